@@ -1,0 +1,43 @@
+# Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	./build/default/bin/pocketsim $(ARGS)
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+
+test-default: build
+	ctest --preset default
+
+test-asan: build-asan
+	ctest --preset asan
+
+test-tsan: build-tsan
+	ctest --preset tsan
+
+test-windows: deps
+	@bash scripts/test-windows.sh
+
+test: deps
+	@bash scripts/run-all-tests.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+clean:
+	rm -rf build
