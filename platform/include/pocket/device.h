@@ -1,0 +1,75 @@
+// The emulated handheld as the outside world sees it: tests, scenario scripts and the window
+// front end boot it, start programs, give it pen, key and button input, and read its state.
+// Every call is made while the device is idle; input calls queue input and return, waitIdle() runs
+// the programs until they have nothing left to do.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+namespace pocket {
+
+struct DeviceOptions {
+    std::filesystem::path programsDir;             // where the programs' modules are
+    std::chrono::milliseconds stepBudget{10000};   // wall-clock limit for one waitIdle()
+};
+
+struct ProcessInfo {
+    uint32_t id = 0;
+    std::u16string name;
+    std::u16string commandLine;
+    bool running = false;
+    int exitCode = 0;
+};
+
+class Device {
+  public:
+    explicit Device(DeviceOptions options);
+    ~Device(); // a clean power-off: every program ends
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Runs the programs until none can run. False when one kept running past the budget; the
+    // device is then unusable and error() names the program.
+    bool waitIdle();
+    const std::string& error() const { return error_; }
+
+    // Starts a program by executable name ("stashpoint", "PegHelp.exe"); the process id, or none
+    // for an unknown program.
+    std::optional<uint32_t> start(std::u16string_view name, std::u16string_view commandLine = u"");
+    std::vector<ProcessInfo> processes() const;
+    // A program built into the host: started by name like the others, sharing its statics.
+    void addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int));
+
+    // Pen input in screen pixels, delivered by hit-testing as a person's would be.
+    void penDown(int x, int y);
+    void penUp(int x, int y);
+    void tap(int x, int y); // down, idle, up, idle
+
+    // Keys to the focus window: virtual-key codes as the platform numbers them.
+    void keyDown(int vk);
+    void keyUp(int vk);
+    void character(char16_t ch); // a character with no key of its own
+    // Hardware application button 1 to 4: WM_HOTKEY to whoever holds it.
+    void pressAppButton(int n);
+
+    void setClipboard(std::optional<std::u16string> text);
+    std::optional<std::u16string> clipboard() const;
+
+    void advanceClock(uint32_t milliseconds);
+    // Soft reset: every program ends at once; the registry stays.
+    void reset();
+
+  private:
+    std::string error_;
+    std::chrono::milliseconds budget_;
+};
+
+} // namespace pocket

@@ -1,0 +1,183 @@
+// The device's outside-world interface: boot and power-off, program starts, pen, keys, hardware
+// buttons and the clipboard. Input is queued to the thread of the window it lands on.
+#include "pocket/device.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "kernel/kernel.h"
+#include "kernel/messages.h"
+
+namespace pocket {
+
+namespace kernel {
+static std::vector<BootStep>& mutableBootSteps() {
+    static std::vector<BootStep> steps;
+    return steps;
+}
+BootHook::BootHook(BootStep step) { mutableBootSteps().push_back(step); }
+const std::vector<BootStep>& bootSteps() { return mutableBootSteps(); }
+} // namespace kernel
+
+using namespace kernel;
+
+Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
+    if (kernelBooted()) {
+        throw std::logic_error("an emulated device is already running in this process");
+    }
+    bootKernel(std::make_unique<Kernel>(std::move(options.programsDir)));
+    for (BootStep step : bootSteps()) {
+        step(kernel::kernel());
+    }
+}
+
+Device::~Device() {
+    kernel::kernel().killAll();
+    kernel::kernel().windows.clear();
+    shutdownKernel().reset();
+}
+
+bool Device::waitIdle() {
+    Kernel& k = kernel::kernel();
+    bool idle = k.scheduler.runUntilIdle(budget_);
+    if (!idle) {
+        const Thread* stuck = k.scheduler.stuck();
+        error_ = "a program kept running";
+        if (stuck != nullptr && stuck->process != nullptr) {
+            error_ += ": " + std::string(stuck->process->name.begin(), stuck->process->name.end());
+        }
+    }
+    k.reapFinished();
+    return idle;
+}
+
+std::optional<uint32_t> Device::start(std::u16string_view name, std::u16string_view commandLine) {
+    Process* p = kernel::kernel().startProcess(name, commandLine);
+    if (p == nullptr) {
+        return std::nullopt;
+    }
+    return p->id;
+}
+
+void Device::addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int)) {
+    kernel::kernel().builtins.emplace_back(std::move(name), entry);
+}
+
+std::vector<ProcessInfo> Device::processes() const {
+    std::vector<ProcessInfo> out;
+    for (const auto& p : kernel::kernel().processes) {
+        out.push_back(ProcessInfo{p->id, p->name, p->commandLine, p->running, p->exitCode});
+    }
+    return out;
+}
+
+static bool reachable(const WindowManager& wm, const Window* w) {
+    for (; w != nullptr; w = wm.find(w->parent)) {
+        if (!w->enabled()) {
+            return false;
+        }
+        if (!w->isChild()) {
+            break;
+        }
+    }
+    return w != nullptr;
+}
+
+static LPARAM clientPoint(const WindowManager& wm, const Window& w, int x, int y) {
+    RECT client = wm.clientRectOnScreen(w);
+    return MAKELPARAM(static_cast<short>(x - client.left), static_cast<short>(y - client.top));
+}
+
+void Device::penDown(int x, int y) {
+    Kernel& k = kernel::kernel();
+    Window* target = k.windows.hitTest(POINT{x, y});
+    if (target == nullptr || !reachable(k.windows, target)) {
+        return;
+    }
+    Window* top = k.windows.topLevelOf(target);
+    if (top != nullptr && (top->exStyle & kExNoActivate) == 0 && k.windows.active() != top->handle) {
+        activateWindow(top, WA_CLICKACTIVE);
+    }
+    if ((target = k.windows.hitTest(POINT{x, y})) == nullptr) {
+        return;
+    }
+    k.windows.setPenTarget(target->handle);
+    postInput(*target, WM_LBUTTONDOWN, 0x0001, clientPoint(k.windows, *target, x, y));
+}
+
+void Device::penUp(int x, int y) {
+    Kernel& k = kernel::kernel();
+    Window* target = k.windows.find(k.windows.penTarget());
+    k.windows.setPenTarget(nullptr);
+    if (target == nullptr) {
+        return;
+    }
+    postInput(*target, WM_LBUTTONUP, 0, clientPoint(k.windows, *target, x, y));
+}
+
+void Device::tap(int x, int y) {
+    penDown(x, y);
+    advanceClock(50);
+    waitIdle();
+    penUp(x, y);
+    advanceClock(50);
+    waitIdle();
+}
+
+static Window* keyTarget() {
+    WindowManager& wm = kernel::kernel().windows;
+    Window* w = wm.find(wm.focus());
+    return w != nullptr ? w : wm.find(wm.active());
+}
+
+void Device::keyDown(int vk) {
+    if (Window* w = keyTarget()) {
+        postInput(*w, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    }
+}
+
+void Device::keyUp(int vk) {
+    if (Window* w = keyTarget()) {
+        postInput(*w, WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(0xC0000001u));
+    } else {
+        // Keep the key state true to the keyboard even when nobody hears the release.
+        kernel::kernel().keyDown[vk & 0xFF] = false;
+    }
+}
+
+void Device::character(char16_t ch) {
+    if (Window* w = keyTarget()) {
+        postInput(*w, WM_CHAR, ch, 1);
+    }
+}
+
+void Device::pressAppButton(int n) {
+    Kernel& k = kernel::kernel();
+    if (n < 1 || n > 4) {
+        return;
+    }
+    UINT vk = VK_APP1 + static_cast<UINT>(n - 1);
+    for (const Hotkey& h : k.hotkeys) {
+        if (h.vk == vk && h.modifiers == MOD_WIN) {
+            if (Window* w = k.windows.find(h.hwnd)) {
+                postInput(*w, WM_HOTKEY, static_cast<WPARAM>(h.id), MAKELPARAM(MOD_WIN, vk));
+            }
+            return;
+        }
+    }
+}
+
+void Device::setClipboard(std::optional<std::u16string> text) { kernel::kernel().clipboard = std::move(text); }
+
+std::optional<std::u16string> Device::clipboard() const { return kernel::kernel().clipboard; }
+
+void Device::advanceClock(uint32_t milliseconds) { kernel::kernel().clock += milliseconds; }
+
+void Device::reset() {
+    Kernel& k = kernel::kernel();
+    k.killAll();
+    k.clipboard.reset();
+    std::fill(std::begin(k.keyDown), std::end(k.keyDown), false);
+}
+
+} // namespace pocket

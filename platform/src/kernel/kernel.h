@@ -1,0 +1,103 @@
+// The emulated device's state: the one global of the platform. Processes, the scheduler, the
+// window table, hotkeys, the clipboard, the virtual clock and the event record live here.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/scheduler.h"
+#include "kernel/thread.h"
+#include "kernel/trace.h"
+#include "kernel/window.h"
+
+namespace pocket::kernel {
+
+struct Process {
+    DWORD id = 0;
+    std::u16string name;        // as started, e.g. "stashpoint" or "PegHelp.exe"
+    std::u16string commandLine; // what WinMain received
+    std::filesystem::path image;       // the program's module file
+    std::filesystem::path loadedCopy;  // the private copy this process runs
+    void* library = nullptr;           // dlopen handle of the copy
+    HINSTANCE instance = nullptr;
+    bool running = true;
+    int exitCode = 0;
+    std::unique_ptr<Thread> mainThread;
+};
+
+struct Hotkey {
+    HWND hwnd = nullptr;
+    int id = 0;
+    UINT modifiers = 0;
+    UINT vk = 0;
+};
+
+class Kernel {
+  public:
+    explicit Kernel(std::filesystem::path programsDir);
+    ~Kernel();
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    Scheduler scheduler;
+    WindowManager windows;
+    Trace trace;
+    std::vector<Hotkey> hotkeys;
+    std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
+    DWORD clock = 0;                         // GetTickCount, advanced by the outside world
+    bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
+
+    // Processes, in start order; ended ones stay for their exit codes.
+    std::vector<std::unique_ptr<Process>> processes;
+    const std::filesystem::path programsDir;
+    std::filesystem::path scratchDir; // private module copies
+
+    // Called after the active window changed (the shell shows that window's menu bar).
+    std::vector<std::function<void()>> activationObservers;
+    // Called when a process ends, before its windows go (the shell drops its menu bars).
+    std::vector<std::function<void(Process&)>> processEndObservers;
+
+    // Programs built into the emulator itself (test programs, the help viewer); they share one
+    // copy of their statics instead of loading a module per start.
+    using Entry = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+    std::vector<std::pair<std::u16string, Entry>> builtins;
+
+    std::optional<std::filesystem::path> findProgram(std::u16string_view name) const;
+    Process* startProcess(std::u16string_view name, std::u16string_view commandLine);
+    Process* processById(DWORD id) const;
+    Process* currentProcess() const;
+    void killAll();
+    void reapFinished();
+
+  private:
+    Process* launch(std::unique_ptr<Process> process, Entry entry);
+    DWORD nextProcessId_ = 0x100;
+};
+
+// Each subsystem that brings window classes of its own registers them when a device boots.
+using BootStep = void (*)(Kernel&);
+struct BootHook {
+    explicit BootHook(BootStep step);
+};
+const std::vector<BootStep>& bootSteps();
+
+// Windows that never take activation when tapped (the menu bar, open pop-up menus).
+inline constexpr DWORD kExNoActivate = 0x08000000L;
+
+// The device this host process emulates; aborts if none is booted.
+Kernel& kernel();
+bool kernelBooted();
+void bootKernel(std::unique_ptr<Kernel> k);
+std::unique_ptr<Kernel> shutdownKernel();
+
+void setLastError(DWORD error);
+DWORD lastError();
+
+} // namespace pocket::kernel

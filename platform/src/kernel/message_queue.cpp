@@ -1,0 +1,328 @@
+// Message queues: posted messages in order, sent messages served at blocking points, WM_PAINT made
+// from pending updates when nothing else is queued, WM_QUIT last. Leaves out timers and hooks.
+#include <algorithm>
+#include <cassert>
+
+#include "kernel/kernel.h"
+#include "kernel/messages.h"
+
+namespace pocket::kernel {
+
+bool Thread::runnable() const {
+    switch (wait) {
+    case WaitKind::Start:
+        return true;
+    case WaitKind::Done:
+        return false;
+    case WaitKind::Reply:
+        return killRequested || !incoming.empty() || (awaiting && awaiting->done);
+    case WaitKind::Message:
+        break;
+    }
+    if (killRequested || !incoming.empty() || !posted.empty() || quitPosted) {
+        return true;
+    }
+    const WindowManager& wm = kernel().windows;
+    for (HWND hwnd : wm.windowsOf(this)) {
+        const Window* w = wm.find(hwnd);
+        if (w != nullptr && w->updatePending && w->visible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void throwIfKilled() {
+    Thread* t = currentThread();
+    if (t != nullptr && t->killRequested) {
+        throw ProcessKill{};
+    }
+}
+
+LRESULT callProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    kernel().trace.recordMessage(EventKind::Sent, window.handle, message, wParam, lParam);
+    WNDPROC proc = window.proc;
+    return proc != nullptr ? proc(window.handle, message, wParam, lParam) : 0;
+}
+
+static void serveIncoming(Thread& thread) {
+    Kernel& k = kernel();
+    while (!thread.incoming.empty()) {
+        auto sent = thread.incoming.front();
+        thread.incoming.pop_front();
+        thread.serving.push_back(sent);
+        if (Window* w = k.windows.find(sent->hwnd)) {
+            sent->result = callProcedure(*w, sent->message, sent->wParam, sent->lParam);
+        }
+        thread.serving.pop_back();
+        sent->done = true;
+    }
+}
+
+void waitForWork() {
+    Thread* t = currentThread();
+    assert(t != nullptr);
+    WaitKind before = t->wait;
+    t->wait = WaitKind::Message;
+    kernel().scheduler.block(*t);
+    t->wait = before == WaitKind::Start ? WaitKind::Message : before;
+    throwIfKilled();
+}
+
+static void queueSent(Window& window, std::shared_ptr<SentMessage> sent) {
+    window.thread->incoming.push_back(std::move(sent));
+}
+
+void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window.thread == currentThread()) {
+        callProcedure(window, message, wParam, lParam);
+        return;
+    }
+    if (window.thread == nullptr || window.thread->wait == WaitKind::Done) {
+        return;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = window.handle;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sent->notifyOnly = true;
+    queueSent(window, std::move(sent));
+}
+
+void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Kernel& k = kernel();
+    MSG msg{window.handle, message, wParam, lParam, k.clock, {0, 0}};
+    window.thread->posted.push_back(msg);
+    k.trace.recordMessage(EventKind::Posted, window.handle, message, wParam, lParam);
+}
+
+static bool inFilter(const MSG& msg, HWND filter, UINT first, UINT last) {
+    if (filter != nullptr && msg.hwnd != filter) {
+        return false;
+    }
+    if (first == 0 && last == 0) {
+        return true;
+    }
+    return msg.message >= first && msg.message <= last;
+}
+
+// Takes the next message for the thread, as GetMessageW and PeekMessageW see it.
+static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+    Kernel& k = kernel();
+    for (auto it = thread.posted.begin(); it != thread.posted.end(); ++it) {
+        if (!inFilter(*it, filter, first, last)) {
+            continue;
+        }
+        *out = *it;
+        if (remove) {
+            thread.posted.erase(it);
+            if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) {
+                k.keyDown[out->wParam & 0xFF] = true;
+            } else if (out->message == WM_KEYUP || out->message == WM_SYSKEYUP) {
+                k.keyDown[out->wParam & 0xFF] = false;
+            }
+        }
+        return true;
+    }
+    if (thread.quitPosted && filter == nullptr) {
+        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread.quitCode), 0, k.clock, {0, 0}};
+        if (remove) {
+            thread.quitPosted = false;
+        }
+        return true;
+    }
+    for (HWND hwnd : k.windows.windowsOf(&thread)) {
+        Window* w = k.windows.find(hwnd);
+        if (w != nullptr && w->updatePending && w->visible()) {
+            MSG paint{hwnd, WM_PAINT, 0, 0, k.clock, {0, 0}};
+            if (inFilter(paint, filter, first, last)) {
+                *out = paint;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isKeyDown(int vk) { return kernel().keyDown[vk & 0xFF]; }
+
+} // namespace pocket::kernel
+
+using namespace pocket::kernel;
+
+extern "C" {
+
+BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+    Thread* t = currentThread();
+    if (t == nullptr || lpMsg == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (hWnd != nullptr && kernel().windows.find(hWnd) == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    for (;;) {
+        throwIfKilled();
+        serveIncoming(*t);
+        if (takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+            return lpMsg->message != WM_QUIT;
+        }
+        waitForWork();
+    }
+}
+
+BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                         UINT wRemoveMsg) {
+    Thread* t = currentThread();
+    if (t == nullptr || lpMsg == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    throwIfKilled();
+    serveIncoming(*t);
+    return takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
+                       (wRemoveMsg & PM_REMOVE) != 0);
+}
+
+BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    Kernel& k = kernel();
+    if (hWnd == HWND_BROADCAST) {
+        for (HWND top : k.windows.topLevel()) {
+            PostMessageW(top, Msg, wParam, lParam);
+        }
+        return TRUE;
+    }
+    if (hWnd == nullptr) {
+        Thread* t = currentThread();
+        if (t == nullptr) {
+            setLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        t->posted.push_back(MSG{nullptr, Msg, wParam, lParam, k.clock, {0, 0}});
+        return TRUE;
+    }
+    Window* w = k.windows.find(hWnd);
+    if (w == nullptr || w->thread == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    postInput(*w, Msg, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    Kernel& k = kernel();
+    if (hWnd == HWND_BROADCAST) {
+        k.trace.record(Event{EventKind::Broadcast, 0xFFFF, Msg, wParam, lParam, {}, {}});
+        for (HWND top : k.windows.topLevel()) {
+            if (k.windows.find(top) != nullptr) {
+                SendMessageW(top, Msg, wParam, lParam);
+            }
+        }
+        return TRUE;
+    }
+    Window* w = k.windows.find(hWnd);
+    if (w == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    Thread* self = currentThread();
+    if (w->thread == self) {
+        return callProcedure(*w, Msg, wParam, lParam);
+    }
+    Thread* target = w->thread;
+    if (target == nullptr || target->wait == WaitKind::Done) {
+        return 0;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = hWnd;
+    sent->message = Msg;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    target->incoming.push_back(sent);
+    if (self == nullptr) {
+        // The outside world: let the device run until the message has been handled.
+        k.scheduler.runUntilIdle(std::chrono::seconds(10));
+        return sent->result;
+    }
+    auto previous = self->awaiting;
+    WaitKind previousWait = self->wait;
+    self->awaiting = sent;
+    // While waiting, the sender still serves what others send to it.
+    while (!sent->done) {
+        self->wait = WaitKind::Reply;
+        k.scheduler.block(*self);
+        self->wait = previousWait;
+        throwIfKilled();
+        serveIncoming(*self);
+    }
+    self->awaiting = previous;
+    return sent->result;
+}
+
+void WINAPI PostQuitMessage(int nExitCode) {
+    if (Thread* t = currentThread()) {
+        t->quitPosted = true;
+        t->quitCode = nExitCode;
+    }
+}
+
+// The keyboard layout of the device: letters, digits and the few keys that make a character.
+static WCHAR characterOf(WPARAM vk) {
+    bool shift = isKeyDown(VK_SHIFT);
+    bool ctrl = isKeyDown(VK_CONTROL);
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl) {
+            return static_cast<WCHAR>(vk - 'A' + 1);
+        }
+        return static_cast<WCHAR>(shift ? vk : vk + 32);
+    }
+    if (vk >= '0' && vk <= '9' && !ctrl) {
+        return static_cast<WCHAR>(vk);
+    }
+    switch (vk) {
+    case VK_SPACE: return u' ';
+    case VK_RETURN: return u'\r';
+    case VK_BACK: return 0x08;
+    case VK_TAB: return u'\t';
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
+    if (lpMsg == nullptr || lpMsg->message != WM_KEYDOWN) {
+        return FALSE;
+    }
+    WCHAR ch = characterOf(lpMsg->wParam);
+    Thread* t = currentThread();
+    if (ch == 0 || t == nullptr) {
+        return FALSE;
+    }
+    // The character comes next, before anything queued after the key.
+    t->posted.push_front(MSG{lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam, lpMsg->time, lpMsg->pt});
+    return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
+    if (lpMsg == nullptr || lpMsg->hwnd == nullptr) {
+        return 0;
+    }
+    Window* w = kernel().windows.find(lpMsg->hwnd);
+    if (w == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (w->thread != currentThread()) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    kernel().trace.recordMessage(EventKind::Dispatched, w->handle, lpMsg->message, lpMsg->wParam,
+                                 lpMsg->lParam);
+    WNDPROC proc = w->proc;
+    return proc != nullptr ? proc(w->handle, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,26 @@
+// Internal message delivery shared by the kernel, the dialog manager, the controls and the shell.
+#pragma once
+
+#include <windows.h>
+
+#include "kernel/window.h"
+
+namespace pocket::kernel {
+
+// Calls the window's procedure on this thread, recording the call.
+LRESULT callProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends when the window belongs to the calling thread; otherwise queues the message for the
+// window's thread without waiting (the outside world and other threads never block here).
+void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes the window the active one (nullptr: none), with WM_ACTIVATE to the old and the new.
+void activateWindow(Window* window, WPARAM how);
+// Moves the focus, with WM_KILLFOCUS and WM_SETFOCUS; activates the window's top level first.
+HWND setFocusTo(Window* window);
+// Blocks the calling emulated thread until it has something to do; unwinds if it is being ended.
+void waitForWork();
+void throwIfKilled();
+
+// The outside world's input: queued for the window's thread.
+void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace pocket::kernel

@@ -1,0 +1,285 @@
+// Processes of the emulated device: programs found by executable name in the programs folder,
+// each start running a private copy of the program's module on an emulated thread of its own.
+// Leaves out handles to processes (the programs never wait for one another).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "kernel/kernel.h"
+#include "kernel/messages.h"
+#include "kernel/text.h"
+
+namespace pocket::resources {
+// The resource subsystem finds a module's resources from these; weak defaults keep the kernel
+// usable on its own.
+__attribute__((weak)) void attachModule(HMODULE, const unsigned char*, size_t) {}
+__attribute__((weak)) void detachModule(HMODULE) {}
+} // namespace pocket::resources
+
+namespace pocket::kernel {
+
+namespace {
+std::unique_ptr<Kernel> g_kernel;
+DWORD g_outsideLastError = 0;
+thread_local Thread* t_current = nullptr;
+
+using WinMainEntry = Kernel::Entry;
+
+std::u16string stripExe(std::u16string_view name) {
+    std::u16string n = toLowerCopy(name);
+    // A folder in the name is not looked at: every program lives in the programs folder.
+    if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
+        n = n.substr(slash + 1);
+    }
+    if (n.size() > 4 && n.ends_with(u".exe")) {
+        n.resize(n.size() - 4);
+    }
+    return n;
+}
+} // namespace
+
+Thread* currentThread() { return t_current; }
+void setCurrentThread(Thread* thread) { t_current = thread; }
+
+Kernel& kernel() {
+    if (!g_kernel) {
+        std::fprintf(stderr, "pocket: no emulated device is running\n");
+        std::abort();
+    }
+    return *g_kernel;
+}
+bool kernelBooted() { return g_kernel != nullptr; }
+void bootKernel(std::unique_ptr<Kernel> k) { g_kernel = std::move(k); }
+std::unique_ptr<Kernel> shutdownKernel() { return std::move(g_kernel); }
+
+void setLastError(DWORD error) {
+    if (Thread* t = currentThread()) {
+        t->lastError = error;
+    } else {
+        g_outsideLastError = error;
+    }
+}
+
+DWORD lastError() {
+    Thread* t = currentThread();
+    return t != nullptr ? t->lastError : g_outsideLastError;
+}
+
+Kernel::Kernel(std::filesystem::path dir) : programsDir(std::move(dir)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pocket-modules-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) {
+        scratchDir = made;
+    }
+}
+
+Kernel::~Kernel() {
+    killAll();
+    reapFinished();
+    std::error_code ec;
+    if (!scratchDir.empty()) {
+        std::filesystem::remove_all(scratchDir, ec);
+    }
+}
+
+std::optional<std::filesystem::path> Kernel::findProgram(std::u16string_view name) const {
+    std::u16string wanted = stripExe(name);
+    if (wanted.empty()) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(programsDir, ec)) {
+        if (entry.path().extension() != ".so") {
+            continue;
+        }
+        if (toLowerCopy(fromUtf8(entry.path().stem().string())) == wanted) {
+            return entry.path();
+        }
+    }
+    return std::nullopt;
+}
+
+Process* Kernel::processById(DWORD id) const {
+    for (const auto& p : processes) {
+        if (p->id == id) {
+            return p.get();
+        }
+    }
+    return nullptr;
+}
+
+Process* Kernel::currentProcess() const {
+    Thread* t = currentThread();
+    return t != nullptr ? t->process : nullptr;
+}
+
+// Everything a process leaves behind goes when it ends: windows (without calling their
+// procedures), hotkeys, classes, its module copy. Senders waiting on it get 0.
+static void endProcess(Process& process, int exitCode) {
+    Kernel& k = kernel();
+    for (auto& observer : k.processEndObservers) {
+        observer(process);
+    }
+    Thread& thread = *process.mainThread;
+    HWND wasActive = k.windows.active();
+    for (HWND hwnd : k.windows.windowsOf(&process)) {
+        std::erase_if(k.hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
+        if (Window* w = k.windows.find(hwnd)) {
+            w->destroying = true;
+        }
+    }
+    for (HWND hwnd : k.windows.windowsOf(&process)) {
+        if (Window* w = k.windows.find(hwnd)) {
+            w->extension.reset();
+        }
+    }
+    for (HWND hwnd : k.windows.windowsOf(&process)) {
+        if (Window* w = k.windows.find(hwnd)) {
+            k.windows.remove(*w);
+        }
+    }
+    k.windows.dropClassesOf(&process);
+    for (auto& sent : thread.incoming) {
+        sent->done = true;
+    }
+    thread.incoming.clear();
+    for (auto& sent : thread.serving) {
+        sent->done = true;
+    }
+    thread.serving.clear();
+    if (wasActive != nullptr && k.windows.find(wasActive) == nullptr) {
+        activateWindow(k.windows.find(k.windows.nextActivationCandidate(nullptr)), WA_ACTIVE);
+    }
+    resources::detachModule(process.instance);
+    if (process.library != nullptr) {
+        dlclose(process.library);
+        process.library = nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::remove(process.loadedCopy, ec);
+    process.running = false;
+    process.exitCode = exitCode;
+    thread.wait = WaitKind::Done;
+    k.trace.record(Event{EventKind::ProcessEnded, 0, 0, static_cast<uintptr_t>(exitCode), 0,
+                         process.name, {}});
+}
+
+static void runProcess(Process* process, WinMainEntry entry) {
+    Kernel& k = kernel();
+    Thread& thread = *process->mainThread;
+    k.scheduler.waitForFirstTurn(thread);
+    setCurrentThread(&thread);
+    int exitCode = 0;
+    std::u16string commandLine = process->commandLine;
+    try {
+        if (thread.killRequested) {
+            throw ProcessKill{};
+        }
+        exitCode = entry(process->instance, nullptr, commandLine.data(), SW_SHOW);
+    } catch (const ProcessKill&) {
+        // Ended from outside, as by a soft reset.
+        exitCode = -1;
+    }
+    endProcess(*process, exitCode);
+    setCurrentThread(nullptr);
+    k.scheduler.finish(thread);
+}
+
+Process* Kernel::startProcess(std::u16string_view name, std::u16string_view commandLine) {
+    std::u16string wanted = stripExe(name);
+    for (const auto& [builtinName, builtinEntry] : builtins) {
+        if (stripExe(builtinName) == wanted) {
+            auto process = std::make_unique<Process>();
+            nextProcessId_ += 4;
+            process->id = nextProcessId_;
+            process->name = std::u16string(name);
+            process->commandLine = std::u16string(commandLine);
+            process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
+            return launch(std::move(process), builtinEntry);
+        }
+    }
+    auto image = findProgram(name);
+    if (!image) {
+        setLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    auto process = std::make_unique<Process>();
+    nextProcessId_ += 4;
+    process->id = nextProcessId_;
+    process->name = std::u16string(name);
+    process->commandLine = std::u16string(commandLine);
+    process->image = *image;
+    process->loadedCopy =
+        scratchDir / (std::to_string(process->id) + "-" + image->filename().string());
+    std::error_code ec;
+    std::filesystem::copy_file(*image, process->loadedCopy,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    process->library = dlopen(process->loadedCopy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (process->library == nullptr) {
+        std::fprintf(stderr, "pocket: cannot load %s: %s\n", image->c_str(), dlerror());
+        std::filesystem::remove(process->loadedCopy, ec);
+        setLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<WinMainEntry>(dlsym(process->library, "WinMain"));
+    if (entry == nullptr) {
+        dlclose(process->library);
+        std::filesystem::remove(process->loadedCopy, ec);
+        setLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
+    auto* data =
+        static_cast<const unsigned char*>(dlsym(process->library, "pocket_resource_data"));
+    auto* size = static_cast<const size_t*>(dlsym(process->library, "pocket_resource_size"));
+    if (data != nullptr && size != nullptr) {
+        resources::attachModule(process->instance, data, *size);
+    }
+    return launch(std::move(process), entry);
+}
+
+Process* Kernel::launch(std::unique_ptr<Process> process, Entry entry) {
+    process->mainThread = std::make_unique<Thread>();
+    Thread& thread = *process->mainThread;
+    thread.process = process.get();
+    thread.id = process->id + 1;
+    Process* raw = process.get();
+    processes.push_back(std::move(process));
+    trace.record(Event{EventKind::ProcessStarted, 0, 0, 0, 0, raw->name, raw->commandLine});
+    scheduler.add(thread);
+    thread.host = std::thread(runProcess, raw, entry);
+    return raw;
+}
+
+void Kernel::killAll() {
+    assert(currentThread() == nullptr);
+    bool any = false;
+    for (auto& p : processes) {
+        if (p->running) {
+            p->mainThread->killRequested = true;
+            any = true;
+        }
+    }
+    if (any && !scheduler.runUntilIdle(std::chrono::seconds(30))) {
+        std::fprintf(stderr, "pocket: a program did not stop at reset\n");
+    }
+    reapFinished();
+}
+
+void Kernel::reapFinished() {
+    for (Thread* t : scheduler.takeFinished()) {
+        if (t->host.joinable()) {
+            t->host.join();
+        }
+    }
+}
+
+} // namespace pocket::kernel

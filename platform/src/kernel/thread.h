@@ -1,0 +1,62 @@
+// An emulated thread: its message queue, what it waits for, and its per-thread state.
+// Leaves out thread creation inside a program (the programs are single-threaded).
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace pocket::kernel {
+
+struct Process;
+
+// A message sent to a window of another thread; the sender waits for `done` unless it only notifies.
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    bool notifyOnly = false; // no one waits for the result
+};
+
+enum class WaitKind {
+    Start,   // not yet run
+    Message, // in GetMessageW with nothing to take
+    Reply,   // in a cross-thread SendMessageW
+    Done,    // ended
+};
+
+// Thrown from a blocking point to unwind a process ended from outside (a soft reset). No program
+// catches it: the programs have no exceptions of their own.
+struct ProcessKill {};
+
+struct Thread {
+    Process* process = nullptr;
+    DWORD id = 0;
+    std::thread host;
+
+    std::deque<MSG> posted;                              // posted and input messages, in order
+    std::deque<std::shared_ptr<SentMessage>> incoming;   // sent by other threads, not yet served
+    std::shared_ptr<SentMessage> awaiting;               // the reply this thread waits for
+    std::vector<std::shared_ptr<SentMessage>> serving;   // being handled now, innermost last
+    bool quitPosted = false;
+    int quitCode = 0;
+
+    WaitKind wait = WaitKind::Start;
+    bool killRequested = false;
+    DWORD lastError = 0;
+
+    // Whether the scheduler may give this thread the baton. Read only by the baton holder.
+    bool runnable() const;
+};
+
+// The emulated thread running on this host thread, or nullptr for the outside world.
+Thread* currentThread();
+void setCurrentThread(Thread* thread);
+
+} // namespace pocket::kernel

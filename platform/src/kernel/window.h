@@ -1,0 +1,118 @@
+// Windows and window classes of the emulated device: validated handles, the z-order, activation,
+// focus and the screen layout. Leaves out drawing (the renderer reads this state) and messages.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pocket::kernel {
+
+struct Thread;
+struct Process;
+
+// Screen metrics shared by the window manager, the shell and the renderer.
+namespace screen {
+inline constexpr int kWidth = 240;
+inline constexpr int kHeight = 320;
+inline constexpr int kNavBarHeight = 26;
+inline constexpr int kMenuBarHeight = 26;
+inline constexpr int kCaptionHeight = 18;
+inline constexpr RECT kWorkArea{0, kNavBarHeight, kWidth, kHeight - kMenuBarHeight};
+} // namespace screen
+
+// Control- or dialog-specific state that the platform keeps with a window.
+struct WindowExtension {
+    virtual ~WindowExtension() = default;
+};
+
+struct WindowClass {
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HBRUSH background = nullptr;
+    ATOM atom = 0;
+    Process* owner = nullptr; // nullptr: a class of the platform, seen by every process
+};
+
+struct Window {
+    HWND handle = nullptr;
+    const WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};    // top-level: screen coordinates; child: the parent's client coordinates
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    int id = 0;
+    std::u16string text;
+    HINSTANCE instance = nullptr;
+    Thread* thread = nullptr;
+    Process* process = nullptr;
+    std::vector<HWND> children; // z-order and tab order: first is on top
+    HWND lastActivePopup = nullptr;
+    bool updatePending = false; // part of it needs painting
+    bool destroying = false;
+    LONG_PTR userData = 0;
+    LONG_PTR msgResult = 0; // DWL_MSGRESULT of dialogs
+    std::unique_ptr<WindowExtension> extension;
+
+    bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool enabled() const { return (style & WS_DISABLED) == 0; }
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+};
+
+class WindowManager {
+  public:
+    // Classes
+    ATOM registerClass(const WNDCLASSW& wc, Process* owner);
+    bool unregisterClass(const std::u16string& name, Process* owner);
+    const WindowClass* findClass(LPCWSTR name, Process* process) const;
+    void dropClassesOf(Process* process);
+
+    // Windows
+    Window* find(HWND hwnd) const; // nullptr for made-up and destroyed handles
+    Window* create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread);
+    void remove(Window& window);
+    std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
+    std::vector<HWND> windowsOf(const Process* process) const;
+    std::vector<HWND> windowsOf(const Thread* thread) const;
+
+    // Layout
+    RECT screenRect(const Window& window) const;
+    RECT clientRectOnScreen(const Window& window) const;
+    static RECT nonClientInsets(const Window& window);
+    Window* hitTest(POINT screenPoint) const; // deepest visible window under the point
+    Window* topLevelOf(Window* window) const;
+
+    // Z-order and activation state (messages are the caller's business)
+    void bringToTop(Window& window);
+    HWND active() const { return active_; }
+    void setActiveHandle(HWND hwnd) { active_ = hwnd; }
+    HWND focus() const { return focus_; }
+    void setFocusHandle(HWND hwnd) { focus_ = hwnd; }
+    HWND nextActivationCandidate(const Window* leaving) const;
+    HWND penTarget() const { return penTarget_; }
+    void setPenTarget(HWND hwnd) { penTarget_ = hwnd; }
+
+    bool isAncestor(const Window& ancestor, const Window& window) const;
+    void clear();
+
+  private:
+    std::map<uintptr_t, std::unique_ptr<Window>> windows_;
+    std::vector<std::unique_ptr<WindowClass>> classes_;
+    std::vector<HWND> topLevel_;
+    uintptr_t nextHandle_ = 0x00010000;
+    ATOM nextAtom_ = 0xC000;
+    HWND active_ = nullptr;
+    HWND focus_ = nullptr;
+    HWND penTarget_ = nullptr;
+};
+
+} // namespace pocket::kernel

@@ -1,0 +1,676 @@
+// The window calls of the core library: classes, creation and destruction, visibility,
+// activation, focus, geometry, text and the default window procedure.
+// Leaves out non-client hit-testing and window placement beyond the screen's work area.
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "kernel/kernel.h"
+#include "kernel/messages.h"
+#include "kernel/text.h"
+
+namespace pocket::kernel {
+
+static Window* validWindow(HWND hwnd) {
+    Window* w = kernel().windows.find(hwnd);
+    if (w == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
+    return w;
+}
+
+void activateWindow(Window* window, WPARAM how) {
+    Kernel& k = kernel();
+    WindowManager& wm = k.windows;
+    HWND old = wm.active();
+    HWND next = window != nullptr ? window->handle : nullptr;
+    if (window != nullptr) {
+        wm.bringToTop(*window);
+        for (Window* o = wm.find(window->owner); o != nullptr; o = wm.find(o->owner)) {
+            o->lastActivePopup = window->handle;
+        }
+    }
+    if (old == next) {
+        return;
+    }
+    wm.setActiveHandle(next);
+    if (Window* oldWindow = wm.find(old)) {
+        deliverOrNotify(*oldWindow, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+    }
+    if (window != nullptr) {
+        deliverOrNotify(*window, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(old));
+    } else if (Window* focus = wm.find(wm.focus())) {
+        wm.setFocusHandle(nullptr);
+        deliverOrNotify(*focus, WM_KILLFOCUS, 0, 0);
+    }
+    for (auto& observer : k.activationObservers) {
+        observer();
+    }
+}
+
+HWND setFocusTo(Window* window) {
+    WindowManager& wm = kernel().windows;
+    HWND old = wm.focus();
+    if (window != nullptr) {
+        Window* top = wm.topLevelOf(window);
+        if (top != nullptr && wm.active() != top->handle) {
+            activateWindow(top, WA_ACTIVE);
+        }
+    }
+    HWND next = window != nullptr ? window->handle : nullptr;
+    if (old == next) {
+        return old;
+    }
+    wm.setFocusHandle(next);
+    if (Window* oldWindow = wm.find(old)) {
+        deliverOrNotify(*oldWindow, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+    }
+    if (window != nullptr && wm.focus() == next) {
+        deliverOrNotify(*window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+    return old;
+}
+
+static void markForPaint(Window& window) {
+    WindowManager& wm = kernel().windows;
+    window.updatePending = true;
+    for (HWND child : window.children) {
+        if (Window* c = wm.find(child)) {
+            markForPaint(*c);
+        }
+    }
+}
+
+static void hideWindow(Window& window) {
+    WindowManager& wm = kernel().windows;
+    window.style &= ~WS_VISIBLE;
+    if (window.isChild()) {
+        return;
+    }
+    Window* focus = wm.find(wm.focus());
+    if (wm.active() == window.handle || (focus != nullptr && wm.isAncestor(window, *focus))) {
+        activateWindow(wm.find(wm.nextActivationCandidate(&window)), WA_ACTIVE);
+    }
+}
+
+static void destroyTree(Window& window);
+
+static void destroyOwned(Window& window) {
+    WindowManager& wm = kernel().windows;
+    for (HWND h : wm.topLevel()) {
+        Window* owned = wm.find(h);
+        if (owned != nullptr && owned->owner == window.handle && !owned->destroying) {
+            destroyTree(*owned);
+        }
+    }
+}
+
+static void sendDestroy(Window& window) {
+    WindowManager& wm = kernel().windows;
+    HWND hwnd = window.handle;
+    callProcedure(window, WM_DESTROY, 0, 0);
+    Window* again = wm.find(hwnd);
+    if (again == nullptr) {
+        return;
+    }
+    for (HWND child : std::vector<HWND>(again->children)) {
+        if (Window* c = wm.find(child)) {
+            c->destroying = true;
+            sendDestroy(*c);
+        }
+    }
+}
+
+static void removeTree(HWND hwnd) {
+    WindowManager& wm = kernel().windows;
+    Window* w = wm.find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    for (HWND child : std::vector<HWND>(w->children)) {
+        removeTree(child);
+    }
+    if ((w = wm.find(hwnd)) != nullptr) {
+        callProcedure(*w, WM_NCDESTROY, 0, 0);
+    }
+    if ((w = wm.find(hwnd)) != nullptr) {
+        std::erase_if(kernel().hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
+        wm.remove(*w);
+    }
+}
+
+static void destroyTree(Window& window) {
+    HWND hwnd = window.handle;
+    window.destroying = true;
+    destroyOwned(window);
+    Window* w = kernel().windows.find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    if (w->visible()) {
+        hideWindow(*w);
+    }
+    WindowManager& wm = kernel().windows;
+    if (Window* focus = wm.find(wm.focus()); focus != nullptr && wm.isAncestor(*w, *focus)) {
+        wm.setFocusHandle(nullptr);
+    }
+    sendDestroy(*w);
+    removeTree(hwnd);
+    if (wm.active() == nullptr) {
+        for (auto& observer : kernel().activationObservers) {
+            observer();
+        }
+    }
+}
+
+} // namespace pocket::kernel
+
+using namespace pocket::kernel;
+
+extern "C" {
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass) {
+    if (lpWndClass == nullptr || lpWndClass->lpszClassName == nullptr ||
+        IS_INTRESOURCE(lpWndClass->lpszClassName) || lpWndClass->lpfnWndProc == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Kernel& k = kernel();
+    ATOM atom = k.windows.registerClass(*lpWndClass, k.currentProcess());
+    if (atom == 0) {
+        setLastError(ERROR_CLASS_ALREADY_EXISTS);
+    }
+    return atom;
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
+    if (lpClassName == nullptr || IS_INTRESOURCE(lpClassName)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Kernel& k = kernel();
+    if (!k.windows.unregisterClass(lpClassName, k.currentProcess())) {
+        setLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
+                            DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
+                            HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+    Kernel& k = kernel();
+    Thread* thread = currentThread();
+    if (thread == nullptr) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const WindowClass* cls = k.windows.findClass(lpClassName, k.currentProcess());
+    if (cls == nullptr) {
+        setLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return nullptr;
+    }
+    if (hWndParent != nullptr && k.windows.find(hWndParent) == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if ((dwStyle & WS_CHILD) != 0 && hWndParent == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (X == CW_USEDEFAULT) {
+        X = screen::kWorkArea.left;
+        Y = screen::kWorkArea.top;
+    }
+    if (nWidth == CW_USEDEFAULT) {
+        nWidth = screen::kWorkArea.right - screen::kWorkArea.left;
+        nHeight = screen::kWorkArea.bottom - screen::kWorkArea.top;
+    }
+    CREATESTRUCTW cs{lpParam, hInstance, hMenu,  hWndParent,   nHeight,   nWidth,
+                     Y,       X,         static_cast<LONG>(dwStyle & ~WS_VISIBLE), lpWindowName,
+                     lpClassName, dwExStyle};
+    Window* w = k.windows.create(*cls, cs, thread);
+    w->process = thread->process;
+    HWND hwnd = w->handle;
+    if (callProcedure(*w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        if ((w = k.windows.find(hwnd)) != nullptr) {
+            DestroyWindow(hwnd);
+        }
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (k.windows.find(hwnd) == nullptr) {
+        return nullptr;
+    }
+    if ((dwStyle & WS_VISIBLE) != 0) {
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    return hwnd;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->thread != currentThread()) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (w->destroying) {
+        return TRUE;
+    }
+    destroyTree(*w);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) { return kernel().windows.find(hWnd) != nullptr; }
+
+BOOL WINAPI IsWindowVisible(HWND hWnd) {
+    WindowManager& wm = kernel().windows;
+    for (Window* w = wm.find(hWnd); w != nullptr; w = wm.find(w->parent)) {
+        if (!w->visible()) {
+            return FALSE;
+        }
+        if (!w->isChild()) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hWnd) {
+    Window* w = kernel().windows.find(hWnd);
+    return w != nullptr && w->enabled();
+}
+
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    BOOL wasDisabled = !w->enabled();
+    if (bEnable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+    }
+    if (wasDisabled != !bEnable) {
+        WindowManager& wm = kernel().windows;
+        if (!bEnable) {
+            if (Window* focus = wm.find(wm.focus()); focus != nullptr && wm.isAncestor(*w, *focus)) {
+                setFocusTo(nullptr);
+            }
+        }
+        if ((w = wm.find(hWnd)) != nullptr) {
+            w->updatePending = true;
+            deliverOrNotify(*w, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+        }
+    }
+    return wasDisabled;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    BOOL wasVisible = w->visible();
+    if (nCmdShow == SW_HIDE) {
+        if (!wasVisible) {
+            return FALSE;
+        }
+        deliverOrNotify(*w, WM_SHOWWINDOW, FALSE, 0);
+        if ((w = kernel().windows.find(hWnd)) != nullptr) {
+            hideWindow(*w);
+        }
+        return TRUE;
+    }
+    if (wasVisible) {
+        return TRUE;
+    }
+    deliverOrNotify(*w, WM_SHOWWINDOW, TRUE, 0);
+    if ((w = kernel().windows.find(hWnd)) == nullptr) {
+        return FALSE;
+    }
+    w->style |= WS_VISIBLE;
+    markForPaint(*w);
+    bool activate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
+                    nCmdShow != SW_SHOWMINNOACTIVE;
+    if (!w->isChild() && activate) {
+        activateWindow(w, WA_ACTIVE);
+    } else if (!w->isChild()) {
+        for (auto& observer : kernel().activationObservers) {
+            observer();
+        }
+    }
+    return FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->updatePending && w->thread == currentThread()) {
+        callProcedure(*w, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL) {
+    if (hWnd == nullptr) {
+        return TRUE;
+    }
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    w->updatePending = true;
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND hWnd, const RECT*) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    w->updatePending = false;
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr || lpRect == nullptr) {
+        return FALSE;
+    }
+    *lpRect = kernel().windows.screenRect(*w);
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr || lpRect == nullptr) {
+        return FALSE;
+    }
+    RECT r = kernel().windows.clientRectOnScreen(*w);
+    *lpRect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    RECT before = w->rect;
+    w->rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+    if (bRepaint) {
+        markForPaint(*w);
+    }
+    if (before.right - before.left != nWidth || before.bottom - before.top != nHeight) {
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        deliverOrNotify(*w, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    }
+    return TRUE;
+}
+
+HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
+    Kernel& k = kernel();
+    for (HWND h : k.windows.topLevel()) {
+        Window* w = k.windows.find(h);
+        if (w == nullptr || w->destroying) {
+            continue;
+        }
+        if (lpClassName != nullptr) {
+            bool match = IS_INTRESOURCE(lpClassName)
+                             ? w->windowClass->atom == LOWORD(lpClassName)
+                             : equalsIgnoreCase(w->windowClass->name, lpClassName);
+            if (!match) {
+                continue;
+            }
+        }
+        if (lpWindowName != nullptr && w->text != std::u16string_view(lpWindowName)) {
+            continue;
+        }
+        return h;
+    }
+    setLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    auto bits = reinterpret_cast<uintptr_t>(hWnd);
+    bool withOwned = (bits & 1) != 0;
+    WindowManager& wm = kernel().windows;
+    Window* w = validWindow(reinterpret_cast<HWND>(bits & ~uintptr_t{1}));
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (withOwned) {
+        // The low-bit form brings up the window's last active owned window when it can be used.
+        Window* popup = wm.find(w->lastActivePopup);
+        if (popup != nullptr && popup != w && popup->visible() && popup->enabled()) {
+            w = popup;
+        }
+    }
+    activateWindow(w, WA_ACTIVE);
+    return TRUE;
+}
+
+HWND WINAPI GetForegroundWindow(void) { return kernel().windows.active(); }
+HWND WINAPI GetActiveWindow(void) { return kernel().windows.active(); }
+
+HWND WINAPI SetActiveWindow(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    HWND old = kernel().windows.active();
+    activateWindow(kernel().windows.topLevelOf(w), WA_ACTIVE);
+    return old;
+}
+
+HWND WINAPI SetFocus(HWND hWnd) {
+    if (hWnd == nullptr) {
+        return setFocusTo(nullptr);
+    }
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    if (w->thread != currentThread()) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return setFocusTo(w);
+}
+
+HWND WINAPI GetFocus(void) { return kernel().windows.focus(); }
+
+HWND WINAPI GetParent(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    return w->isChild() ? w->parent : w->owner;
+}
+
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
+    WindowManager& wm = kernel().windows;
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    if (uCmd == GW_OWNER) {
+        return w->owner;
+    }
+    if (uCmd == GW_CHILD) {
+        return w->children.empty() ? nullptr : w->children.front();
+    }
+    std::vector<HWND> siblings = w->isChild() ? wm.find(w->parent)->children : wm.topLevel();
+    auto it = std::find(siblings.begin(), siblings.end(), hWnd);
+    switch (uCmd) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return it + 1 < siblings.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV: return it != siblings.begin() ? *(it - 1) : nullptr;
+    default: setLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+}
+
+int WINAPI GetDlgCtrlID(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    return w != nullptr && w->isChild() ? w->id : 0;
+}
+
+LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    switch (nIndex) {
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWL_ID: return w->id;
+    case GWL_USERDATA: return static_cast<LONG>(w->userData);
+    case DWL_MSGRESULT: return static_cast<LONG>(w->msgResult);
+    default: setLastError(ERROR_INVALID_PARAMETER); return 0;
+    }
+}
+
+LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    LONG old = GetWindowLongW(hWnd, nIndex);
+    switch (nIndex) {
+    case GWL_STYLE: w->style = static_cast<DWORD>(dwNewLong); break;
+    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(dwNewLong); break;
+    case GWL_ID: w->id = dwNewLong; break;
+    case GWL_USERDATA: w->userData = dwNewLong; break;
+    case DWL_MSGRESULT: w->msgResult = dwNewLong; break;
+    default: setLastError(ERROR_INVALID_PARAMETER); return 0;
+    }
+    return old;
+}
+
+BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (w->thread != currentThread()) {
+        w->text = lpString != nullptr ? lpString : u"";
+        w->updatePending = true;
+        return TRUE;
+    }
+    return static_cast<BOOL>(
+        SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString != nullptr ? lpString : u"")));
+}
+
+int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr || lpString == nullptr || nMaxCount <= 0) {
+        return 0;
+    }
+    if (w->thread == currentThread()) {
+        return static_cast<int>(
+            SendMessageW(hWnd, WM_GETTEXT, nMaxCount, reinterpret_cast<LPARAM>(lpString)));
+    }
+    size_t n = std::min(w->text.size(), static_cast<size_t>(nMaxCount - 1));
+    std::memcpy(lpString, w->text.data(), n * sizeof(WCHAR));
+    lpString[n] = 0;
+    return static_cast<int>(n);
+}
+
+int WINAPI GetWindowTextLengthW(HWND hWnd) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    if (w->thread == currentThread()) {
+        return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
+    }
+    return static_cast<int>(w->text.size());
+}
+
+LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
+                               LPARAM lParam) {
+    return lpPrevWndFunc != nullptr ? lpPrevWndFunc(hWnd, Msg, wParam, lParam) : 0;
+}
+
+LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = kernel().windows.find(hWnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    switch (Msg) {
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETTEXT: {
+        auto text = reinterpret_cast<LPCWSTR>(lParam);
+        w->text = text != nullptr ? text : u"";
+        w->updatePending = true;
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        if (out == nullptr || wParam == 0) {
+            return 0;
+        }
+        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+        std::memcpy(out, w->text.data(), n * sizeof(WCHAR));
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !w->isChild()) {
+            setFocusTo(w);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+    Window* w = validWindow(hWnd);
+    if (w == nullptr || lpPaint == nullptr) {
+        return nullptr;
+    }
+    std::memset(lpPaint, 0, sizeof *lpPaint);
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    lpPaint->rcPaint = client;
+    lpPaint->hdc = reinterpret_cast<HDC>(w->handle);
+    w->updatePending = false;
+    return lpPaint->hdc;
+}
+
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+    return validWindow(hWnd) != nullptr && lpPaint != nullptr;
+}
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+    if (i < WHITE_BRUSH || i > NULL_BRUSH) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0x8000 + 2 * i));
+}
+
+} // extern "C"

@@ -1,0 +1,284 @@
+// The window table and the screen's layout: handles are tokens handed out in a fixed order and
+// never reused, so a destroyed or made-up handle is refused and two runs give the same handles.
+#include "kernel/window.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "kernel/text.h"
+
+namespace pocket::kernel {
+
+ATOM WindowManager::registerClass(const WNDCLASSW& wc, Process* owner) {
+    std::u16string name = wc.lpszClassName;
+    for (const auto& cls : classes_) {
+        if (cls->owner == owner && equalsIgnoreCase(cls->name, name)) {
+            return 0;
+        }
+    }
+    auto cls = std::make_unique<WindowClass>();
+    cls->name = name;
+    cls->style = wc.style;
+    cls->proc = wc.lpfnWndProc;
+    cls->instance = wc.hInstance;
+    cls->icon = wc.hIcon;
+    cls->background = wc.hbrBackground;
+    cls->atom = nextAtom_++;
+    cls->owner = owner;
+    ATOM atom = cls->atom;
+    classes_.push_back(std::move(cls));
+    return atom;
+}
+
+bool WindowManager::unregisterClass(const std::u16string& name, Process* owner) {
+    auto it = std::find_if(classes_.begin(), classes_.end(), [&](const auto& cls) {
+        return cls->owner == owner && equalsIgnoreCase(cls->name, name);
+    });
+    if (it == classes_.end()) {
+        return false;
+    }
+    classes_.erase(it);
+    return true;
+}
+
+const WindowClass* WindowManager::findClass(LPCWSTR name, Process* process) const {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const WindowClass* global = nullptr;
+    for (const auto& cls : classes_) {
+        bool match = IS_INTRESOURCE(name) ? cls->atom == LOWORD(name)
+                                          : equalsIgnoreCase(cls->name, std::u16string(name));
+        if (!match) {
+            continue;
+        }
+        if (cls->owner == process && process != nullptr) {
+            return cls.get();
+        }
+        if (cls->owner == nullptr) {
+            global = cls.get();
+        }
+    }
+    return global;
+}
+
+void WindowManager::dropClassesOf(Process* process) {
+    std::erase_if(classes_, [process](const auto& cls) { return cls->owner == process; });
+}
+
+Window* WindowManager::find(HWND hwnd) const {
+    auto it = windows_.find(reinterpret_cast<uintptr_t>(hwnd));
+    if (it == windows_.end()) {
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread) {
+    auto window = std::make_unique<Window>();
+    window->handle = reinterpret_cast<HWND>(nextHandle_);
+    nextHandle_ += 4;
+    window->windowClass = &cls;
+    window->proc = cls.proc;
+    window->style = static_cast<DWORD>(cs.style);
+    window->exStyle = cs.dwExStyle;
+    window->rect = RECT{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+    window->instance = cs.hInstance;
+    window->thread = thread;
+    window->text = cs.lpszName != nullptr ? std::u16string(cs.lpszName) : std::u16string();
+    Window* raw = window.get();
+    if (window->isChild()) {
+        window->parent = cs.hwndParent;
+        window->id = static_cast<int>(reinterpret_cast<intptr_t>(cs.hMenu));
+        if (Window* parent = find(cs.hwndParent)) {
+            parent->children.push_back(raw->handle);
+        }
+    } else {
+        window->owner = cs.hwndParent;
+        topLevel_.insert(topLevel_.begin(), raw->handle);
+    }
+    windows_.emplace(reinterpret_cast<uintptr_t>(raw->handle), std::move(window));
+    return raw;
+}
+
+void WindowManager::remove(Window& window) {
+    HWND hwnd = window.handle;
+    if (Window* parent = find(window.parent)) {
+        std::erase(parent->children, hwnd);
+    }
+    std::erase(topLevel_, hwnd);
+    for (auto& [token, other] : windows_) {
+        if (other->lastActivePopup == hwnd) {
+            other->lastActivePopup = nullptr;
+        }
+    }
+    if (active_ == hwnd) {
+        active_ = nullptr;
+    }
+    if (focus_ == hwnd) {
+        focus_ = nullptr;
+    }
+    if (penTarget_ == hwnd) {
+        penTarget_ = nullptr;
+    }
+    windows_.erase(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+std::vector<HWND> WindowManager::windowsOf(const Process* process) const {
+    std::vector<HWND> result;
+    for (const auto& [token, window] : windows_) {
+        if (window->process == process) {
+            result.push_back(window->handle);
+        }
+    }
+    return result;
+}
+
+std::vector<HWND> WindowManager::windowsOf(const Thread* thread) const {
+    std::vector<HWND> result;
+    for (const auto& [token, window] : windows_) {
+        if (window->thread == thread) {
+            result.push_back(window->handle);
+        }
+    }
+    return result;
+}
+
+RECT WindowManager::nonClientInsets(const Window& window) {
+    RECT insets{0, 0, 0, 0};
+    int frame = 0;
+    if ((window.style & WS_CAPTION) == WS_CAPTION || (window.style & WS_BORDER) != 0) {
+        frame = 1;
+    }
+    if ((window.style & WS_DLGFRAME) != 0 || (window.exStyle & WS_EX_DLGMODALFRAME) != 0) {
+        frame = 2;
+    }
+    if ((window.exStyle & WS_EX_CLIENTEDGE) != 0) {
+        frame += 1;
+    }
+    insets = RECT{frame, frame, frame, frame};
+    if ((window.style & WS_CAPTION) == WS_CAPTION) {
+        insets.top += screen::kCaptionHeight;
+    }
+    return insets;
+}
+
+RECT WindowManager::screenRect(const Window& window) const {
+    RECT r = window.rect;
+    if (!window.isChild()) {
+        return r;
+    }
+    if (Window* parent = find(window.parent)) {
+        RECT origin = clientRectOnScreen(*parent);
+        r.left += origin.left;
+        r.right += origin.left;
+        r.top += origin.top;
+        r.bottom += origin.top;
+    }
+    return r;
+}
+
+RECT WindowManager::clientRectOnScreen(const Window& window) const {
+    RECT r = screenRect(window);
+    RECT insets = nonClientInsets(window);
+    r.left += insets.left;
+    r.top += insets.top;
+    r.right -= insets.right;
+    r.bottom -= insets.bottom;
+    if (r.right < r.left) {
+        r.right = r.left;
+    }
+    if (r.bottom < r.top) {
+        r.bottom = r.top;
+    }
+    return r;
+}
+
+static bool contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+Window* WindowManager::hitTest(POINT point) const {
+    for (HWND top : topLevel_) {
+        Window* window = find(top);
+        if (window == nullptr || !window->visible() || !contains(screenRect(*window), point)) {
+            continue;
+        }
+        // Descend into the children under the point, topmost first.
+        for (bool descended = true; descended;) {
+            descended = false;
+            for (HWND childHandle : window->children) {
+                Window* child = find(childHandle);
+                if (child != nullptr && child->visible() && contains(screenRect(*child), point)) {
+                    window = child;
+                    descended = true;
+                    break;
+                }
+            }
+        }
+        return window;
+    }
+    return nullptr;
+}
+
+Window* WindowManager::topLevelOf(Window* window) const {
+    while (window != nullptr && window->isChild()) {
+        window = find(window->parent);
+    }
+    return window;
+}
+
+bool WindowManager::isAncestor(const Window& ancestor, const Window& window) const {
+    for (const Window* w = &window; w != nullptr; w = find(w->parent)) {
+        if (w == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowManager::bringToTop(Window& window) {
+    // A window moves to the front together with the windows it owns, which stay above it.
+    std::vector<HWND> group{window.handle};
+    for (size_t i = 0; i < group.size(); ++i) {
+        for (HWND h : topLevel_) {
+            Window* w = find(h);
+            if (w != nullptr && w->owner == group[i] &&
+                std::find(group.begin(), group.end(), h) == group.end()) {
+                group.push_back(h);
+            }
+        }
+    }
+    std::vector<HWND> ordered;
+    for (HWND h : topLevel_) {
+        if (std::find(group.begin(), group.end(), h) != group.end()) {
+            ordered.push_back(h);
+        }
+    }
+    // Owned windows first (they are drawn above their owner), keeping their relative order.
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [&](HWND h) { return h != window.handle; });
+    std::erase_if(topLevel_, [&](HWND h) {
+        return std::find(group.begin(), group.end(), h) != group.end();
+    });
+    topLevel_.insert(topLevel_.begin(), ordered.begin(), ordered.end());
+}
+
+HWND WindowManager::nextActivationCandidate(const Window* leaving) const {
+    for (HWND h : topLevel_) {
+        Window* w = find(h);
+        if (w != nullptr && w != leaving && w->visible() && w->enabled() && !w->destroying) {
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+void WindowManager::clear() {
+    windows_.clear();
+    topLevel_.clear();
+    std::erase_if(classes_, [](const auto& cls) { return cls->owner != nullptr; });
+    active_ = focus_ = penTarget_ = nullptr;
+}
+
+} // namespace pocket::kernel

@@ -1,0 +1,334 @@
+// The kernel's own rules, with small programs built into the test: message order, cross-thread
+// sends, broadcasts, hotkeys, FindWindowW, handle validation, activation, exit codes and reset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "kernel/text.h"
+#include "pocket/device.h"
+
+namespace {
+
+using pocket::kernel::kernel;
+
+// What the test programs saw, in order. Only touched while the device runs one thread at a time.
+std::vector<std::string> g_log;
+HWND g_windowA = nullptr;
+HWND g_windowB = nullptr;
+
+void log(const std::string& line) { g_log.push_back(line); }
+
+constexpr UINT kMsgPosted = WM_USER + 1;
+constexpr UINT kMsgSent = WM_USER + 2;
+constexpr UINT kMsgNested = WM_USER + 3;
+constexpr UINT kMsgAskB = WM_USER + 4;
+constexpr UINT kMsgQuit = WM_USER + 5;
+
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const char* who = hwnd == g_windowA ? "A" : hwnd == g_windowB ? "B" : "?";
+    switch (msg) {
+    case kMsgPosted: log(std::string(who) + " posted " + std::to_string(wParam)); return 0;
+    case kMsgSent: log(std::string(who) + " sent " + std::to_string(wParam)); return 40 + wParam;
+    case WM_SETTINGCHANGE: log(std::string(who) + " settingchange " + std::to_string(wParam)); return 0;
+    case WM_HOTKEY: log(std::string(who) + " hotkey " + std::to_string(wParam)); return 0;
+    case kMsgNested: {
+        // A modal loop of its own, as a dialog runs one: it must still serve sent messages.
+        log(std::string(who) + " nested loop");
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0)) {
+            if (m.message == kMsgQuit) {
+                log(std::string(who) + " nested loop ends");
+                return 0;
+            }
+            DispatchMessageW(&m);
+        }
+        return 0;
+    }
+    case kMsgAskB: {
+        HWND b = FindWindowW(TEXT("KernelTestB"), TEXT("B"));
+        LRESULT r = SendMessageW(b, kMsgSent, 2, 0);
+        log(std::string(who) + " got " + std::to_string(r));
+        return 0;
+    }
+    case WM_PAINT: log(std::string(who) + " paint"); break;
+    case WM_DESTROY: log(std::string(who) + " destroy"); PostQuitMessage(7); return 0;
+    default: break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND makeWindow(LPCWSTR cls, LPCWSTR title, DWORD style = 0, HWND owner = nullptr) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = recordingProc;
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, cls, title, style, 0, 30, 100, 100, owner, nullptr, nullptr, nullptr);
+}
+
+int messageLoop() {
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return static_cast<int>(m.wParam);
+}
+
+int WINAPI programA(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    g_windowA = makeWindow(TEXT("KernelTestA"), TEXT("A"));
+    return messageLoop();
+}
+
+int WINAPI programB(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    g_windowB = makeWindow(TEXT("KernelTestB"), TEXT("B"));
+    return messageLoop();
+}
+
+int WINAPI programReturns(HINSTANCE, HINSTANCE, LPWSTR cmdLine, int) {
+    log("args " + std::string(cmdLine[0] != 0 ? "yes" : "no"));
+    return 42;
+}
+
+class KernelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_log.clear();
+        g_windowA = g_windowB = nullptr;
+        device = std::make_unique<pocket::Device>(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        device->addProgram(u"progA", programA);
+        device->addProgram(u"progB", programB);
+        device->addProgram(u"returns.exe", programReturns);
+    }
+    void TearDown() override { device.reset(); }
+
+    void startBoth() {
+        ASSERT_TRUE(device->start(u"progA"));
+        ASSERT_TRUE(device->start(u"progB"));
+        ASSERT_TRUE(device->waitIdle()) << device->error();
+        ASSERT_NE(g_windowA, nullptr);
+        ASSERT_NE(g_windowB, nullptr);
+        g_log.clear();
+    }
+    const pocket::ProcessInfo* process(std::u16string_view name) {
+        static std::vector<pocket::ProcessInfo> all;
+        all = device->processes();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (it->name == name) return &*it;
+        }
+        return nullptr;
+    }
+    // A message as the outside world gives it: queued to the window's thread.
+    void post(HWND hwnd, UINT msg, WPARAM w = 0) {
+        ASSERT_TRUE(PostMessageW(hwnd, msg, w, 0));
+    }
+    void expectLog(const std::vector<std::string>& expected) {
+        ASSERT_TRUE(device->waitIdle()) << device->error();
+        EXPECT_EQ(g_log, expected);
+        g_log.clear();
+    }
+
+    std::unique_ptr<pocket::Device> device;
+};
+
+TEST_F(KernelTest, SentMessagesAreServedBeforePostedOnes) {
+    startBoth();
+    post(g_windowA, kMsgPosted, 1);
+    SendMessageW(g_windowA, kMsgSent, 2, 0); // from outside: served at A's next blocking point
+    post(g_windowA, kMsgPosted, 3);
+    expectLog({"A sent 2", "A posted 1", "A posted 3"});
+}
+
+TEST_F(KernelTest, CrossThreadSendIsServedInsideTheReceiversNestedLoop) {
+    startBoth();
+    post(g_windowB, kMsgNested);
+    ASSERT_TRUE(device->waitIdle());
+    post(g_windowA, kMsgAskB);
+    expectLog({"B nested loop", "B sent 2", "A got 42"});
+    post(g_windowB, kMsgQuit);
+    expectLog({"B nested loop ends"});
+}
+
+TEST_F(KernelTest, BroadcastReachesEveryTopLevelWindowSynchronously) {
+    startBoth();
+    LRESULT r = SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_APPBUTTONCHANGE, 0);
+    EXPECT_EQ(r, TRUE);
+    // Newest window first: broadcasts follow the z-order.
+    expectLog({"B settingchange 228", "A settingchange 228"});
+    const auto& events = kernel().trace.events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& e) { return e.kind == pocket::kernel::EventKind::Broadcast; }),
+              1);
+}
+
+int WINAPI programHotkeyHolder(HINSTANCE, HINSTANCE, LPWSTR cmdLine, int) {
+    HWND w = makeWindow(TEXT("KernelTestHot"), cmdLine);
+    BOOL ok = RegisterHotKey(w, VK_APP1, MOD_WIN, VK_APP1);
+    log(std::string("register ") + (ok ? "ok" : "failed " + std::to_string(GetLastError())));
+    if (!ok) {
+        return 3;
+    }
+    return messageLoop();
+}
+
+TEST_F(KernelTest, AHotkeyBelongsToOneWindowAndAPressReachesItsHolder) {
+    device->addProgram(u"holder", programHotkeyHolder);
+    device->start(u"holder", u"first");
+    ASSERT_TRUE(device->waitIdle());
+    device->start(u"holder", u"second");
+    expectLog({"register ok", "register failed 1409"});
+    device->pressAppButton(1);
+    expectLog({"? hotkey 193"});
+    device->pressAppButton(2); // nobody holds button 2: nothing happens
+    expectLog({});
+}
+
+TEST_F(KernelTest, FindWindowMatchesClassAndTitleTogether) {
+    startBoth();
+    EXPECT_EQ(FindWindowW(TEXT("KernelTestA"), TEXT("A")), g_windowA);
+    EXPECT_EQ(FindWindowW(TEXT("kerneltesta"), TEXT("A")), g_windowA) << "class names ignore case";
+    EXPECT_EQ(FindWindowW(TEXT("KernelTestA"), TEXT("B")), nullptr);
+    EXPECT_EQ(FindWindowW(TEXT("KernelTestB"), TEXT("A")), nullptr);
+    EXPECT_EQ(FindWindowW(nullptr, TEXT("B")), g_windowB);
+}
+
+TEST_F(KernelTest, HandlesAreValidatedEvenAndDeterministic) {
+    startBoth();
+    auto a = reinterpret_cast<uintptr_t>(g_windowA);
+    auto b = reinterpret_cast<uintptr_t>(g_windowB);
+    EXPECT_EQ(a % 2, 0u);
+    EXPECT_LT(b, uintptr_t{1} << 32);
+    EXPECT_EQ(b, a + 4) << "handed out in a fixed order";
+    HWND madeUp = reinterpret_cast<HWND>(a + 2);
+    EXPECT_FALSE(IsWindow(madeUp));
+    EXPECT_EQ(SendMessageW(madeUp, kMsgSent, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_FALSE(PostMessageW(madeUp, kMsgPosted, 0, 0));
+    EXPECT_FALSE(ShowWindow(madeUp, SW_SHOW));
+}
+
+TEST_F(KernelTest, ExitCodesAndUnknownPrograms) {
+    device->start(u"RETURNS", u"x");
+    expectLog({"args yes"});
+    const auto* p = process(u"RETURNS");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->running);
+    EXPECT_EQ(p->exitCode, 42);
+    EXPECT_FALSE(device->start(u"no-such-program"));
+}
+
+int WINAPI programLauncher(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    WCHAR args[] = TEXT("hello");
+    BOOL ok = CreateProcessW(TEXT("returns.exe"), args, nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, nullptr, nullptr);
+    BOOL missing = CreateProcessW(TEXT("Missing.exe"), args, nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, nullptr, nullptr);
+    log(std::string("create ") + (ok ? "ok" : "failed") + " " + (missing ? "ok" : "failed"));
+    return 0;
+}
+
+TEST_F(KernelTest, CreateProcessStartsByNameWithOrWithoutExe) {
+    device->addProgram(u"launcher", programLauncher);
+    device->start(u"launcher");
+    expectLog({"create ok failed", "args yes"});
+    EXPECT_EQ(process(u"returns.exe")->commandLine, u"hello");
+}
+
+TEST_F(KernelTest, PaintComesFromThePendingUpdateAndQuitComesLast) {
+    startBoth();
+    ShowWindow(g_windowA, SW_SHOW); // from outside: A paints once, DefWindowProc validates
+    expectLog({"A paint"});
+    post(g_windowA, kMsgPosted, 1);
+    InvalidateRect(g_windowA, nullptr, FALSE);
+    expectLog({"A posted 1", "A paint"});
+}
+
+int WINAPI programCloses(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    g_windowA = makeWindow(TEXT("KernelTestA"), TEXT("A"));
+    PostMessageW(g_windowA, WM_CLOSE, 0, 0);
+    return messageLoop();
+}
+
+TEST_F(KernelTest, CloseDestroysAndTheQuitCodeIsTheExitCode) {
+    device->addProgram(u"closes", programCloses);
+    device->start(u"closes");
+    expectLog({"A destroy"});
+    EXPECT_FALSE(IsWindow(g_windowA));
+    EXPECT_EQ(process(u"closes")->exitCode, 7);
+}
+
+TEST_F(KernelTest, ResetEndsBlockedProgramsAndFreesTheirHotkeysAndWindows) {
+    device->addProgram(u"holder", programHotkeyHolder);
+    startBoth();
+    device->start(u"holder", u"first");
+    ASSERT_TRUE(device->waitIdle());
+    post(g_windowB, kMsgNested);
+    ASSERT_TRUE(device->waitIdle());
+    device->reset();
+    for (const auto& p : device->processes()) {
+        EXPECT_FALSE(p.running) << pocket::kernel::toUtf8(p.name);
+        EXPECT_EQ(p.exitCode, -1);
+    }
+    EXPECT_FALSE(IsWindow(g_windowA));
+    EXPECT_TRUE(kernel().hotkeys.empty());
+    g_log.clear();
+    device->start(u"holder", u"again");
+    expectLog({"register ok"});
+}
+
+TEST_F(KernelTest, HidingTheActiveWindowPassesActivationOn) {
+    startBoth();
+    ShowWindow(g_windowA, SW_SHOW);
+    ShowWindow(g_windowB, SW_SHOW);
+    EXPECT_EQ(GetForegroundWindow(), g_windowB);
+    ShowWindow(g_windowB, SW_SHOW);
+    EXPECT_EQ(GetForegroundWindow(), g_windowB) << "showing a visible window changes nothing";
+    ShowWindow(g_windowB, SW_HIDE);
+    EXPECT_EQ(GetForegroundWindow(), g_windowA);
+    SetForegroundWindow(g_windowB);
+    EXPECT_EQ(GetForegroundWindow(), g_windowB) << "a hidden window can be made active";
+    EXPECT_FALSE(IsWindowVisible(g_windowB));
+}
+
+int WINAPI programOwner(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    g_windowA = makeWindow(TEXT("KernelTestA"), TEXT("A"));
+    g_windowB = makeWindow(TEXT("KernelTestB"), TEXT("B"), WS_POPUP | WS_VISIBLE, g_windowA);
+    return messageLoop();
+}
+
+TEST_F(KernelTest, LowBitForegroundBringsTheLastActiveOwnedWindow) {
+    device->addProgram(u"owner", programOwner);
+    device->start(u"owner");
+    ASSERT_TRUE(device->waitIdle());
+    SetActiveWindow(g_windowA);
+    auto withOwned = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(g_windowA) | 1);
+    SetForegroundWindow(withOwned);
+    EXPECT_EQ(GetForegroundWindow(), g_windowB);
+    ShowWindow(g_windowB, SW_HIDE);
+    SetForegroundWindow(withOwned);
+    EXPECT_EQ(GetForegroundWindow(), g_windowA) << "a hidden owned window stays hidden";
+    EXPECT_FALSE(IsWindowVisible(g_windowB));
+}
+
+std::string runScenarioTrace() {
+    pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    d.addProgram(u"progA", programA);
+    d.addProgram(u"progB", programB);
+    d.start(u"progA");
+    d.start(u"progB");
+    d.waitIdle();
+    PostMessageW(g_windowA, kMsgAskB, 0, 0);
+    SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 1, 0);
+    d.waitIdle();
+    return kernel().trace.describe();
+}
+
+TEST(KernelDeterminism, TheSameRunGivesTheSameMessageTrace) {
+    std::string first = runScenarioTrace();
+    std::string second = runScenarioTrace();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+} // namespace
