@@ -13,13 +13,8 @@
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
 #include "kernel/text.h"
+#include "resources/resources.h"
 
-namespace pocket::resources {
-// The resource subsystem finds a module's resources from these; weak defaults keep the kernel
-// usable on its own.
-__attribute__((weak)) void attachModule(HMODULE, const unsigned char*, size_t) {}
-__attribute__((weak)) void detachModule(HMODULE) {}
-} // namespace pocket::resources
 
 namespace pocket::kernel {
 
