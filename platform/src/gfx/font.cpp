@@ -1,0 +1,211 @@
+// Font: FreeType faces rendered hinted into grey coverage, cached per code point, and the lookup
+// of the standard font files. Wrapping and run widths are text_metrics.cpp's.
+#include "gfx/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+namespace pocket::gfx {
+
+namespace {
+
+constexpr const char* kFontDirs[] = {
+    "/usr/share/fonts/truetype/dejavu", // Debian, Ubuntu
+    "/usr/share/fonts/TTF",             // Arch
+    "/usr/share/fonts/dejavu",          // Fedora
+    "/usr/share/fonts/dejavu-sans-fonts",
+    "/usr/local/share/fonts",
+};
+
+bool isRegularFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+// A rendered glyph: coverage rows, and where they sit relative to the pen and baseline.
+struct Glyph {
+    int advance = 0;
+    int left = 0; // pen x to the bitmap's first column
+    int top = 0;  // baseline up to the bitmap's first row
+    int width = 0;
+    int rows = 0;
+    bool box = false; // no glyph: drawn as a small box
+    std::vector<std::uint8_t> coverage;
+};
+
+int roundedPixels(FT_Pos v26_6) {
+    return static_cast<int>((v26_6 + 32) >> 6);
+}
+
+} // namespace
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int pixelSize = 0;
+    int ascent = 0;
+    int lineHeight = 0;
+    int boxAdvance = 0;
+    std::array<int, 128> asciiAdvance{}; // filled at load: read without the lock
+
+    mutable std::mutex mutex; // guards face and cache: fonts are shared by every emulated thread
+    mutable std::unordered_map<char32_t, Glyph> cache;
+
+    ~Impl() {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+
+    // Caller holds the mutex. The returned reference stays valid (node-based map, never erased).
+    const Glyph& glyph(char32_t c) const {
+        if (auto it = cache.find(c); it != cache.end())
+            return it->second;
+        Glyph g;
+        const FT_UInt index = drawnAsBox(c) ? 0 : FT_Get_Char_Index(face, c);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0 ||
+            face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+            g.box = true;
+            g.advance = boxAdvance;
+        } else {
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            g.advance = roundedPixels(slot->advance.x);
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.width = static_cast<int>(bm.width);
+            g.rows = static_cast<int>(bm.rows);
+            g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+            for (int y = 0; y < g.rows; ++y) {
+                const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+                std::copy(src, src + g.width, g.coverage.begin() + std::ptrdiff_t{y} * g.width);
+            }
+        }
+        return cache.emplace(c, std::move(g)).first->second;
+    }
+};
+
+std::filesystem::path findFontFile(FontStyle style) {
+    const char* var = style == FontStyle::Bold ? "POCKET_FONT_BOLD" : "POCKET_FONT";
+    if (const char* env = std::getenv(var); env && *env)
+        return env; // an explicit choice is used as given, so a wrong one is reported, not hidden
+    const char* name = style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    for (const char* dir : kFontDirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (isRegularFile(p))
+            return p;
+    }
+    return {};
+}
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSize,
+                                 std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    if (pixelSize <= 0 || pixelSize > 256) {
+        error = "font pixel size " + std::to_string(pixelSize) + " is out of range";
+        return nullptr;
+    }
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        error = "FreeType could not start";
+        return nullptr;
+    }
+    if (FT_New_Face(impl->library, file.c_str(), 0, &impl->face) != 0) {
+        error = "cannot read the font file " + file.string();
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(impl->face) || FT_Set_Pixel_Sizes(impl->face, 0, pixelSize) != 0) {
+        error = "the font file " + file.string() + " has no scalable outlines";
+        return nullptr;
+    }
+    // Line metrics from the design units, each rounded once: DejaVu Sans at 11 pixels gives the
+    // 13-pixel line of an 8-point dialog font (the hinted, separately rounded values give 14).
+    const FT_Face face = impl->face;
+    const long upem = face->units_per_EM;
+    auto scaled = [&](long units) {
+        return static_cast<int>((units * pixelSize + upem / 2) / upem);
+    };
+    impl->pixelSize = pixelSize;
+    impl->ascent = scaled(face->ascender);
+    impl->lineHeight = impl->ascent + scaled(-face->descender);
+    impl->boxAdvance = pixelSize / 2 + 1;
+    for (char32_t c = 0; c < 128; ++c)
+        impl->asciiAdvance[c] = impl->glyph(c).advance;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+int Font::advance(char32_t c) const {
+    if (c < 128)
+        return impl_->asciiAdvance[c];
+    std::lock_guard lock(impl_->mutex);
+    return impl_->glyph(c).advance;
+}
+
+int Font::lineHeight() const {
+    return impl_->lineHeight;
+}
+int Font::ascent() const {
+    return impl_->ascent;
+}
+
+int Font::drawText(Framebuffer& fb, int x, int top, std::u16string_view text, Color color) const {
+    const int baseline = top + impl_->ascent;
+    std::lock_guard lock(impl_->mutex);
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decodeAt(text, i);
+        i += cp.units;
+        const Glyph& g = impl_->glyph(cp.value);
+        if (g.box) {
+            // A hollow box from the baseline up to about the height of a capital.
+            const int h = impl_->ascent * 3 / 4;
+            fb.frameRect({x + 1, baseline - h, x + g.advance - 1, baseline}, color);
+        } else {
+            for (int row = 0; row < g.rows; ++row) {
+                const int py = baseline - g.top + row;
+                for (int col = 0; col < g.width; ++col) {
+                    const int cov = g.coverage[static_cast<std::size_t>(row) * g.width + col];
+                    fb.blendPixel(x + g.left + col, py, color, cov);
+                }
+            }
+        }
+        x += g.advance;
+    }
+    return x;
+}
+
+const Fonts& standardFonts() {
+    auto open = [](FontStyle style) {
+        const std::filesystem::path file = findFontFile(style);
+        const bool bold = style == FontStyle::Bold;
+        if (file.empty())
+            throw std::runtime_error(std::string("no ") + (bold ? "bold " : "") +
+                                     "DejaVu Sans font found: install fonts-dejavu-core or set " +
+                                     (bold ? "POCKET_FONT_BOLD" : "POCKET_FONT") +
+                                     " to a TrueType file");
+        std::string error;
+        std::unique_ptr<Font> font = Font::load(file, kDialogFontPixels, error);
+        if (!font)
+            throw std::runtime_error(error);
+        return font;
+    };
+    // Kept for the life of the process: controls hold references to them.
+    static const std::unique_ptr<Font> text = open(FontStyle::Regular);
+    static const std::unique_ptr<Font> bold = open(FontStyle::Bold);
+    static const Fonts fonts{*text, *bold};
+    return fonts;
+}
+
+} // namespace pocket::gfx

@@ -1,0 +1,192 @@
+// The handheld's standard look: pure drawing functions over a framebuffer, each taking a plain
+// struct of what to show, plus the geometry hit-testing needs. No window state lives here: the
+// renderer walks the window tree and calls these.
+#pragma once
+
+#include "gfx/font.h"
+#include "gfx/framebuffer.h"
+#include "gfx/text_metrics.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pocket::gfx {
+
+inline constexpr int kScreenWidth = 240;
+inline constexpr int kScreenHeight = 320;
+inline constexpr int kNavigationBarHeight = 26;
+inline constexpr int kMenuBarHeight = 26;
+inline constexpr int kCaptionHeight = 18;  // a popup dialog's caption bar
+inline constexpr int kFrameWidth = 1;      // a popup dialog's border, each side
+inline constexpr int kScrollBarWidth = 13; // a vertical scroll bar
+
+// The screen between the navigation bar and the menu bar strip.
+inline constexpr Rect kWorkArea{0, kNavigationBarHeight, kScreenWidth,
+                                kScreenHeight - kMenuBarHeight};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Menu and button captions without their '&' marks ("&&" shows one '&'); the handheld does not
+// underline mnemonics.
+std::u16string withoutMnemonics(std::u16string_view caption);
+
+// ---- Navigation bar (top of the screen) ----
+
+struct NavigationBar {
+    std::u16string_view title; // the active window's
+    bool showOk = false;       // the active window asked for the ok button
+    bool startPressed = false;
+    bool okPressed = false;
+};
+
+struct NavigationBarLayout {
+    Rect bar;
+    Rect start;
+    Rect title;
+    Rect ok; // empty without the ok button
+};
+
+NavigationBarLayout layoutNavigationBar(bool showOk);
+void drawNavigationBar(Framebuffer& fb, const Fonts& fonts, const NavigationBar& bar);
+
+// ---- Menu bar strip (bottom of the screen) ----
+
+struct MenuBarButton {
+    std::u16string_view caption;
+    bool enabled = true;
+};
+
+struct MenuBarStrip {
+    std::span<const MenuBarButton> buttons; // empty when the active window has no bar
+    int pressed = -1;                       // index of the button held down, or -1
+};
+
+Rect menuBarStripRect();
+// One rectangle per button, left to right.
+std::vector<Rect> layoutMenuBarStrip(const Fonts& fonts, std::span<const MenuBarButton> buttons);
+void drawMenuBarStrip(Framebuffer& fb, const Fonts& fonts, const MenuBarStrip& strip);
+
+// ---- Popup dialog frame and caption ----
+
+struct CaptionFrame {
+    Rect rect; // the whole window, frame included
+    std::u16string_view title;
+    bool active = false;
+    bool hasCloseBox = false;
+    bool closePressed = false;
+};
+
+Rect clientRectOfFrame(const Rect& window);
+Rect frameRectOfClient(const Rect& client);
+Rect closeBoxRect(const Rect& window);
+void drawCaptionFrame(Framebuffer& fb, const Fonts& fonts, const CaptionFrame& frame);
+
+// ---- Push button ----
+
+struct PushButton {
+    Rect rect;
+    std::u16string_view caption;
+    bool multiLine = false; // wrap the caption over several centred lines
+    bool pressed = false;
+    bool focused = false;   // the dark outer frame, and a dotted frame where it fits
+    bool isDefault = false; // the dark outer frame
+    bool enabled = true;
+};
+
+void drawPushButton(Framebuffer& fb, const Fonts& fonts, const PushButton& button);
+
+// ---- Scroll bar ----
+
+struct ScrollBar {
+    int min = 0;
+    int max = 0;
+    int page = 0; // 0: no thumb size given, a square thumb
+    int pos = 0;
+    bool enabled = true;
+};
+
+// The thumb inside a vertical bar's rectangle (empty when nothing can scroll).
+Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb);
+void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb);
+
+// ---- Edit box ----
+
+struct EditBox {
+    Rect rect;
+    std::u16string_view text;
+    std::span<const Line> lines; // text wrapped to layoutEditBox(...).text.width()
+    std::size_t firstLine = 0;   // the line shown at the top
+    std::size_t selStart = 0;    // selection in code units, start <= end, shown while focused
+    std::size_t selEnd = 0;
+    std::size_t caret = 0; // shown while focused
+    bool focused = false;
+    bool readOnly = false;
+    bool rightAligned = false;
+    bool border = true;      // one dark pixel
+    bool clientEdge = false; // the two-pixel sunken edge
+    bool enabled = true;
+    bool vscroll = false;
+    ScrollBar scroll;
+};
+
+struct EditLayout {
+    Rect text;      // where lines are drawn (their wrapping width is text.width())
+    Rect scrollBar; // empty without a vertical scroll bar
+    int visibleLines = 0;
+};
+
+EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
+                         const TextMetrics& metrics);
+// Pixel x where a line of the given width starts.
+int editLineLeft(const Rect& textArea, int lineWidth, bool rightAligned);
+// The line the caret stands on: at a wrap point it is the start of the next line.
+std::size_t lineOfOffset(std::span<const Line> lines, std::size_t offset);
+void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& edit);
+
+// ---- Static text and pictures ----
+
+enum class Align { Left, Center, Right };
+
+struct StaticText {
+    Rect rect;
+    std::u16string_view text;
+    Align align = Align::Left;
+    bool wrap = true;
+    bool enabled = true;
+};
+
+void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& text);
+// A picture control: the bitmap at the rectangle's top-left, clipped to the rectangle.
+void drawBitmap(Framebuffer& fb, const Rect& rect, const BitmapView& bitmap);
+
+// ---- Popup menu ----
+
+struct MenuItem {
+    std::u16string_view text; // "&" marks dropped; a '\t' puts the rest at the right
+    bool separator = false;
+    bool hasSubmenu = false;
+    bool enabled = true;
+    bool checked = false;
+};
+
+struct PopupMenu {
+    Rect rect; // from measurePopupMenu, placed by the caller
+    std::span<const MenuItem> items;
+    int highlighted = -1;
+};
+
+Size measurePopupMenu(const Fonts& fonts, std::span<const MenuItem> items);
+Rect popupMenuItemRect(const Rect& menu, std::span<const MenuItem> items, std::size_t index,
+                       const Fonts& fonts);
+// The item under p, or -1 (outside, or on a separator).
+int popupMenuItemAt(const Rect& menu, std::span<const MenuItem> items, Point p, const Fonts& fonts);
+void drawPopupMenu(Framebuffer& fb, const Fonts& fonts, const PopupMenu& menu);
+
+} // namespace pocket::gfx

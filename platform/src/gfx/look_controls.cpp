@@ -1,0 +1,316 @@
+// The standard look of dialog controls: push buttons, edit boxes, scroll bars, static text and
+// pictures. The shell's own parts (navigation bar, menu bar strip, captions, menus) are in
+// look_shell.cpp.
+#include "gfx/look.h"
+
+#include "gfx/colors.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace pocket::gfx {
+
+using namespace colors;
+
+std::u16string withoutMnemonics(std::u16string_view caption) {
+    std::u16string out;
+    out.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&')
+                out.push_back(u'&');
+            else
+                continue;
+            ++i;
+            continue;
+        }
+        out.push_back(caption[i]);
+    }
+    return out;
+}
+
+namespace {
+
+// Lines that are laid out by their ink: spaces where a line wrapped do not push it off centre.
+std::u16string_view trimTrailingSpaces(std::u16string_view s) {
+    while (!s.empty() && isWrapSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+int alignedLeft(const Rect& area, int width, Align align) {
+    switch (align) {
+    case Align::Left:
+        return area.left;
+    case Align::Center:
+        return area.left + (area.width() - width) / 2;
+    case Align::Right:
+        return area.right - width;
+    }
+    return area.left;
+}
+
+// Draws lines of text as a block inside area, each aligned, the block centred vertically when
+// `centreVertically`, else from the top.
+void drawLines(Framebuffer& fb, const Font& font, const Rect& area, std::u16string_view text,
+               std::span<const Line> lines, Align align, bool centreVertically, Color color) {
+    const int lh = font.lineHeight();
+    const int blockHeight = lh * static_cast<int>(lines.size());
+    int y = centreVertically ? area.top + (area.height() - blockHeight) / 2 : area.top;
+    for (const Line& line : lines) {
+        const std::u16string_view s = trimTrailingSpaces(text.substr(line.start, line.length));
+        font.drawText(fb, alignedLeft(area, font.width(s), align), y, s, color);
+        y += lh;
+    }
+}
+
+// Grey text with a white shadow below-right, as disabled captions look.
+void drawLinesDisabled(Framebuffer& fb, const Font& font, const Rect& area,
+                       std::u16string_view text, std::span<const Line> lines, Align align,
+                       bool centreVertically) {
+    drawLines(fb, font, area.offset(1, 1), text, lines, align, centreVertically, kWhite);
+    drawLines(fb, font, area, text, lines, align, centreVertically, kGrayText);
+}
+
+void drawArrow(Framebuffer& fb, const Rect& button, bool up, Color color) {
+    // A solid triangle of four rows, centred.
+    const int cx = button.left + button.width() / 2;
+    const int cy = button.top + button.height() / 2;
+    for (int row = 0; row < 4; ++row) {
+        const int half = up ? row : 3 - row;
+        fb.hline(cx - half, cx + half + 1, cy - 2 + row, color);
+    }
+}
+
+} // namespace
+
+// ---- Push button ----
+
+void drawPushButton(Framebuffer& fb, const Fonts& fonts, const PushButton& b) {
+    Rect r = b.rect;
+    if (r.empty())
+        return;
+    fb.pushClip(r);
+    if (b.isDefault || b.focused) {
+        fb.frameRect(r, kBlack);
+        r = r.inflated(-1, -1);
+    }
+    fb.fillRect(r, kFace);
+    if (b.pressed) {
+        fb.frameRect(r, kDarkShadow);
+        fb.frameRect(r.inflated(-1, -1), kShadow);
+    } else {
+        fb.bevel(r, Bevel::Raised);
+    }
+
+    const std::u16string caption = withoutMnemonics(b.caption);
+    const Rect inner = r.inflated(-2, -2);
+    std::vector<Line> lines;
+    if (b.multiLine)
+        lines = wrapLines(caption, inner.width() - 2, fonts.text);
+    else
+        lines.push_back({0, caption.size(), 0});
+    const Rect textArea = b.pressed ? inner.offset(1, 1) : inner;
+    fb.pushClip(inner);
+    if (b.enabled)
+        drawLines(fb, fonts.text, textArea, caption, lines, Align::Center, true, kWindowText);
+    else
+        drawLinesDisabled(fb, fonts.text, textArea, caption, lines, Align::Center, true);
+    // The dotted focus frame only where it clears the caption; the dark outer frame (below)
+    // shows the focus on buttons too small for it.
+    const Rect focusFrame = r.inflated(-3, -3);
+    if (b.focused &&
+        focusFrame.height() >= fonts.text.lineHeight() * static_cast<int>(lines.size()) + 2)
+        fb.dottedFrame(focusFrame, kBlack);
+    fb.popClip();
+    fb.popClip();
+}
+
+// ---- Scroll bar ----
+
+namespace {
+struct ScrollBarParts {
+    Rect up;
+    Rect track;
+    Rect down;
+};
+
+ScrollBarParts scrollBarParts(const Rect& bar) {
+    const int arrow = std::min(bar.width(), bar.height() / 2);
+    return {{bar.left, bar.top, bar.right, bar.top + arrow},
+            {bar.left, bar.top + arrow, bar.right, bar.bottom - arrow},
+            {bar.left, bar.bottom - arrow, bar.right, bar.bottom}};
+}
+} // namespace
+
+Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb) {
+    const Rect track = scrollBarParts(bar).track;
+    const int range = sb.max - sb.min + 1;
+    if (!sb.enabled || range <= 1 || (sb.page > 0 && sb.page >= range) || track.empty())
+        return {};
+    const int length = sb.page > 0 ? std::max(8, track.height() * sb.page / range) : track.width();
+    if (length > track.height())
+        return {};
+    const int last = sb.max - std::max(sb.page - 1, 0); // the largest position
+    const int pos = std::clamp(sb.pos, sb.min, std::max(sb.min, last));
+    const int offset =
+        last > sb.min ? (track.height() - length) * (pos - sb.min) / (last - sb.min) : 0;
+    return {track.left, track.top + offset, track.right, track.top + offset + length};
+}
+
+void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb) {
+    if (bar.empty())
+        return;
+    fb.pushClip(bar);
+    const ScrollBarParts parts = scrollBarParts(bar);
+    const Rect thumb = scrollThumbRect(bar, sb);
+    const Color arrowColor = thumb.empty() ? kGrayText : kBlack;
+    for (const auto& [button, up] : {std::pair{parts.up, true}, std::pair{parts.down, false}}) {
+        fb.fillRect(button, kFace);
+        fb.bevel(button, Bevel::Raised);
+        drawArrow(fb, button, up, arrowColor);
+    }
+    // The classic checkered track.
+    const Rect track = parts.track.intersect(fb.clip());
+    for (int y = track.top; y < track.bottom; ++y)
+        for (int x = track.left; x < track.right; ++x)
+            fb.setPixel(x, y, ((x + y) & 1) ? kFace : kWhite);
+    if (!thumb.empty()) {
+        fb.fillRect(thumb, kFace);
+        fb.bevel(thumb, Bevel::Raised);
+    }
+    fb.popClip();
+}
+
+// ---- Edit box ----
+
+EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
+                         const TextMetrics& metrics) {
+    Rect inner = rect;
+    if (clientEdge)
+        inner = inner.inflated(-2, -2);
+    if (border)
+        inner = inner.inflated(-1, -1);
+    EditLayout layout;
+    if (vscroll && inner.width() > kScrollBarWidth) {
+        layout.scrollBar = {inner.right - kScrollBarWidth, inner.top, inner.right, inner.bottom};
+        inner.right -= kScrollBarWidth;
+    }
+    // A margin of two pixels either side, one above, as the text sits in a real edit box.
+    layout.text = {inner.left + 2, inner.top + 1, std::max(inner.left + 2, inner.right - 2),
+                   std::max(inner.top + 1, inner.bottom)};
+    layout.visibleLines = std::max(1, layout.text.height() / std::max(1, metrics.lineHeight()));
+    return layout;
+}
+
+int editLineLeft(const Rect& textArea, int lineWidth, bool rightAligned) {
+    return rightAligned ? textArea.right - lineWidth : textArea.left;
+}
+
+std::size_t lineOfOffset(std::span<const Line> lines, std::size_t offset) {
+    assert(!lines.empty());
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].start > offset)
+            break;
+        found = i;
+    }
+    return found;
+}
+
+void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
+    if (e.rect.empty())
+        return;
+    const Font& font = fonts.text;
+    fb.pushClip(e.rect);
+    Rect inner = e.rect;
+    if (e.clientEdge) {
+        fb.bevel(inner, Bevel::Sunken);
+        inner = inner.inflated(-2, -2);
+    }
+    if (e.border) {
+        fb.frameRect(inner, kBlack);
+        inner = inner.inflated(-1, -1);
+    }
+    const EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
+    const Rect textBack = {inner.left, inner.top,
+                           layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
+                           inner.bottom};
+    const bool grey = e.readOnly || !e.enabled;
+    fb.fillRect(textBack, grey ? kFace : kWindow);
+
+    const int lh = font.lineHeight();
+    const Color textColor = e.enabled ? kWindowText : kGrayText;
+    const bool showSelection = e.focused && e.selStart < e.selEnd;
+    fb.pushClip(layout.text);
+    // Whole lines, and the part of one more that fits, as the box shows it.
+    for (int row = 0; row * lh < layout.text.height(); ++row) {
+        const std::size_t index = e.firstLine + static_cast<std::size_t>(row);
+        if (index >= e.lines.size())
+            break;
+        const Line& line = e.lines[index];
+        assert(line.start + line.length <= e.text.size());
+        const std::u16string_view s = e.text.substr(line.start, line.length);
+        const int y = layout.text.top + row * lh;
+        const int x = editLineLeft(layout.text, font.width(s), e.rightAligned);
+        font.drawText(fb, x, y, s, textColor);
+        if (!showSelection)
+            continue;
+        const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
+        const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
+        if (a >= b)
+            continue;
+        const int xa = x + font.width(s.substr(0, a - line.start));
+        const int xb = x + font.width(s.substr(0, b - line.start));
+        fb.pushClip({xa, y, xb, y + lh});
+        fb.fillRect({xa, y, xb, y + lh}, kSelection);
+        font.drawText(fb, x, y, s, kSelectionText);
+        fb.popClip();
+    }
+    fb.popClip();
+
+    if (e.focused && !e.lines.empty()) {
+        const std::size_t index = lineOfOffset(e.lines, e.caret);
+        const std::size_t shown = static_cast<std::size_t>((layout.text.height() + lh - 1) / lh);
+        if (index >= e.firstLine && index < e.firstLine + shown) {
+            const Line& line = e.lines[index];
+            const std::u16string_view s = e.text.substr(line.start, line.length);
+            const std::size_t into = std::min(e.caret - line.start, s.size());
+            const int x = editLineLeft(layout.text, font.width(s), e.rightAligned) +
+                          font.width(s.substr(0, into));
+            const int y = layout.text.top + static_cast<int>(index - e.firstLine) * lh;
+            fb.pushClip(textBack);
+            // Right at the edge the caret steps in, so it stays visible.
+            fb.vline(std::min(x, textBack.right - 1), y, y + lh, kBlack);
+            fb.popClip();
+        }
+    }
+    if (e.vscroll)
+        drawVerticalScrollBar(fb, layout.scrollBar, e.scroll);
+    fb.popClip();
+}
+
+// ---- Static text and pictures ----
+
+void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& t) {
+    if (t.rect.empty())
+        return;
+    fb.pushClip(t.rect);
+    fb.fillRect(t.rect, kWindow);
+    const std::u16string text = withoutMnemonics(t.text);
+    const std::vector<Line> lines =
+        t.wrap ? wrapLines(text, t.rect.width(), fonts.text) : splitHardLines(text);
+    if (t.enabled)
+        drawLines(fb, fonts.text, t.rect, text, lines, t.align, false, kWindowText);
+    else
+        drawLinesDisabled(fb, fonts.text, t.rect, text, lines, t.align, false);
+    fb.popClip();
+}
+
+void drawBitmap(Framebuffer& fb, const Rect& rect, const BitmapView& bitmap) {
+    fb.pushClip(rect);
+    fb.blit(bitmap, {rect.left, rect.top});
+    fb.popClip();
+}
+
+} // namespace pocket::gfx

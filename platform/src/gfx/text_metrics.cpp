@@ -1,0 +1,129 @@
+// UTF-16 stepping, run widths, line wrapping and hit-testing by a TextMetrics.
+// Glyph shapes and font files are font.cpp's.
+#include "gfx/text_metrics.h"
+
+#include <cassert>
+
+namespace pocket::gfx {
+
+namespace {
+bool isHigh(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLow(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+bool crlfAt(std::u16string_view text, std::size_t i) {
+    return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
+}
+} // namespace
+
+CodePoint decodeAt(std::u16string_view text, std::size_t index) {
+    assert(index < text.size());
+    const char16_t u = text[index];
+    if (isHigh(u) && index + 1 < text.size() && isLow(text[index + 1])) {
+        const char32_t c = 0x10000 + ((char32_t{u} - 0xD800) << 10) + (text[index + 1] - 0xDC00);
+        return {c, 2};
+    }
+    return {u, 1};
+}
+
+bool drawnAsBox(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
+}
+
+int TextMetrics::width(std::u16string_view text) const {
+    int w = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decodeAt(text, i);
+        w += advance(cp.value);
+        i += cp.units;
+    }
+    return w;
+}
+
+namespace {
+// Wraps one paragraph (text without CRLF hard breaks) starting at `base`, appending its lines; the
+// last line gets `breakLength`.
+void wrapParagraph(std::u16string_view para, std::size_t base, std::size_t breakLength, int width,
+                   const TextMetrics& metrics, std::vector<Line>& out) {
+    std::size_t lineStart = 0;
+    while (true) {
+        int x = 0;
+        std::size_t i = lineStart;
+        std::size_t wrapAfter = 0; // end of the last run of spaces on this line, 0 for none
+        bool broke = false;
+        while (i < para.size()) {
+            const CodePoint cp = decodeAt(para, i);
+            const int adv = metrics.advance(cp.value);
+            if (isWrapSpace(para[i])) {
+                // Spaces never push a line over: they hang at its end.
+                x += adv;
+                i += cp.units;
+                wrapAfter = i;
+                continue;
+            }
+            if (x + adv > width && i > lineStart) {
+                const std::size_t end = wrapAfter > lineStart ? wrapAfter : i;
+                out.push_back({base + lineStart, end - lineStart, 0});
+                lineStart = end;
+                broke = true;
+                break;
+            }
+            x += adv;
+            i += cp.units;
+        }
+        if (!broke) {
+            out.push_back({base + lineStart, para.size() - lineStart, breakLength});
+            return;
+        }
+    }
+}
+} // namespace
+
+std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetrics& metrics) {
+    std::vector<Line> lines;
+    std::size_t paraStart = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && !crlfAt(text, i))
+            continue;
+        wrapParagraph(text.substr(paraStart, i - paraStart), paraStart, end ? 0 : 2, width, metrics,
+                      lines);
+        if (end)
+            break;
+        paraStart = i + 2;
+        ++i;
+    }
+    return lines;
+}
+
+std::vector<Line> splitHardLines(std::u16string_view text) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (crlfAt(text, i)) {
+            lines.push_back({start, i - start, 2});
+            start = i + 2;
+            ++i;
+        }
+    }
+    lines.push_back({start, text.size() - start, 0});
+    return lines;
+}
+
+std::size_t offsetAtX(std::u16string_view line, int x, const TextMetrics& metrics) {
+    int left = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const CodePoint cp = decodeAt(line, i);
+        const int right = left + metrics.advance(cp.value);
+        if (x < right)
+            return (x - left) * 2 <= right - left ? i : i + cp.units;
+        left = right;
+        i += cp.units;
+    }
+    return line.size();
+}
+
+} // namespace pocket::gfx

@@ -1,0 +1,64 @@
+// Text metrics and line wrapping over UTF-16 text: what the renderer draws by and what the edit
+// control places its caret and wraps its lines by. No font files here (font.h implements it).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace pocket::gfx {
+
+// One step through UTF-16: a surrogate pair is one code point of two units; a lone surrogate is
+// returned as itself, one unit long.
+struct CodePoint {
+    char32_t value = 0;
+    std::size_t units = 0;
+};
+CodePoint decodeAt(std::u16string_view text, std::size_t index);
+
+// Code points drawn as a small box instead of a glyph: control characters (a lone CR or LF
+// included), lone surrogates and values outside Unicode.
+bool drawnAsBox(char32_t c);
+
+// True for the characters a line may wrap after.
+inline bool isWrapSpace(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+class TextMetrics {
+  public:
+    virtual ~TextMetrics() = default;
+    // Pixels the pen moves for one code point (a boxed one included).
+    virtual int advance(char32_t c) const = 0;
+    // Pixels from one line's top to the next one's.
+    virtual int lineHeight() const = 0;
+    // Pixels from a line's top to its baseline.
+    virtual int ascent() const = 0;
+
+    // Sum of the advances of the run's code points; a surrogate pair counts once.
+    int width(std::u16string_view text) const;
+};
+
+// One wrapped line: text[start, start + length) is shown, then hardBreakLength units (2 for the
+// CRLF that ends it, else 0) belong to no line. Spaces where a line wraps stay at its end.
+struct Line {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::size_t hardBreakLength = 0;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+// Wraps text as a multi-line edit box does: CRLF is a hard break (a lone CR or LF is not), a line
+// breaks after the last space that lets it fit, a word longer than the line breaks inside it (never
+// inside a surrogate pair), and every line holds at least one code point. Empty text gives one
+// empty line; a trailing CRLF gives an empty last line. The lines cover the text in order.
+std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetrics& metrics);
+
+// The same, breaking only at CRLF (single-line controls, unwrapped static text).
+std::vector<Line> splitHardLines(std::u16string_view text);
+
+// The code-unit offset in line nearest to pixel x from the line's start (ties go left); never
+// inside a surrogate pair.
+std::size_t offsetAtX(std::u16string_view line, int x, const TextMetrics& metrics);
+
+} // namespace pocket::gfx
