@@ -1,0 +1,25 @@
+// The state the standard controls keep with their windows, as the renderer and the tests read
+// it. The edit box's state is its model (edit_model.h) wrapped by edit_control.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include "kernel/window.h"
+
+namespace pocket::controls {
+
+struct ButtonState : kernel::WindowExtension {
+    bool pressed = false;  // drawn pushed in: the pen is down on it
+    bool tracking = false; // the pen went down on it and is not up yet
+    bool focused = false;
+    bool spaceDown = false; // pushed in by the space bar
+};
+
+struct StaticState : kernel::WindowExtension {
+    HBITMAP bitmap = nullptr; // SS_BITMAP: the picture it shows
+};
+
+ButtonState* buttonOf(const kernel::Window& window);
+StaticState* staticOf(const kernel::Window& window);
+
+} // namespace pocket::controls

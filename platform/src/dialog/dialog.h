@@ -1,0 +1,36 @@
+// Dialogs made from templates: the state the dialog manager keeps with a dialog window, and the
+// geometry the renderer and the shell share with it. Leaves out property sheets and dialog
+// templates built in memory (a template must come from a program's resources).
+#pragma once
+
+#include <windows.h>
+
+#include "kernel/window.h"
+
+namespace pocket::dialog {
+
+// Dialog units to pixels, with the fixed base units of the device (6 x 13).
+inline int dluToPixelsX(int dlu) { return MulDiv(dlu, 6, 4); }
+inline int dluToPixelsY(int dlu) { return MulDiv(dlu, 13, 8); }
+
+inline constexpr int kCloseBoxSize = 14;
+
+struct DialogState : kernel::WindowExtension {
+    DLGPROC proc = nullptr;      // the program's dialog procedure
+    bool modal = false;
+    bool ended = false;          // EndDialog was called
+    INT_PTR result = 0;          // what EndDialog gave
+    HWND savedFocus = nullptr;   // the focus control while the dialog is inactive
+    int defaultId = IDOK;        // the BS_DEFPUSHBUTTON found at creation, else IDOK
+    bool hasDefault = false;
+    bool doneButton = false;     // asked the shell for the navigation bar's "ok" button
+};
+
+// The dialog state of a window, or nullptr when it is not a dialog.
+DialogState* dialogOf(HWND hwnd);
+bool isDialog(const kernel::Window& window);
+
+// The close box of a dialog with a caption and WS_SYSMENU, in screen pixels; empty otherwise.
+RECT closeBoxRect(const kernel::Window& window);
+
+} // namespace pocket::dialog

@@ -1,0 +1,45 @@
+// The handheld shell's windows: the menu bar on the bottom strip and the pop-up menus it opens,
+// as the renderer and the tests read them. Leaves out the input panel and the Today screen.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/look.h"
+#include "kernel/window.h"
+#include "resources/menu_template.h"
+
+namespace pocket::shell {
+
+struct MenuBarButton {
+    std::u16string caption;
+    WORD command = 0;
+    int popupIndex = -1; // the top-level pop-up of the menu that it opens, or -1
+    bool enabled = true;
+};
+
+struct MenuBarState : kernel::WindowExtension {
+    HWND owner = nullptr;        // the window whose commands the bar sends
+    resources::Menu menu;        // the menu whose pop-ups the buttons open
+    std::vector<MenuBarButton> buttons;
+    int pressed = -1;            // the button whose pop-up is open, or -1
+};
+
+struct PopupMenuState : kernel::WindowExtension {
+    std::vector<resources::MenuItem> items;
+    std::vector<std::u16string> texts;   // shown text of each item
+    std::vector<gfx::MenuItem> look;     // what the renderer draws, views into texts
+    int highlighted = -1;
+};
+
+MenuBarState* menuBarOf(const kernel::Window& window);
+PopupMenuState* popupMenuOf(const kernel::Window& window);
+
+// The menu bar on the strip now (the active window's), or nullptr.
+kernel::Window* visibleMenuBar();
+// Button rectangles of a bar, in screen pixels, left to right.
+std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar);
+
+} // namespace pocket::shell
