@@ -400,7 +400,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                                 reinterpret_cast<LPARAM>(lpMsg));
     switch (lpMsg->wParam) {
     case VK_TAB: {
-        if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0) {
+        if ((code & DLGC_WANTTAB) != 0) {
             return FALSE;
         }
         HWND from = lpMsg->hwnd == hDlg ? nullptr : lpMsg->hwnd;

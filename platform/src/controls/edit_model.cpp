@@ -1,0 +1,553 @@
+// edit_model.cpp - the edit control's editing rules: selection, undo, clipboard commands, keys,
+// wrapping and hit-testing over an EditState. No windows or drawing here.
+#include "controls/edit_model.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace pocket::edit {
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// True when pos lies between the two halves of a CRLF or of a surrogate pair.
+bool splitsPair(std::u16string_view t, std::size_t pos) {
+    if (pos == 0 || pos >= t.size())
+        return false;
+    return (t[pos - 1] == u'\r' && t[pos] == u'\n') ||
+           (isHighSurrogate(t[pos - 1]) && isLowSurrogate(t[pos]));
+}
+
+std::size_t nextBoundary(std::u16string_view t, std::size_t pos) {
+    if (pos >= t.size())
+        return t.size();
+    return splitsPair(t, pos + 1) ? pos + 2 : pos + 1;
+}
+
+std::size_t prevBoundary(std::u16string_view t, std::size_t pos) {
+    if (pos == 0)
+        return 0;
+    return splitsPair(t, pos - 1) ? pos - 2 : pos - 1;
+}
+
+// A position clamped to the text and moved off the middle of a pair (to the pair's start when
+// `forward` is false, past it otherwise).
+std::size_t settle(std::u16string_view t, std::size_t pos, bool forward) {
+    pos = std::min(pos, t.size());
+    if (splitsPair(t, pos))
+        return forward ? pos + 1 : pos - 1;
+    return pos;
+}
+
+const TextMetrics& metricsOf(const EditState& s) {
+    static const FixedWidthMetrics fallback(6, 13);
+    return s.metrics ? *s.metrics : fallback;
+}
+
+int widthOf(const EditState& s, std::size_t from, std::size_t to) {
+    assert(from <= to && to <= s.text.size());
+    return from == to ? 0 : metricsOf(s).runWidth(std::u16string_view(s.text).substr(from, to - from));
+}
+
+void invalidateLayout(EditState& s) { s.linesValid = false; }
+
+std::size_t hardLineEnd(std::u16string_view t, std::size_t from) {
+    std::size_t crlf = t.find(u"\r\n", from);
+    return crlf == std::u16string_view::npos ? t.size() : crlf;
+}
+
+// Where the line starting at `start` wraps, given its hard end: after the last space that lets
+// the rest fit (spaces may hang past the edge), else after the last character that fits, but
+// never before one whole character.
+std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
+    std::size_t fits = start;
+    std::size_t afterSpace = std::u16string::npos;
+    for (std::size_t q = start; q < end;) {
+        std::size_t n = nextBoundary(s.text, q);
+        if (s.text[q] == u' ')
+            afterSpace = n;
+        else if (widthOf(s, start, n) > s.clientWidth)
+            break;
+        fits = n;
+        q = n;
+    }
+    if (fits == end)
+        return end;
+    if (afterSpace != std::u16string::npos && afterSpace < end)
+        return afterSpace;
+    return fits == start ? nextBoundary(s.text, start) : fits;
+}
+
+void layoutHardLine(const EditState& s, std::size_t start, std::size_t end, std::size_t next) {
+    bool wraps = s.multiLine && s.clientWidth > 0;
+    while (wraps && start < end && widthOf(s, start, end) > s.clientWidth) {
+        std::size_t brk = wrapPoint(s, start, end);
+        if (brk >= end)
+            break;
+        s.lines.push_back({start, brk, brk, true});
+        start = brk;
+    }
+    s.lines.push_back({start, end, next});
+}
+
+int lineOffset(const EditState& s, const VisualLine& line) {
+    if (s.align == Align::Left || s.clientWidth <= 0)
+        return 0;
+    int spare = std::max(0, s.clientWidth - widthOf(s, line.start, line.end));
+    return s.align == Align::Right ? spare : spare / 2;
+}
+
+// The visual line of a position; at a wrap, `atLineEnd` picks the upper line.
+std::size_t lineOf(const EditState& s, std::size_t pos, bool atLineEnd) {
+    const auto& lines = layout(s);
+    auto it = std::upper_bound(lines.begin(), lines.end(), pos,
+                               [](std::size_t p, const VisualLine& l) { return p < l.start; });
+    std::size_t i = it == lines.begin() ? 0 : std::size_t(it - lines.begin()) - 1;
+    if (atLineEnd && i > 0 && lines[i - 1].wrapped && lines[i - 1].end == pos)
+        return i - 1;
+    return i;
+}
+
+struct Hit {
+    std::size_t pos;
+    bool atLineEnd;
+};
+
+// The boundary of `line` nearest to x (client coordinates).
+Hit hitInLine(const EditState& s, const VisualLine& line, int x) {
+    int offset = lineOffset(s, line);
+    std::size_t q = line.start;
+    int qx = offset;
+    while (q < line.end) {
+        std::size_t n = nextBoundary(s.text, q);
+        int nx = offset + widthOf(s, line.start, n);
+        if (2 * x < qx + nx)
+            return {q, false};
+        q = n;
+        qx = nx;
+    }
+    return {line.end, line.wrapped};
+}
+
+// The boundary nearest to a client point; rows above or below the text land on its first or
+// last line.
+Hit hitAt(const EditState& s, Point p) {
+    const auto& lines = layout(s);
+    long lh = std::max(1, metricsOf(s).lineHeight());
+    long row = long(s.firstVisibleLine) + (p.y < 0 ? -1 - (-1L - p.y) / lh : p.y / lh);
+    row = std::clamp(row, 0L, long(lines.size()) - 1);
+    return hitInLine(s, lines[std::size_t(row)], p.x);
+}
+
+std::size_t visibleLineCount(const EditState& s) { return std::size_t(std::max(1, s.visibleLines)); }
+
+std::size_t maxFirstLine(const EditState& s) {
+    std::size_t n = lineCount(s), v = visibleLineCount(s);
+    return n > v ? n - v : 0;
+}
+
+// --- changing the text ----------------------------------------------------------------------
+
+enum class UndoKind { Insert, DeleteBackward, DeleteForward, None };
+
+// Folds a change into the single undo record, or starts a new one.
+void recordUndo(EditState& s, std::size_t start, const std::u16string& removed,
+                std::size_t inserted, UndoKind kind) {
+    UndoRecord& u = s.undo;
+    if (kind == UndoKind::None) {
+        s.canUndo = false;
+        u = {};
+        return;
+    }
+    bool adjoins = s.canUndo;
+    if (adjoins && kind == UndoKind::Insert && removed.empty() && start == u.pos + u.inserted) {
+        u.inserted += inserted;
+        return;
+    }
+    if (adjoins && kind == UndoKind::DeleteBackward && inserted == 0 && u.inserted == 0 &&
+        start + removed.size() == u.pos) {
+        u.removed.insert(0, removed);
+        u.pos = start;
+        return;
+    }
+    if (adjoins && kind == UndoKind::DeleteForward && inserted == 0 && u.inserted == 0 &&
+        start == u.pos) {
+        u.removed += removed;
+        return;
+    }
+    u = {start, inserted, removed};
+    s.canUndo = true;
+}
+
+// Replaces text[start, end) with `insert`, leaves the caret after it and keeps it in view.
+void applyEdit(EditState& s, std::size_t start, std::size_t end, std::u16string_view insert,
+               UndoKind kind) {
+    assert(start <= end && end <= s.text.size());
+    std::u16string removed = s.text.substr(start, end - start);
+    if (removed.empty() && insert.empty())
+        return;
+    recordUndo(s, start, removed, insert.size(), kind);
+    s.text.replace(start, end - start, insert);
+    s.anchor = s.caret = settle(s.text, start + insert.size(), true);
+    s.caretAtLineEnd = false;
+    s.goalX = -1;
+    s.modified = true;
+    invalidateLayout(s);
+    scrollCaret(s);
+}
+
+void replaceSelection(EditState& s, std::u16string_view insert, UndoKind kind) {
+    Selection sel = getSel(s);
+    applyEdit(s, sel.start, sel.end, insert, kind);
+}
+
+bool hasSelection(const EditState& s) { return s.anchor != s.caret; }
+
+// A single-line control keeps only the first line of what it is given.
+std::u16string_view firstLine(std::u16string_view t) {
+    std::size_t lf = t.find(u'\n');
+    if (lf == std::u16string_view::npos)
+        return t;
+    return t.substr(0, lf > 0 && t[lf - 1] == u'\r' ? lf - 1 : lf);
+}
+
+// --- moving the caret -------------------------------------------------------------------------
+
+void moveCaret(EditState& s, std::size_t pos, bool extend, bool atLineEnd = false) {
+    s.caret = pos;
+    if (!extend)
+        s.anchor = pos;
+    s.caretAtLineEnd = atLineEnd;
+    s.goalX = -1;
+    scrollCaret(s);
+}
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// Ctrl+arrow stops: the start and end of the text, each word's first character and each
+// line's end.
+bool isWordStop(std::u16string_view t, std::size_t pos) {
+    if (pos == 0 || pos >= t.size())
+        return true;
+    if (t[pos] == u'\r' && pos + 1 < t.size() && t[pos + 1] == u'\n')
+        return true;
+    return !isBlank(t[pos]) && isBlank(t[pos - 1]);
+}
+
+void moveWord(EditState& s, bool forward, bool extend) {
+    std::size_t p = s.caret;
+    do {
+        p = forward ? nextBoundary(s.text, p) : prevBoundary(s.text, p);
+    } while (!isWordStop(s.text, p));
+    moveCaret(s, p, extend);
+}
+
+void moveHorizontal(EditState& s, bool forward, Modifiers mods) {
+    if (mods.ctrl)
+        return moveWord(s, forward, mods.shift);
+    moveCaret(s, forward ? nextBoundary(s.text, s.caret) : prevBoundary(s.text, s.caret),
+              mods.shift);
+}
+
+// Up/Down/PageUp/PageDown: `delta` visual lines away, at the x the moves started from.
+void moveVertical(EditState& s, long delta, bool extend) {
+    const auto& lines = layout(s);
+    std::size_t from = caretLine(s);
+    int x = s.goalX >= 0 ? s.goalX : caretPoint(s).x;
+    long target = std::clamp(long(from) + delta, 0L, long(lines.size()) - 1);
+    Hit hit = hitInLine(s, lines[std::size_t(target)], x);
+    moveCaret(s, hit.pos, extend, hit.atLineEnd);
+    s.goalX = x;
+}
+
+void moveHomeEnd(EditState& s, bool end, Modifiers mods) {
+    if (mods.ctrl)
+        return moveCaret(s, end ? s.text.size() : 0, mods.shift);
+    const VisualLine& line = layout(s)[caretLine(s)];
+    if (end)
+        moveCaret(s, line.end, mods.shift, line.wrapped);
+    else
+        moveCaret(s, line.start, mods.shift);
+}
+
+void deleteForward(EditState& s, Modifiers mods, ClipboardAccess& clip) {
+    if (mods.shift)
+        return cut(s, clip);
+    if (s.readOnly)
+        return;
+    if (hasSelection(s))
+        return replaceSelection(s, u"", UndoKind::DeleteForward);
+    // Ctrl+Delete takes the rest of the line.
+    std::size_t to = mods.ctrl ? hardLineEnd(s.text, s.caret) : nextBoundary(s.text, s.caret);
+    applyEdit(s, s.caret, to, u"", UndoKind::DeleteForward);
+}
+
+void deleteBackward(EditState& s) {
+    if (s.readOnly)
+        return;
+    if (hasSelection(s))
+        return replaceSelection(s, u"", UndoKind::DeleteBackward);
+    applyEdit(s, prevBoundary(s.text, s.caret), s.caret, u"", UndoKind::DeleteBackward);
+}
+
+void typeText(EditState& s, std::u16string_view text) {
+    if (!s.readOnly)
+        replaceSelection(s, text, UndoKind::Insert);
+}
+
+} // namespace
+
+int FixedWidthMetrics::runWidth(std::u16string_view run) const {
+    int codePoints = 0;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        if (!(isLowSurrogate(run[i]) && i > 0 && isHighSurrogate(run[i - 1])))
+            ++codePoints;
+    return codePoints * charWidth_;
+}
+
+// --- text and selection -----------------------------------------------------------------------
+
+void setText(EditState& s, std::u16string_view text) {
+    s.text.assign(text);
+    s.anchor = s.caret = 0;
+    s.caretAtLineEnd = false;
+    s.goalX = -1;
+    s.canUndo = false;
+    s.undo = {};
+    s.modified = false;
+    s.firstVisibleLine = 0;
+    invalidateLayout(s);
+}
+
+int getText(const EditState& s, char16_t* buffer, int limit) {
+    if (limit <= 0)
+        return 0;
+    assert(buffer);
+    std::size_t n = std::min(s.text.size(), std::size_t(limit) - 1);
+    std::copy_n(s.text.data(), n, buffer);
+    buffer[n] = 0;
+    return int(n);
+}
+
+std::size_t textLength(const EditState& s) { return s.text.size(); }
+
+Selection getSel(const EditState& s) {
+    return {std::min(s.anchor, s.caret), std::max(s.anchor, s.caret)};
+}
+
+// Start -1 drops the selection and leaves the caret where it was; any other negative value, and
+// anything past the end, means the end. The start is the anchor, the end is where the caret goes.
+void setSel(EditState& s, std::int64_t start, std::int64_t end) {
+    if (start == -1) {
+        s.anchor = s.caret;
+        return;
+    }
+    auto clampPos = [&](std::int64_t v) {
+        std::size_t p = v < 0 ? s.text.size() : std::size_t(std::min<std::uint64_t>(v, s.text.size()));
+        return settle(s.text, p, false);
+    };
+    s.anchor = clampPos(start);
+    s.caret = clampPos(end);
+    s.caretAtLineEnd = false;
+    s.goalX = -1;
+}
+
+void replaceSel(EditState& s, std::u16string_view text, bool canUndo) {
+    replaceSelection(s, s.multiLine ? text : firstLine(text),
+                     canUndo ? UndoKind::Insert : UndoKind::None);
+}
+
+// --- undo -------------------------------------------------------------------------------------
+
+bool canUndo(const EditState& s) { return s.canUndo; }
+
+bool undo(EditState& s) {
+    if (s.readOnly)
+        return false;
+    if (!s.canUndo)
+        return true;
+    UndoRecord& u = s.undo;
+    assert(u.pos + u.inserted <= s.text.size());
+    std::u16string taken = s.text.substr(u.pos, u.inserted);
+    s.text.replace(u.pos, u.inserted, u.removed);
+    std::size_t restoredEnd = u.pos + u.removed.size();
+    u = {u.pos, u.removed.size(), std::move(taken)};
+    s.caret = settle(s.text, restoredEnd, true);
+    s.anchor = restoredEnd == u.pos ? s.caret : settle(s.text, u.pos, false);
+    s.caretAtLineEnd = false;
+    s.goalX = -1;
+    s.modified = true;
+    invalidateLayout(s);
+    scrollCaret(s);
+    return true;
+}
+
+void emptyUndoBuffer(EditState& s) {
+    s.canUndo = false;
+    s.undo = {};
+}
+
+// --- clipboard --------------------------------------------------------------------------------
+
+void copy(const EditState& s, ClipboardAccess& clip) {
+    Selection sel = getSel(s);
+    if (sel.start != sel.end)
+        clip.setText(s.text.substr(sel.start, sel.end - sel.start));
+}
+
+// A read-only control still copies; it only keeps its text.
+void cut(EditState& s, ClipboardAccess& clip) {
+    copy(s, clip);
+    clear(s);
+}
+
+// The clipboard's text goes in as it is (no CR added); no text, or an empty one, changes nothing.
+void paste(EditState& s, ClipboardAccess& clip) {
+    if (s.readOnly)
+        return;
+    std::optional<std::u16string> text = clip.text();
+    if (!text || text->empty())
+        return;
+    replaceSelection(s, s.multiLine ? std::u16string_view(*text) : firstLine(*text),
+                     UndoKind::Insert);
+}
+
+void clear(EditState& s) {
+    if (!s.readOnly && hasSelection(s))
+        replaceSelection(s, u"", UndoKind::DeleteForward);
+}
+
+// --- input ------------------------------------------------------------------------------------
+
+// Characters as TranslateMessage makes them: Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z arrive as the
+// control codes 3, 0x16, 0x18 and 0x1A. Other control codes (Ctrl+A included) do nothing.
+void onChar(EditState& s, char16_t ch, ClipboardAccess& clip) {
+    switch (ch) {
+    case 0x03:
+        return copy(s, clip);
+    case 0x16:
+        return paste(s, clip);
+    case 0x18:
+        return cut(s, clip);
+    case 0x1A:
+        undo(s);
+        return;
+    case VK_BACK:
+        return deleteBackward(s);
+    case u'\r':
+    case u'\n':
+        if (s.multiLine)
+            typeText(s, u"\r\n");
+        return;
+    case u'\t':
+        return typeText(s, u"\t");
+    default:
+        if (ch >= 0x20 && ch != 0x7F)
+            typeText(s, std::u16string_view(&ch, 1));
+        return;
+    }
+}
+
+void onKeyDown(EditState& s, unsigned vk, Modifiers mods, ClipboardAccess& clip) {
+    switch (vk) {
+    case VK_LEFT:
+        return moveHorizontal(s, false, mods);
+    case VK_RIGHT:
+        return moveHorizontal(s, true, mods);
+    case VK_UP:
+        return moveVertical(s, -1, mods.shift);
+    case VK_DOWN:
+        return moveVertical(s, 1, mods.shift);
+    case VK_PRIOR:
+        return moveVertical(s, -long(visibleLineCount(s)), mods.shift);
+    case VK_NEXT:
+        return moveVertical(s, long(visibleLineCount(s)), mods.shift);
+    case VK_HOME:
+        return moveHomeEnd(s, false, mods);
+    case VK_END:
+        return moveHomeEnd(s, true, mods);
+    case VK_DELETE:
+        return deleteForward(s, mods, clip);
+    case VK_INSERT:
+        if (mods.ctrl)
+            copy(s, clip);
+        else if (mods.shift)
+            paste(s, clip);
+        return;
+    default:
+        return;
+    }
+}
+
+void onTap(EditState& s, Point p, bool extend) {
+    Hit hit = hitAt(s, p);
+    moveCaret(s, hit.pos, extend, hit.atLineEnd);
+}
+
+// --- layout and scrolling ---------------------------------------------------------------------
+
+void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines) {
+    s.metrics = metrics;
+    s.clientWidth = clientWidth;
+    s.visibleLines = visibleLines;
+    s.goalX = -1;
+    invalidateLayout(s);
+    s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));
+}
+
+const std::vector<VisualLine>& layout(const EditState& s) {
+    if (s.linesValid)
+        return s.lines;
+    s.lines.clear();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = s.multiLine ? hardLineEnd(s.text, start) : s.text.size();
+        bool last = end == s.text.size();
+        layoutHardLine(s, start, end, last ? end : end + 2);
+        if (last)
+            break;
+        start = end + 2;
+    }
+    s.linesValid = true;
+    return s.lines;
+}
+
+std::size_t lineCount(const EditState& s) { return layout(s).size(); }
+
+std::size_t lineFromChar(const EditState& s, std::size_t pos) {
+    return lineOf(s, std::min(pos, s.text.size()), false);
+}
+
+std::size_t caretLine(const EditState& s) { return lineOf(s, s.caret, s.caretAtLineEnd); }
+
+std::size_t charFromPoint(const EditState& s, Point p) { return hitAt(s, p).pos; }
+
+Point positionPoint(const EditState& s, std::size_t pos) {
+    bool atLineEnd = pos == s.caret && s.caretAtLineEnd;
+    std::size_t i = lineOf(s, pos, atLineEnd);
+    const VisualLine& line = layout(s)[i];
+    int lh = metricsOf(s).lineHeight();
+    int x = lineOffset(s, line) + widthOf(s, line.start, std::clamp(pos, line.start, line.end));
+    return {x, (int(i) - int(s.firstVisibleLine)) * lh};
+}
+
+Point caretPoint(const EditState& s) { return positionPoint(s, s.caret); }
+
+void scrollCaret(EditState& s) {
+    std::size_t line = caretLine(s), visible = visibleLineCount(s);
+    if (line < s.firstVisibleLine)
+        s.firstVisibleLine = line;
+    else if (line >= s.firstVisibleLine + visible)
+        s.firstVisibleLine = line + 1 - visible;
+    s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));
+}
+
+void scrollLines(EditState& s, int delta) {
+    long first = long(s.firstVisibleLine) + delta;
+    s.firstVisibleLine = std::size_t(std::clamp(first, 0L, long(maxFirstLine(s))));
+}
+
+} // namespace pocket::edit

@@ -1,0 +1,143 @@
+// edit_model.h - the edit control's behaviour as plain state and one function per message: text,
+// selection, single-level undo, clipboard commands, keys, line wrapping, hit-testing and scrolling.
+// It leaves out windows, painting, focus, notifications and the real clipboard (see ClipboardAccess).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pocket::edit {
+
+// The device clipboard as the edit control sees it: its CF_UNICODETEXT, if it holds any.
+struct ClipboardAccess {
+    virtual ~ClipboardAccess() = default;
+    virtual std::optional<std::u16string> text() = 0;
+    virtual void setText(std::u16string text) = 0;
+};
+
+// Widths of text runs in the font the control draws with. The renderer's font implements this,
+// so a tap lands on the boundary the person sees. A lone CR or LF is measured as the box it is
+// drawn as.
+struct TextMetrics {
+    virtual ~TextMetrics() = default;
+    virtual int runWidth(std::u16string_view run) const = 0;
+    virtual int lineHeight() const = 0;
+};
+
+// Every code point the same width (a surrogate pair counts once): for tests and as the fallback
+// before a font is set.
+class FixedWidthMetrics final : public TextMetrics {
+  public:
+    FixedWidthMetrics(int charWidth, int lineHeight) : charWidth_(charWidth), height_(lineHeight) {}
+    int runWidth(std::u16string_view run) const override;
+    int lineHeight() const override { return height_; }
+
+  private:
+    int charWidth_;
+    int height_;
+};
+
+enum class Align { Left, Center, Right };
+
+// The modifier keys held with a WM_KEYDOWN.
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+};
+
+// What EM_GETSEL reports: start <= end.
+struct Selection {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const Selection&) const = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// One line as drawn: text[start, end) is shown; the next line begins at `next` (end + 2 after a
+// CRLF, end after a wrap, the text's length for the last line).
+struct VisualLine {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+    bool wrapped = false; // ends where the text was wrapped, not at a CRLF or the text's end
+    bool operator==(const VisualLine&) const = default;
+};
+
+// The single level of undo: undoing puts `removed` back in place of the `inserted` code units at
+// `pos`, and records the reverse, so a second undo redoes. An insertion right after the recorded
+// one (typing, paste, EM_REPLACESEL, with nothing selected) extends it; so does a deletion that
+// adjoins a record that inserted nothing. That is what makes a run of typing one step.
+struct UndoRecord {
+    std::size_t pos = 0;      // where the change happened
+    std::size_t inserted = 0; // code units the change put in at pos
+    std::u16string removed;   // the text the change took out at pos
+};
+
+// Everything an edit control knows. Positions are UTF-16 offsets that never fall inside a CRLF
+// pair or a surrogate pair.
+struct EditState {
+    std::u16string text;          // the text as code units; CRLF breaks lines, lone CR/LF do not
+    std::size_t anchor = 0;       // the fixed end of the selection (where Shift+arrows extend from)
+    std::size_t caret = 0;        // the active end of the selection, where the caret is drawn
+    bool caretAtLineEnd = false;  // at a wrap, the caret shows at the end of the upper line
+    int goalX = -1;               // x kept across Up/Down moves; -1 when the next move sets it
+    bool canUndo = false;         // EM_CANUNDO
+    UndoRecord undo;              // valid while canUndo
+    bool modified = false;        // EM_GETMODIFY: changed by the person since the text was set
+    bool multiLine = true;        // ES_MULTILINE: Enter inserts CRLF, text wraps, paste keeps breaks
+    bool readOnly = false;        // ES_READONLY: only EM_REPLACESEL and setText change the text
+    Align align = Align::Left;    // ES_CENTER / ES_RIGHT
+    const TextMetrics* metrics = nullptr; // the control's font (not owned); null: 6 x 13 fixed
+    int clientWidth = 0;          // wrap width in pixels; 0 or less: no wrapping
+    int visibleLines = 1;         // lines the client area shows, for scrolling
+    std::size_t firstVisibleLine = 0; // EM_GETFIRSTVISIBLELINE
+    mutable std::vector<VisualLine> lines; // layout cache
+    mutable bool linesValid = false;       // false after any change to text or geometry
+};
+
+// --- text and selection -------------------------------------------------------------------
+void setText(EditState& s, std::u16string_view text);                  // WM_SETTEXT
+int getText(const EditState& s, char16_t* buffer, int limit);          // WM_GETTEXT
+std::size_t textLength(const EditState& s);                            // WM_GETTEXTLENGTH
+Selection getSel(const EditState& s);                                  // EM_GETSEL
+void setSel(EditState& s, std::int64_t start, std::int64_t end);      // EM_SETSEL
+void replaceSel(EditState& s, std::u16string_view text, bool canUndo); // EM_REPLACESEL
+
+// --- undo ----------------------------------------------------------------------------------
+bool canUndo(const EditState& s);   // EM_CANUNDO
+bool undo(EditState& s);            // WM_UNDO, EM_UNDO: FALSE only when read-only
+void emptyUndoBuffer(EditState& s); // EM_EMPTYUNDOBUFFER
+
+// --- clipboard -----------------------------------------------------------------------------
+void copy(const EditState& s, ClipboardAccess& clip); // WM_COPY
+void cut(EditState& s, ClipboardAccess& clip);        // WM_CUT
+void paste(EditState& s, ClipboardAccess& clip);      // WM_PASTE
+void clear(EditState& s);                             // WM_CLEAR
+
+// --- input ---------------------------------------------------------------------------------
+void onChar(EditState& s, char16_t ch, ClipboardAccess& clip);                  // WM_CHAR
+void onKeyDown(EditState& s, unsigned vk, Modifiers mods, ClipboardAccess& clip); // WM_KEYDOWN
+void onTap(EditState& s, Point p, bool extend);          // WM_LBUTTONDOWN (extend: Shift held)
+
+// --- layout and scrolling ------------------------------------------------------------------
+void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines);
+const std::vector<VisualLine>& layout(const EditState& s);
+std::size_t lineCount(const EditState& s);                 // EM_GETLINECOUNT
+std::size_t lineFromChar(const EditState& s, std::size_t pos); // EM_LINEFROMCHAR
+std::size_t caretLine(const EditState& s);
+std::size_t charFromPoint(const EditState& s, Point p);    // nearest boundary to a client point
+Point caretPoint(const EditState& s);                      // top-left of the caret, client coords
+Point positionPoint(const EditState& s, std::size_t pos);  // same for any position
+void scrollCaret(EditState& s);                            // EM_SCROLLCARET
+void scrollLines(EditState& s, int delta);                 // EM_LINESCROLL, scroll bar
+
+} // namespace pocket::edit
