@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace pocket::gfx {
 namespace {
@@ -172,6 +173,25 @@ TEST(FindFontFile, EnvironmentOverridesAndLoadReportsErrors) {
     if (!saved)
         EXPECT_EQ(findFontFile(FontStyle::Regular).filename(), "DejaVuSans.ttf");
     EXPECT_EQ(findFontFile(FontStyle::Bold).filename(), "DejaVuSans-Bold.ttf");
+}
+
+// Every emulated program's thread measures and draws with the same fonts: the glyph cache is
+// shared.
+TEST(FontMetrics, SharedAcrossThreads) {
+    const std::u16string text =
+        u"\u00c0\u00c9\u00ce\u00d5\u00dc \u0410\u0411\u0412 \u03b1\u03b2\u03b3";
+    Framebuffer results[2] = {Framebuffer(200, 16, colors::kWhite),
+                              Framebuffer(200, 16, colors::kWhite)};
+    int widths[2] = {};
+    auto work = [&](int i) {
+        widths[i] = font().width(text);
+        font().drawText(results[i], 0, 0, text, colors::kBlack);
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_TRUE(results[0].samePixels(results[1]));
 }
 
 } // namespace

@@ -52,7 +52,6 @@ int roundedPixels(FT_Pos v26_6) {
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    int pixelSize = 0;
     int ascent = 0;
     int lineHeight = 0;
     int boxAdvance = 0;
@@ -138,7 +137,6 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSiz
     auto scaled = [&](long units) {
         return static_cast<int>((units * pixelSize + upem / 2) / upem);
     };
-    impl->pixelSize = pixelSize;
     impl->ascent = scaled(face->ascender);
     impl->lineHeight = impl->ascent + scaled(-face->descender);
     impl->boxAdvance = pixelSize / 2 + 1;

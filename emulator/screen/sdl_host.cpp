@@ -1,0 +1,219 @@
+// SdlHost: frames uploaded to a streaming texture and shown scaled; SDL events turned into the
+// device's input (screen pixels, virtual-key codes, UTF-32 characters). Headless runs use
+// HeadlessHost instead.
+#include "screen/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <deque>
+
+namespace pocket::screen {
+
+namespace {
+
+// Virtual-key codes of the keys the device's programs see.
+struct KeyMapping {
+    SDL_Keycode sdl;
+    std::uint32_t vk;
+};
+constexpr KeyMapping kKeys[] = {
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},    {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D},
+    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11},  {SDLK_RCTRL, 0x11},
+    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},  {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22},
+    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},   {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
+    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},   {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E},
+};
+
+std::uint32_t virtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z)
+        return 0x41 + static_cast<std::uint32_t>(k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return 0x30 + static_cast<std::uint32_t>(k - SDLK_0);
+    for (const KeyMapping& m : kKeys)
+        if (m.sdl == k)
+            return m.vk;
+    return 0;
+}
+
+// Appends the code points of a UTF-8 string; malformed bytes are dropped.
+void decodeUtf8(const char* s, std::deque<InputEvent>& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        char32_t c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        ++p;
+        if (extra < 0)
+            continue;
+        c &= extra == 0 ? 0x7F : (0x3F >> extra);
+        bool ok = true;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if (ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Char;
+            e.ch = c;
+            out.push_back(e);
+        }
+    }
+}
+
+} // namespace
+
+struct SdlHost::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int scale = 1;
+    gfx::Framebuffer drawing, ended, shown;
+    bool inFrame = false;
+    bool penDown = false;
+    std::deque<InputEvent> pending; // several device events from one SDL event
+
+    ~Impl() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    InputEvent pen(InputEvent::Kind kind, int x, int y) const {
+        InputEvent e;
+        e.kind = kind;
+        e.x = std::clamp(x / scale, 0, shown.width() - 1);
+        e.y = std::clamp(y / scale, 0, shown.height() - 1);
+        return e;
+    }
+
+    void translate(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_QUIT: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Quit;
+            pending.push_back(e);
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button == SDL_BUTTON_LEFT) {
+                penDown = true;
+                pending.push_back(pen(InputEvent::Kind::PenDown, ev.button.x, ev.button.y));
+            }
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_LEFT && penDown) {
+                penDown = false;
+                pending.push_back(pen(InputEvent::Kind::PenUp, ev.button.x, ev.button.y));
+            }
+            return;
+        case SDL_MOUSEMOTION:
+            if (penDown)
+                pending.push_back(pen(InputEvent::Kind::PenMove, ev.motion.x, ev.motion.y));
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode k = ev.key.keysym.sym;
+            if (k >= SDLK_F1 && k <= SDLK_F4) {
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                    InputEvent e;
+                    e.kind = InputEvent::Kind::HardwareButton;
+                    e.button = 1 + static_cast<int>(k - SDLK_F1);
+                    pending.push_back(e);
+                }
+                return;
+            }
+            if (const std::uint32_t vk = virtualKey(k)) {
+                InputEvent e;
+                e.kind =
+                    ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.key = vk;
+                pending.push_back(e);
+            }
+            return;
+        }
+        case SDL_TEXTINPUT:
+            decodeUtf8(ev.text.text, pending);
+            return;
+        default:
+            return;
+        }
+    }
+};
+
+std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const char* title,
+                                       std::string& error) {
+    assert(width > 0 && height > 0 && scale > 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->scale = scale;
+    impl->drawing = impl->ended = impl->shown = gfx::Framebuffer(width, height);
+    impl->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * scale, height * scale, 0);
+    if (impl->window)
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (impl->renderer)
+        impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!impl->texture) {
+        error = std::string("cannot open the screen window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Whole-pixel scaling keeps the screen as sharp as the handheld's.
+    SDL_RenderSetLogicalSize(impl->renderer, width, height);
+    SDL_RenderSetIntegerScale(impl->renderer, SDL_TRUE);
+    SDL_StartTextInput();
+    return std::unique_ptr<SdlHost>(new SdlHost(std::move(impl)));
+}
+
+SdlHost::SdlHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlHost::~SdlHost() = default;
+
+gfx::Framebuffer& SdlHost::beginFrame() {
+    assert(!impl_->inFrame);
+    impl_->inFrame = true;
+    return impl_->drawing;
+}
+
+void SdlHost::endFrame() {
+    assert(impl_->inFrame);
+    impl_->inFrame = false;
+    impl_->ended = impl_->drawing;
+}
+
+void SdlHost::present() {
+    impl_->shown = impl_->ended;
+    const gfx::Framebuffer& fb = impl_->shown;
+    SDL_UpdateTexture(impl_->texture, nullptr, fb.pixels().data(),
+                      fb.width() * static_cast<int>(sizeof(gfx::Color)));
+    SDL_RenderClear(impl_->renderer);
+    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+gfx::Framebuffer SdlHost::readPixels() const {
+    return impl_->shown;
+}
+
+std::optional<InputEvent> SdlHost::pollInput() {
+    SDL_Event ev;
+    while (impl_->pending.empty() && SDL_PollEvent(&ev))
+        impl_->translate(ev);
+    if (impl_->pending.empty())
+        return std::nullopt;
+    InputEvent e = impl_->pending.front();
+    impl_->pending.pop_front();
+    return e;
+}
+
+} // namespace pocket::screen
