@@ -10,7 +10,7 @@
 namespace pocket::resources::test {
 
 class Bytes {
-public:
+  public:
     Bytes& u8(unsigned v) {
         b_.push_back(static_cast<std::byte>(v & 0xFF));
         return *this;
@@ -43,7 +43,7 @@ public:
     // A copy of the first n bytes, in its own allocation so a sanitizer sees any over-read.
     std::vector<std::byte> prefix(std::size_t n) const { return {b_.begin(), b_.begin() + n}; }
 
-private:
+  private:
     std::vector<std::byte> b_;
 };
 

@@ -9,7 +9,8 @@ namespace pocket::resources {
 namespace {
 using test::Bytes;
 
-Bytes infoHeader(int width, int height, unsigned bits, unsigned colours = 0, unsigned compression = 0) {
+Bytes infoHeader(int width, int height, unsigned bits, unsigned colours = 0,
+                 unsigned compression = 0) {
     Bytes b;
     b.u32(40).u32(static_cast<std::uint32_t>(width)).u32(static_cast<std::uint32_t>(height));
     b.u16(1).u16(bits).u32(compression).u32(0).u32(0).u32(0).u32(colours).u32(0);
@@ -93,7 +94,8 @@ TEST(Dib, RefusesUnsupportedOrInconsistentHeaders) {
     cases.push_back({"zero height", infoHeader(1, 0, 24).u32(0)});
     cases.push_back({"negative width", infoHeader(-1, 1, 24).u32(0)});
     cases.push_back({"huge", infoHeader(100000, 100000, 1).u32(0)});
-    cases.push_back({"more colours than the depth has", infoHeader(1, 1, 4, 17).append(palette16()).u32(0).u32(0)});
+    cases.push_back({"more colours than the depth has",
+                     infoHeader(1, 1, 4, 17).append(palette16()).u32(0).u32(0)});
     // Two colours in the palette, but the pixel uses index 5.
     Bytes outside = infoHeader(1, 1, 4, 2);
     outside.u32(0).u32(0xFFFFFF).u8(0x50).u8(0).u8(0).u8(0);

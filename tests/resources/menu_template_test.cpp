@@ -80,7 +80,8 @@ TEST(MenuTemplate, RefusesMalformedMenus) {
     cases.push_back({"no item carries MF_END", Bytes().u16(0).u16(0).u16(0).u16(1).str(u"X")});
     cases.push_back({"pop-up without MF_END inside",
                      Bytes().u16(0).u16(0).u16(kPopup | kEnd).str(u"P").u16(0).u16(1).str(u"X")});
-    cases.push_back({"header extra past the end", Bytes().u16(0).u16(100).u16(kEnd).u16(1).str(u"X")});
+    cases.push_back(
+        {"header extra past the end", Bytes().u16(0).u16(100).u16(kEnd).u16(1).str(u"X")});
     Bytes deep;
     deep.u16(0).u16(0);
     for (int i = 0; i < kMaxMenuDepth + 1; ++i) {

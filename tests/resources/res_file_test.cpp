@@ -83,17 +83,22 @@ struct MalformedCase {
 TEST(ResFile, RefusesMalformedHeaders) {
     Bytes data = Bytes().u32(0x11223344);
     std::vector<MalformedCase> cases;
-    cases.push_back({"data size past the end",
-                     Bytes().u32(100).u32(32).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).append(data)});
-    cases.push_back({"header size smaller than its fields",
-                     Bytes().u32(4).u32(16).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).append(data)});
+    cases.push_back(
+        {"data size past the end",
+         Bytes().u32(100).u32(32).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).append(data)});
+    cases.push_back(
+        {"header size smaller than its fields",
+         Bytes().u32(4).u32(16).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).append(data)});
     cases.push_back({"header size past the end",
                      Bytes().u32(0).u32(4096).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0)});
-    cases.push_back({"header size not a multiple of four",
-                     Bytes().u32(4).u32(34).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).u16(0).append(data)});
-    cases.push_back({"name without its terminator", Bytes().u32(0).u32(32).ord(10).u16('A').u16('B')});
-    cases.push_back({"three stray bytes after a record",
-                     test::resRecord(10, 1, data).u8(1).u8(2).u8(3)});
+    cases.push_back(
+        {"header size not a multiple of four",
+         Bytes().u32(4).u32(34).ord(10).ord(1).u32(0).u16(0).u16(0).u32(0).u32(0).u16(0).append(
+             data)});
+    cases.push_back(
+        {"name without its terminator", Bytes().u32(0).u32(32).ord(10).u16('A').u16('B')});
+    cases.push_back(
+        {"three stray bytes after a record", test::resRecord(10, 1, data).u8(1).u8(2).u8(3)});
     for (const auto& c : cases) {
         auto copy = c.blob.prefix(c.blob.size());
         EXPECT_FALSE(parseResFile(copy)) << c.name;

@@ -11,7 +11,9 @@ namespace pocket::resources {
 namespace {
 using test::Bytes;
 
-HMODULE fakeModule(std::uintptr_t n) { return reinterpret_cast<HMODULE>(n); }
+HMODULE fakeModule(std::uintptr_t n) {
+    return reinterpret_cast<HMODULE>(n);
+}
 
 Bytes stringBlockWith(unsigned index, const std::u16string& text) {
     Bytes b;
@@ -71,7 +73,7 @@ Bytes moduleBlob() {
 }
 
 class ResourceCalls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         blob_ = moduleBlob().vec();
         ASSERT_TRUE(attachModule(module_, reinterpret_cast<const unsigned char*>(blob_.data()),
@@ -161,7 +163,8 @@ TEST_F(ResourceCalls, LoadStringCopiesTruncatesAndTerminates) {
         int n = LoadStringW(module_, c.id, buffer.data(), c.bufferSize);
         EXPECT_EQ(n, c.result) << c.name;
         EXPECT_EQ(std::u16string(buffer.c_str()), c.text) << c.name;
-        EXPECT_EQ(buffer[static_cast<std::size_t>(c.bufferSize)], u'#') << c.name << ": wrote past the buffer";
+        EXPECT_EQ(buffer[static_cast<std::size_t>(c.bufferSize)], u'#')
+            << c.name << ": wrote past the buffer";
     }
 }
 

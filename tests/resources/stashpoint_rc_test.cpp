@@ -17,7 +17,8 @@ namespace {
 constexpr std::uint32_t kChildVisible = WS_CHILD | WS_VISIBLE;
 constexpr std::uint32_t kButton = kChildVisible | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr std::uint32_t kPicture = kChildVisible | SS_BITMAP;
-constexpr std::uint32_t kSlotText = kChildVisible | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER;
+constexpr std::uint32_t kSlotText =
+    kChildVisible | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER;
 constexpr std::uint32_t kSlotLabel = kChildVisible | ES_READONLY | ES_RIGHT | WS_BORDER;
 
 enum class Kind { Button, Edit, Picture, Text };
@@ -32,7 +33,8 @@ struct Control {
     int x, y, cx, cy;
 };
 
-void expectControls(const DialogTemplate& d, const std::vector<Control>& table, const char* dialog) {
+void expectControls(const DialogTemplate& d, const std::vector<Control>& table,
+                    const char* dialog) {
     ASSERT_EQ(d.items.size(), table.size()) << dialog;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const auto& want = table[i];
@@ -69,7 +71,7 @@ void expectControls(const DialogTemplate& d, const std::vector<Control>& table, 
 }
 
 class Stashpoint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(attachModule(module_, pocket_resource_data, pocket_resource_size));
     }
@@ -93,7 +95,8 @@ TEST_F(Stashpoint, TheEmbeddedBlobIsAlignedAndParses) {
 
 TEST_F(Stashpoint, PadDialogMatchesItsLayout) {
     DialogTemplate d = dialog(IDD_PAD);
-    EXPECT_EQ(d.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFOREGROUND | DS_SETFONT));
+    EXPECT_EQ(d.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION |
+                                                  DS_SETFOREGROUND | DS_SETFONT));
     EXPECT_EQ(d.exStyle, 0u);
     EXPECT_FALSE(d.menu);
     EXPECT_FALSE(d.windowClass);
@@ -136,8 +139,9 @@ TEST_F(Stashpoint, PadDialogMatchesItsLayout) {
 
 TEST_F(Stashpoint, EditViewDialogMatchesItsLayout) {
     DialogTemplate d = dialog(IDD_EDITVIEW);
-    EXPECT_EQ(d.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME |
-                                                  DS_SETFOREGROUND | DS_CONTROL | DS_SETFONT));
+    EXPECT_EQ(d.style,
+              static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME |
+                                         DS_SETFOREGROUND | DS_CONTROL | DS_SETFONT));
     EXPECT_EQ(d.exStyle, 0u);
     EXPECT_FALSE(d.menu);
     EXPECT_FALSE(d.windowClass);
@@ -149,8 +153,7 @@ TEST_F(Stashpoint, EditViewDialogMatchesItsLayout) {
     EXPECT_EQ(d.y, 0);
     EXPECT_EQ(d.cx, 160);
     EXPECT_EQ(d.cy, 162);
-    const std::uint32_t defMulti =
-        kChildVisible | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_MULTILINE;
+    const std::uint32_t defMulti = kChildVisible | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_MULTILINE;
     expectControls(d,
                    {
                        {1030, Kind::Button, u"Copy Selection", 0, kButton, 0, 16, 137, 58, 12},
@@ -181,19 +184,21 @@ TEST_F(Stashpoint, EditViewDialogMatchesItsLayout) {
 
 TEST_F(Stashpoint, AboutDialogMatchesItsLayout) {
     DialogTemplate d = dialog(IDD_ABOUT);
-    EXPECT_EQ(d.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT));
+    EXPECT_EQ(d.style, static_cast<std::uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
+                                                  DS_CENTER | DS_SETFONT));
     EXPECT_EQ(d.caption, u"About...");
     ASSERT_TRUE(d.font);
     EXPECT_EQ(d.font->pointSize, 8);
     EXPECT_EQ(d.font->typeface, u"MS Sans Serif");
     EXPECT_EQ(d.cx, 127);
     EXPECT_EQ(d.cy, 114);
-    expectControls(d,
-                   {
-                       {-1, Kind::Picture, nullptr, 128, kPicture, 0, 25, 27, 21, 20},
-                       {-1, Kind::Text, nullptr, 0, kChildVisible | SS_LEFT | WS_GROUP, 0, 13, 68, 99, 31},
-                   },
-                   "About");
+    expectControls(
+        d,
+        {
+            {-1, Kind::Picture, nullptr, 128, kPicture, 0, 25, 27, 21, 20},
+            {-1, Kind::Text, nullptr, 0, kChildVisible | SS_LEFT | WS_GROUP, 0, 13, 68, 99, 31},
+        },
+        "About");
     ASSERT_EQ(d.items.size(), 2u);
     ASSERT_FALSE(d.items[1].title.isOrdinal());
     const std::u16string& text = d.items[1].title.name();
@@ -245,11 +250,15 @@ TEST_F(Stashpoint, MenuIsToolsWithAboutHelpPopNSwapAndExit) {
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_EQ(got[i].text, want[i].text) << where << " item " << i;
             EXPECT_EQ(got[i].id, want[i].id) << where << " item " << i;
-            EXPECT_EQ(got[i].flags & (MF_GRAYED | MF_CHECKED | MF_DISABLED), 0) << where << " item " << i;
+            EXPECT_EQ(got[i].flags & (MF_GRAYED | MF_CHECKED | MF_DISABLED), 0)
+                << where << " item " << i;
         }
     };
     expectItems(tools.children,
-                {{u"About", IDM_ABOUT}, {u"Help", IDM_HELP}, {u"Pop 'n Swap", 0}, {u"Exit Stashpoint", IDM_EXIT}},
+                {{u"About", IDM_ABOUT},
+                 {u"Help", IDM_HELP},
+                 {u"Pop 'n Swap", 0},
+                 {u"Exit Stashpoint", IDM_EXIT}},
                 "Tools");
     ASSERT_EQ(tools.children.size(), 4u);
     EXPECT_TRUE(tools.children[2].isPopup());
@@ -288,14 +297,15 @@ struct PictureSize {
 
 TEST_F(Stashpoint, EveryPictureHasItsSizeAndSixteenColours) {
     const PictureSize pictures[] = {
-        {IDB_UNDO, 13, 13},    {IDB_CHIP, 16, 16},        {IDB_HIDE, 16, 16},
-        {IDB_DOCUMENT, 11, 13}, {IDB_PASTE, 32, 18},      {IDB_INSERT, 32, 16},
-        {IDB_COPY, 32, 15},    {IDB_EDIT, 32, 16},        {IDB_LOGO, 28, 8},
-        {IDB_EMBLEM, 16, 16},  {IDB_CHIPCROSSED, 16, 16}, {IDB_COPYDOC, 20, 18},
-        {IDB_CLIPOUT, 22, 18}, {IDB_FLOPPY, 16, 16},      {IDB_ABOUT, 32, 32},
+        {IDB_UNDO, 13, 13},     {IDB_CHIP, 16, 16},        {IDB_HIDE, 16, 16},
+        {IDB_DOCUMENT, 11, 13}, {IDB_PASTE, 32, 18},       {IDB_INSERT, 32, 16},
+        {IDB_COPY, 32, 15},     {IDB_EDIT, 32, 16},        {IDB_LOGO, 28, 8},
+        {IDB_EMBLEM, 16, 16},   {IDB_CHIPCROSSED, 16, 16}, {IDB_COPYDOC, 20, 18},
+        {IDB_CLIPOUT, 22, 18},  {IDB_FLOPPY, 16, 16},      {IDB_ABOUT, 32, 32},
     };
     for (const auto& p : pictures) {
-        auto data = findResource(module_, ResourceId{RT_BITMAP}, ResourceId{static_cast<std::uint16_t>(p.id)});
+        auto data = findResource(module_, ResourceId{RT_BITMAP},
+                                 ResourceId{static_cast<std::uint16_t>(p.id)});
         ASSERT_TRUE(data) << "bitmap " << p.id;
         auto header = parseDibHeader(*data);
         ASSERT_TRUE(header) << "bitmap " << p.id;
