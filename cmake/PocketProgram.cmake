@@ -1,25 +1,40 @@
-# pocket_add_program(NAME SOURCES ... [RC script.rc] [RC_DEPENDS files...] [OUTPUT_NAME name])
+# pocket_add_program(NAME SOURCES ... [RC script.rc] [RC_DEPENDS files/targets...]
+#                    [RC_INCLUDES dirs...] [INCLUDES dirs...] [OUTPUT_NAME name])
 # Builds an emulated device program: a loadable module with its own WinMain, its resource script
 # compiled by a real resource compiler into .res and embedded as pocket_resource_data/size.
+# pocket_compile_rc(OUTPUT file.res RC script.rc [INCLUDES dirs...] [DEPENDS files/targets...])
+# Compiles a resource script alone; RC_INCLUDES/INCLUDES are searched for headers and for the
+# files that the script names (bitmaps, icons).
 find_program(POCKET_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
 
+function(pocket_compile_rc)
+  cmake_parse_arguments(C "" "OUTPUT;RC" "INCLUDES;DEPENDS" ${ARGN})
+  get_filename_component(rc_abs ${C_RC} ABSOLUTE)
+  get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+  set(include_args /I ${CMAKE_SOURCE_DIR}/platform/include /I ${rc_dir})
+  foreach(dir ${C_INCLUDES})
+    list(APPEND include_args /I ${dir})
+  endforeach()
+  # The preprocessor's inputs: a changed header recompiles the script.
+  file(GLOB headers ${rc_dir}/*.h ${CMAKE_SOURCE_DIR}/platform/include/*.h)
+  add_custom_command(
+    OUTPUT ${C_OUTPUT}
+    COMMAND ${POCKET_RC} /nologo ${include_args} /FO ${C_OUTPUT} ${rc_abs}
+    DEPENDS ${rc_abs} ${headers} ${C_DEPENDS}
+    WORKING_DIRECTORY ${rc_dir}
+    COMMENT "Compiling resources ${C_RC}")
+endfunction()
+
 function(pocket_add_program name)
-  cmake_parse_arguments(P "" "RC;OUTPUT_NAME" "SOURCES;RC_DEPENDS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(P "" "RC;OUTPUT_NAME" "SOURCES;RC_DEPENDS;RC_INCLUDES;INCLUDES" ${ARGN})
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${name})
   endif()
   set(embedded "")
   if(P_RC)
-    get_filename_component(rc_abs ${P_RC} ABSOLUTE)
-    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
     set(embedded ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
-    add_custom_command(
-      OUTPUT ${res}
-      COMMAND ${POCKET_RC} /nologo /I ${CMAKE_SOURCE_DIR}/platform/include /I ${rc_dir} /FO ${res} ${rc_abs}
-      DEPENDS ${rc_abs} ${P_RC_DEPENDS}
-      WORKING_DIRECTORY ${rc_dir}
-      COMMENT "Compiling resources of ${name}")
+    pocket_compile_rc(OUTPUT ${res} RC ${P_RC} INCLUDES ${P_RC_INCLUDES} DEPENDS ${P_RC_DEPENDS})
     add_custom_command(
       OUTPUT ${embedded}
       COMMAND ${CMAKE_COMMAND} -DINPUT=${res} -DOUTPUT=${embedded} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake

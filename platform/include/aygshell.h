@@ -15,7 +15,12 @@
 #define SHCMBF_HIDDEN 0x0002
 #define SHCMBF_HIDESIPBUTTON 0x0004
 
+/* The resource compiler's RCDATA words take no parentheses or signs: the same value as a WORD. */
+#ifdef RC_INVOKED
+#define I_IMAGENONE 0xFFFE
+#else
 #define I_IMAGENONE (-2)
+#endif
 #define TBSTATE_ENABLED 0x04
 #define TBSTYLE_BUTTON 0x0000
 #define TBSTYLE_DROPDOWN 0x0008

@@ -47,8 +47,8 @@ std::optional<std::vector<Accelerator>> parseAcceleratorTable(std::span<const st
     return table;
 }
 
-std::optional<std::uint16_t> matchAccelerator(std::span<const Accelerator> table,
-                                              unsigned message, std::uintptr_t wParam,
+std::optional<std::uint16_t> matchAccelerator(std::span<const Accelerator> table, unsigned message,
+                                              std::uintptr_t wParam,
                                               const std::function<bool(int vk)>& isKeyDown) {
     bool keyMessage = message == kKeyDown || message == kSysKeyDown;
     bool charMessage = message == kChar || message == kSysChar;

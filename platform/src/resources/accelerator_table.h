@@ -24,8 +24,8 @@ std::optional<std::vector<Accelerator>> parseAcceleratorTable(std::span<const st
 // The command of the first entry that the keyboard message matches, or none. Virtual-key entries
 // match WM_KEYDOWN and WM_SYSKEYDOWN when Ctrl, Shift and Alt are down exactly as the entry asks;
 // character entries match WM_CHAR (no FALT) and WM_SYSCHAR (FALT).
-std::optional<std::uint16_t> matchAccelerator(std::span<const Accelerator> table,
-                                              unsigned message, std::uintptr_t wParam,
+std::optional<std::uint16_t> matchAccelerator(std::span<const Accelerator> table, unsigned message,
+                                              std::uintptr_t wParam,
                                               const std::function<bool(int vk)>& isKeyDown);
 
 } // namespace pocket::resources

@@ -12,7 +12,7 @@
 namespace pocket::resources {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::byte> data) : data_(data) {}
 
     bool ok() const { return ok_; }
@@ -94,7 +94,7 @@ public:
     }
     void fail() { ok_ = false; }
 
-private:
+  private:
     bool need(std::size_t n) {
         if (!ok_ || data_.size() - pos_ < n) {
             ok_ = false;

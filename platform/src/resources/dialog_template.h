@@ -15,9 +15,9 @@ namespace pocket::resources {
 
 struct DialogFont {
     std::uint16_t pointSize = 0;
-    std::uint16_t weight = 0;  // extended templates only
-    bool italic = false;       // extended templates only
-    std::uint8_t charset = 0;  // extended templates only
+    std::uint16_t weight = 0; // extended templates only
+    bool italic = false;      // extended templates only
+    std::uint8_t charset = 0; // extended templates only
     std::u16string typeface;
 };
 
@@ -25,7 +25,7 @@ struct DialogItem {
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0; // dialog units
-    std::uint32_t id = 0;  // a WORD in a classic template: IDC_STATIC (-1) reads 0xFFFF
+    std::uint32_t id = 0; // a WORD in a classic template: IDC_STATIC (-1) reads 0xFFFF
     std::uint32_t helpId = 0;
     ResourceId windowClass; // ordinal 0x0080.. for the predefined classes, or a class name
     ResourceId title;       // text, or an ordinal (for a bitmap static: the bitmap's id)
@@ -38,10 +38,10 @@ struct DialogTemplate {
     std::uint32_t exStyle = 0;
     std::uint32_t helpId = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0; // dialog units
-    std::optional<ResourceId> menu;        // none when the template names no menu
-    std::optional<ResourceId> windowClass; // none for the platform's dialog class
+    std::optional<ResourceId> menu;            // none when the template names no menu
+    std::optional<ResourceId> windowClass;     // none for the platform's dialog class
     std::u16string caption;
-    std::optional<DialogFont> font;        // present exactly when the style has DS_SETFONT
+    std::optional<DialogFont> font; // present exactly when the style has DS_SETFONT
     std::vector<DialogItem> items;
 };
 

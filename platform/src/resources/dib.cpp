@@ -9,7 +9,7 @@
 namespace pocket::resources {
 namespace {
 
-constexpr std::uint32_t kRgb = 0;       // BI_RGB
+constexpr std::uint32_t kRgb = 0;         // BI_RGB
 constexpr std::uint32_t kInfoHeader = 40; // sizeof(BITMAPINFOHEADER)
 
 std::size_t rowStride(int width, int bitCount) {

@@ -38,7 +38,7 @@ std::optional<DibHeader> parseDibHeader(std::span<const std::byte> bytes);
 std::optional<Bitmap> parseDib(std::span<const std::byte> bytes);
 
 struct IconGroupEntry {
-    int width = 0;  // 0 in the resource means 256
+    int width = 0; // 0 in the resource means 256
     int height = 0;
     int colorCount = 0;
     std::uint16_t planes = 0;

@@ -9,12 +9,18 @@ namespace {
 thread_local DWORD lastError = 0;
 }
 
-extern "C" __attribute__((weak)) DWORD WINAPI GetLastError(void) { return lastError; }
-extern "C" __attribute__((weak)) void WINAPI SetLastError(DWORD dwErrCode) { lastError = dwErrCode; }
+extern "C" __attribute__((weak)) DWORD WINAPI GetLastError(void) {
+    return lastError;
+}
+extern "C" __attribute__((weak)) void WINAPI SetLastError(DWORD dwErrCode) {
+    lastError = dwErrCode;
+}
 extern "C" __attribute__((weak)) LRESULT WINAPI SendMessageW(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
 namespace pocket::kernel {
-__attribute__((weak)) bool isKeyDown(int) { return false; }
+__attribute__((weak)) bool isKeyDown(int) {
+    return false;
+}
 } // namespace pocket::kernel

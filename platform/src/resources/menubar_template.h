@@ -11,10 +11,10 @@
 namespace pocket::resources {
 
 struct MenuBarButton {
-    std::uint16_t image = 0;   // bitmap index, or I_IMAGENONE (0xFFFE)
+    std::uint16_t image = 0; // bitmap index, or I_IMAGENONE (0xFFFE)
     std::uint16_t command = 0;
-    std::uint16_t state = 0;   // TBSTATE_ bits
-    std::uint16_t style = 0;   // TBSTYLE_ bits
+    std::uint16_t state = 0; // TBSTATE_ bits
+    std::uint16_t style = 0; // TBSTYLE_ bits
     std::uint16_t captionStringId = 0;
     std::uint16_t reserved = 0;
     std::uint16_t popupIndex = 0; // which top-level pop-up of the menu the button opens

@@ -39,7 +39,7 @@ struct ResourceId {
         return true;
     }
 
-private:
+  private:
     static char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c; }
 };
 

@@ -19,14 +19,14 @@
 namespace pocket::resources {
 namespace {
 
-constexpr std::uint16_t kBitmap = 2;       // RT_BITMAP
-constexpr std::uint16_t kIcon = 3;         // RT_ICON
-constexpr std::uint16_t kMenuType = 4;     // RT_MENU
-constexpr std::uint16_t kDialog = 5;       // RT_DIALOG
-constexpr std::uint16_t kString = 6;       // RT_STRING
-constexpr std::uint16_t kAccelerator = 9;  // RT_ACCELERATOR
-constexpr std::uint16_t kRcData = 10;      // RT_RCDATA
-constexpr std::uint16_t kGroupIcon = 14;   // RT_GROUP_ICON
+constexpr std::uint16_t kBitmap = 2;      // RT_BITMAP
+constexpr std::uint16_t kIcon = 3;        // RT_ICON
+constexpr std::uint16_t kMenuType = 4;    // RT_MENU
+constexpr std::uint16_t kDialog = 5;      // RT_DIALOG
+constexpr std::uint16_t kString = 6;      // RT_STRING
+constexpr std::uint16_t kAccelerator = 9; // RT_ACCELERATOR
+constexpr std::uint16_t kRcData = 10;     // RT_RCDATA
+constexpr std::uint16_t kGroupIcon = 14;  // RT_GROUP_ICON
 constexpr std::size_t kMaxNameLength = 256;
 
 enum class HandleKind { Bitmap, Icon, Accelerators, Menu };
@@ -345,7 +345,9 @@ HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
     return const_cast<std::byte*>(e->data.data());
 }
 
-LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID WINAPI LockResource(HGLOBAL hResData) {
+    return hResData;
+}
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
     auto& reg = registry();

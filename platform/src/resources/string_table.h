@@ -12,8 +12,12 @@
 namespace pocket::resources {
 
 // The block that holds string `id`, and the string's place in it.
-constexpr std::uint16_t stringBlockId(unsigned id) { return static_cast<std::uint16_t>((id >> 4) + 1); }
-constexpr unsigned stringIndexInBlock(unsigned id) { return id & 15; }
+constexpr std::uint16_t stringBlockId(unsigned id) {
+    return static_cast<std::uint16_t>((id >> 4) + 1);
+}
+constexpr unsigned stringIndexInBlock(unsigned id) {
+    return id & 15;
+}
 
 struct StringBlock {
     // Each string's UTF-16LE bytes (no terminator; empty for a missing string), inside the block.
