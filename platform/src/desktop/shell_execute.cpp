@@ -3,12 +3,14 @@
 // waiting for it. No verbs but "open", no file associations, no process handles.
 #include "desktop/command_line.h"
 #include "desktop/drive_paths.h"
+#include "desktop/shell_record.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cerrno>
 #include <csignal>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <strings.h>
@@ -21,6 +23,9 @@
 extern char** environ;
 
 namespace {
+
+std::mutex gRecordMutex;
+std::optional<pocket::desktop::ShellExecuteRecord> gLastRecord;
 
 // The shell's old-style result in hInstApp: above 32 on success, else an SE_ERR_ code.
 constexpr ULONG_PTR kStarted = 42;
@@ -80,6 +85,20 @@ void reapWhenDone(pid_t child) {
 }
 
 } // namespace
+
+namespace pocket::desktop {
+
+std::optional<ShellExecuteRecord> lastShellExecute() {
+    std::lock_guard guard(gRecordMutex);
+    return gLastRecord;
+}
+
+void clearLastShellExecute() {
+    std::lock_guard guard(gRecordMutex);
+    gLastRecord.reset();
+}
+
+} // namespace pocket::desktop
 
 extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
     if (pExecInfo == nullptr || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOA)) {
@@ -146,6 +165,11 @@ extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
         return failWith(info, errorFromErrno(result));
 
     reapWhenDone(child);
+    {
+        std::lock_guard guard(gRecordMutex);
+        gLastRecord = pocket::desktop::ShellExecuteRecord{
+            info->lpFile, info->lpParameters != nullptr ? info->lpParameters : "", info->nShow};
+    }
     info->hInstApp = reinterpret_cast<HINSTANCE>(kStarted);
     return TRUE;
 }
