@@ -18,15 +18,13 @@ static const char LaunchFailedText[] =
 #define LAUNCH_NO_PATH 2
 #define LAUNCH_FAILED 3
 
-static int Fail(const char* text, int code)
-{
+static int Fail(const char* text, int code) {
     MessageBoxA(NULL, text, "Error", MB_OK);
     return code;
 }
 
 /* The launcher's whole work; returns the exit code. */
-int LaunchApplicationManager(void)
-{
+int LaunchApplicationManager(void) {
     HKEY key;
     char path[261];
     char directory[258];
@@ -80,8 +78,7 @@ int LaunchApplicationManager(void)
 }
 
 /* The launcher has no window: none of the start-up's arguments changes what it does. */
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd)
-{
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd) {
     (void)hInstance;
     (void)hPrevInstance;
     (void)lpCmdLine;

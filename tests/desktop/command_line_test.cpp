@@ -28,7 +28,8 @@ const SplitCase kSplitCases[] = {
     {"blanks and tabs separate", "a b\tc", {"a", "b", "c"}},
     {"runs of blanks count once", "  a   b  ", {"a", "b"}},
     {"quoted blank stays", "\"a b\" c", {"a b", "c"}},
-    {"quoted path of the launcher", "\"Z:\\home\\ann\\My Pkg\\Setup.ini\"",
+    {"quoted path of the launcher",
+     "\"Z:\\home\\ann\\My Pkg\\Setup.ini\"",
      {"Z:\\home\\ann\\My Pkg\\Setup.ini"}},
     {"drive root doubles the backslash", "\"Z:\\\\Setup.ini\"", {"Z:\\\\Setup.ini"}},
     {"quotes inside a word", "a\"b c\"d", {"ab cd"}},
@@ -49,17 +50,31 @@ const SplitCase kSplitCases[] = {
 
 TEST(SplitCommandLine, FollowsTheWindowsRules) {
     for (const SplitCase& c : kSplitCases)
-        EXPECT_EQ(splitCommandLine(c.parameters), c.expected) << c.name << ": [" << c.parameters
-                                                              << "]";
+        EXPECT_EQ(splitCommandLine(c.parameters), c.expected)
+            << c.name << ": [" << c.parameters << "]";
 }
 
 TEST(QuoteArgument, SplitsBackToTheSameArgument) {
-    const char* arguments[] = {"",      "plain", "a b",   "a\tb",      "a\"b",     "\"",
-                               "\\",    "a\\",   "a\\\\", "a\\\"b",    "\\\"\\\"", "ends in \\",
-                               "\"\"",  "x\"\"y", "Z:\\\\Setup.ini", "Z:\\My Pkg\\Setup.ini"};
+    const char* arguments[] = {"",
+                               "plain",
+                               "a b",
+                               "a\tb",
+                               "a\"b",
+                               "\"",
+                               "\\",
+                               "a\\",
+                               "a\\\\",
+                               "a\\\"b",
+                               "\\\"\\\"",
+                               "ends in \\",
+                               "\"\"",
+                               "x\"\"y",
+                               "Z:\\\\Setup.ini",
+                               "Z:\\My Pkg\\Setup.ini"};
     for (const char* argument : arguments) {
         std::string quoted = quoteArgument(argument);
-        EXPECT_EQ(splitCommandLine(quoted), Args{argument}) << "[" << argument << "] as [" << quoted << "]";
+        EXPECT_EQ(splitCommandLine(quoted), Args{argument})
+            << "[" << argument << "] as [" << quoted << "]";
     }
 }
 

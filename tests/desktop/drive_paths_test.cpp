@@ -26,7 +26,10 @@ const ShowCase kShowCases[] = {
     {"folder with a blank", "/home/ann/My Pkg", "Z:\\home\\ann\\My Pkg"},
     {"Latin-1 letter in the code page", "/tmp/K\xc3\xa4se", "Z:\\tmp\\K\xe4se"},
     {"letter outside the code page", "/tmp/\xe6\x9d\xb1", "Z:\\tmp\\?"},
-    {"ill-formed byte", "/tmp/a\xff" "b", "Z:\\tmp\\a?b"},
+    {"ill-formed byte",
+     "/tmp/a\xff"
+     "b",
+     "Z:\\tmp\\a?b"},
     {"overlong zero", "/tmp/a\xc0\x80", "Z:\\tmp\\a??"},
 };
 
@@ -96,7 +99,8 @@ TEST(GetCurrentDirectoryA, ReturnsTheLengthWhenItFits) {
 
     // Exactly the length plus the zero fits.
     std::memset(buffer, 'x', sizeof(buffer));
-    EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(expected.size() + 1), buffer), expected.size());
+    EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(expected.size() + 1), buffer),
+              expected.size());
     EXPECT_STREQ(buffer, expected.c_str());
 }
 
@@ -107,7 +111,8 @@ TEST(GetCurrentDirectoryA, TooSmallGivesTheSizeNeededAndLeavesTheBuffer) {
 
     char buffer[512];
     std::memset(buffer, 'x', sizeof(buffer));
-    EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(expected.size()), buffer), expected.size() + 1);
+    EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(expected.size()), buffer),
+              expected.size() + 1);
     for (size_t i = 0; i < sizeof(buffer); ++i)
         ASSERT_EQ(buffer[i], 'x') << "byte " << i << " was written";
     EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), expected.size() + 1);

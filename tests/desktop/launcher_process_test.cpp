@@ -85,7 +85,8 @@ class LauncherProcess : public testing::Test {
             return result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(errors, std::ios::binary);
-        result.standardError.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        result.standardError.assign(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
         return result;
     }
 
@@ -127,24 +128,32 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
         {"started", [&](auto& t) { t.pointAt(manager); }, 0, true, ""},
         {"no hive file at all", [](auto&) {}, 1, false, kFindFailed},
         {"no App Paths key",
-         [](auto& t) { desktop_test::writeHive(t.hive_, {{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", {"@=\"x\""}}}); },
+         [](auto& t) {
+             desktop_test::writeHive(t.hive_,
+                                     {{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Other", {"@=\"x\""}}});
+         },
          1, false, kFindFailed},
         {"App Paths key under another root",
          [&](auto& t) {
-             desktop_test::writeHive(t.hive_, {{"HKEY_CURRENT_USER\\software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe",
-                                                {"@=" + desktop_test::regString(manager)}}});
+             desktop_test::writeHive(
+                 t.hive_, {{"HKEY_CURRENT_USER\\software\\Microsoft\\Windows\\CurrentVersion\\App "
+                            "Paths\\CEAppMgr.exe",
+                            {"@=" + desktop_test::regString(manager)}}});
          },
          1, false, kFindFailed},
         {"key without a default value",
-         [&](auto& t) { t.writeAppPath({"\"Path\"=" + desktop_test::regString(manager)}); }, 2, false,
-         kFindFailed},
+         [&](auto& t) { t.writeAppPath({"\"Path\"=" + desktop_test::regString(manager)}); }, 2,
+         false, kFindFailed},
         {"default value of 261 characters",
          [](auto& t) { t.pointAt("Z:\\" + std::string(258, 'a')); }, 2, false, kFindFailed},
         {"default value without its zero",
          [&](auto& t) { t.writeAppPath({"@=" + desktop_test::regHexText(manager, false)}); }, 2,
          false, kFindFailed},
         {"default value filling the 261 bytes without a zero",
-         [](auto& t) { t.writeAppPath({"@=" + desktop_test::regHexText("Z:\\" + std::string(258, 'a'), false)}); },
+         [](auto& t) {
+             t.writeAppPath(
+                 {"@=" + desktop_test::regHexText("Z:\\" + std::string(258, 'a'), false)});
+         },
          2, false, kFindFailed},
         {"path names a missing file",
          [](auto& t) { t.pointAt(desktop_test::drivePath(t.temp_.path() / "CEAppMgr.exe")); }, 3,
@@ -212,7 +221,8 @@ TEST_F(Folders, TheOneQuotedParameterAsBuilt) {
     const FolderCase cases[] = {
         {"folder with blanks", [](auto& t) { return t.folder("My Install Folder"); }, {}},
         {"drive root", [](auto&) { return fs::path("/"); }, {}},
-        {"extra command-line words", [](auto& t) { return t.folder("Pkg"); },
+        {"extra command-line words",
+         [](auto& t) { return t.folder("Pkg"); },
          {"/s", "extra words", "\"C:\\Other\\Setup.ini\"", "-minimised"}},
         {"Setup.ini missing is not checked", [](auto& t) { return t.folder("Empty"); }, {}},
         {"longest directory that fits",
@@ -233,7 +243,8 @@ TEST_F(Folders, TheOneQuotedParameterAsBuilt) {
         std::string expectedParameter = shown + "\\Setup.ini";
         auto record = desktop_test::waitForRecord(record_);
         ASSERT_TRUE(record) << c.name;
-        EXPECT_EQ(record->argv, (std::vector<std::string>{ARGV_RECORDER, expectedParameter})) << c.name;
+        EXPECT_EQ(record->argv, (std::vector<std::string>{ARGV_RECORDER, expectedParameter}))
+            << c.name;
         EXPECT_EQ(record->directory, here.string()) << c.name << ": inherits the directory";
         EXPECT_EQ(result.standardError, debugLine(manager_, "\"" + expectedParameter + "\""))
             << c.name;
@@ -285,8 +296,8 @@ TEST_F(Folders, RefusesDirectoriesItCannotQuote) {
          false},
         {"cannot be read", [](auto& t) { return t.folder("removed"); }, true},
         {"holds a double quote", [](auto& t) { return t.folder("My \"Pkg\" x"); }, false},
-        {"quote that would add a parameter",
-         [](auto& t) { return t.folder("a\" \"/injected"); }, false},
+        {"quote that would add a parameter", [](auto& t) { return t.folder("a\" \"/injected"); },
+         false},
     };
     for (const RefusedCase& c : cases) {
         fs::remove(record_);

@@ -66,8 +66,8 @@ TEST_F(ShellExecuteExATest, ParametersNeverPassThroughAShell) {
     ASSERT_TRUE(ShellExecuteExA(&info));
     auto record = desktop_test::waitForRecord(record_);
     ASSERT_TRUE(record);
-    std::vector<std::string> expected = {ARGV_RECORDER, "$(touch", "pwned)", "`x`", ";", "|", ">",
-                                         "out", "*"};
+    std::vector<std::string> expected = {ARGV_RECORDER, "$(touch", "pwned)", "`x`", ";",
+                                         "|",           ">",       "out",    "*"};
     EXPECT_EQ(record->argv, expected);
 }
 
@@ -145,8 +145,8 @@ TEST_F(ShellExecuteExATest, ChecksItsRecord) {
 
 TEST(MessageBoxA, PrintsCaptionAndTextAndAnswersOk) {
     testing::internal::CaptureStderr();
-    int answer = MessageBoxA(nullptr, "Unable to find Application Manager for PocketPC Applications",
-                             "Error", MB_OK);
+    int answer = MessageBoxA(
+        nullptr, "Unable to find Application Manager for PocketPC Applications", "Error", MB_OK);
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(printed, "Error: Unable to find Application Manager for PocketPC Applications\n");
@@ -175,8 +175,8 @@ TEST(OutputDebugStringA, KeepsEveryCallUnchanged) {
 }
 
 TEST(OutputDebugStringA, CopiesToStandardErrorOnlyWithDebugOne) {
-    const std::pair<const char*, bool> settings[] = {{"1", true}, {"0", false}, {"yes", false},
-                                                     {"", false}, {"11", false}};
+    const std::pair<const char*, bool> settings[] = {
+        {"1", true}, {"0", false}, {"yes", false}, {"", false}, {"11", false}};
     for (auto [setting, copied] : settings) {
         setenv("SETUPLAUNCHER_DEBUG", setting, 1);
         pocket::desktop::clearDebugOutput();
@@ -205,13 +205,17 @@ struct HivePathCase {
 
 TEST(DesktopHivePath, ChosenFileElseTheUsersDataFolder) {
     const HivePathCase cases[] = {
-        {"chosen file", {{"SETUPLAUNCHER_REGISTRY", "/x/my.reg"}, {"HOME", "/home/ann"}},
+        {"chosen file",
+         {{"SETUPLAUNCHER_REGISTRY", "/x/my.reg"}, {"HOME", "/home/ann"}},
          "/x/my.reg"},
-        {"data home", {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/ann"}},
+        {"data home",
+         {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/ann"}},
          "/data/stashpoint/desktop.reg"},
-        {"relative data home is ignored", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}},
+        {"relative data home is ignored",
+         {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}},
          "/home/ann/.local/share/stashpoint/desktop.reg"},
-        {"empty choice is ignored", {{"SETUPLAUNCHER_REGISTRY", ""}, {"HOME", "/home/ann"}},
+        {"empty choice is ignored",
+         {{"SETUPLAUNCHER_REGISTRY", ""}, {"HOME", "/home/ann"}},
          "/home/ann/.local/share/stashpoint/desktop.reg"},
         {"home only", {{"HOME", "/home/ann"}}, "/home/ann/.local/share/stashpoint/desktop.reg"},
     };

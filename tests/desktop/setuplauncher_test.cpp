@@ -21,9 +21,9 @@ class LauncherInProcess : public testing::Test {
     void SetUp() override {
         record_ = temp_.path() / "record";
         setenv("ARGV_RECORDER_OUTPUT", record_.c_str(), 1);
-        desktop_test::writeHive(temp_.path() / "desktop.reg",
-                                {{desktop_test::kAppPathsKey,
-                                  {"@=" + desktop_test::regString(manager_)}}});
+        desktop_test::writeHive(
+            temp_.path() / "desktop.reg",
+            {{desktop_test::kAppPathsKey, {"@=" + desktop_test::regString(manager_)}}});
         registry_.emplace(temp_.path() / "desktop.reg");
         ASSERT_TRUE(registry_->opened()) << registry_->error();
         folder_ = temp_.path() / "My Pkg";
@@ -56,8 +56,8 @@ TEST_F(LauncherInProcess, WritesOneDebuggerLineBeforeTheStart) {
               "Launching " + manager_ + " " + expectedParameters() + "\n");
     auto record = desktop_test::waitForRecord(record_);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->argv, (std::vector<std::string>{ARGV_RECORDER,
-                                                      desktop_test::drivePath(folder_) + "\\Setup.ini"}));
+    EXPECT_EQ(record->argv, (std::vector<std::string>{
+                                ARGV_RECORDER, desktop_test::drivePath(folder_) + "\\Setup.ini"}));
 }
 
 TEST_F(LauncherInProcess, StartUpArgumentsChangeNothing) {
@@ -66,8 +66,10 @@ TEST_F(LauncherInProcess, StartUpArgumentsChangeNothing) {
         int show;
     };
     const StartUp startUps[] = {
-        {"", SW_SHOWDEFAULT},          {"", SW_SHOWMINIMIZED},
-        {"", SW_HIDE},                 {"/s extra \"words here\"", SW_SHOWNORMAL},
+        {"", SW_SHOWDEFAULT},
+        {"", SW_SHOWMINIMIZED},
+        {"", SW_HIDE},
+        {"/s extra \"words here\"", SW_SHOWNORMAL},
         {"\"C:\\Other\\Setup.ini\"", SW_SHOWMAXIMIZED},
     };
     for (const StartUp& s : startUps) {

@@ -1,11 +1,10 @@
 // Stands in for the Application Manager in the Wine test: writes the command line it was started
-// with, exactly as the system hands it over, to the file named by CMDLINE_RECORDER_OUTPUT. It writes
-// a side file first and renames it, so the file appears only once it is complete.
+// with, exactly as the system hands it over, to the file named by CMDLINE_RECORDER_OUTPUT. It
+// writes a side file first and renames it, so the file appears only once it is complete.
 #include <windows.h>
 #include <string.h>
 
-int main()
-{
+int main() {
     char target[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("CMDLINE_RECORDER_OUTPUT", target, sizeof(target));
     if (n == 0 || n >= sizeof(target))
@@ -14,7 +13,8 @@ int main()
     strcpy(partial, target);
     strcat(partial, ".part");
     const char* line = GetCommandLineA();
-    HANDLE file = CreateFileA(partial, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file =
+        CreateFileA(partial, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 3;
     DWORD written = 0;

@@ -13,9 +13,13 @@ thread_local DWORD tLastError = ERROR_SUCCESS;
 
 } // namespace
 
-extern "C" DWORD WINAPI GetLastError(void) { return tLastError; }
+extern "C" DWORD WINAPI GetLastError(void) {
+    return tLastError;
+}
 
-extern "C" void WINAPI SetLastError(DWORD dwErrCode) { tLastError = dwErrCode; }
+extern "C" void WINAPI SetLastError(DWORD dwErrCode) {
+    tLastError = dwErrCode;
+}
 
 extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
     if (lpModuleName != nullptr) {

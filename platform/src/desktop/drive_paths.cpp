@@ -20,8 +20,11 @@ std::string utf8ToAnsi(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                        : (lead >> 3) == 0x1E ? 4 : 0;
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
         bool wellFormed = length > 0 && i + length <= text.size();
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t k = 1; wellFormed && k < length; ++k) {
@@ -58,7 +61,9 @@ std::string ansiToUtf8(std::string_view text) {
     return out;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 } // namespace
 

@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
     std::optional<pocket::desktop::DesktopRegistry> registry;
-    auto path = pocket::desktop::desktopHivePath([](const char* name) { return std::getenv(name); });
+    auto path =
+        pocket::desktop::desktopHivePath([](const char* name) { return std::getenv(name); });
     if (!path) {
         std::fprintf(stderr, "desktop registry: no home folder; set SETUPLAUNCHER_REGISTRY\n");
     } else {
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     }
 
     // There is no start-up information on this host, so the show command is always the default.
-    std::string commandLine = pocket::desktop::joinCommandLine(std::vector<std::string>(argv, argv + argc));
+    std::string commandLine =
+        pocket::desktop::joinCommandLine(std::vector<std::string>(argv, argv + argc));
     std::string arguments(pocket::desktop::skipProgramName(commandLine));
     return WinMain(GetModuleHandleA(nullptr), nullptr, arguments.data(), SW_SHOWDEFAULT);
 }

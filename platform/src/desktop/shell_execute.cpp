@@ -65,8 +65,8 @@ DWORD checkProgram(const std::string& path) {
             return errorFromErrno(errno);
         std::string folder = path.substr(0, path.find_last_of('/') + 1);
         struct stat parent {};
-        bool folderExists = folder.empty() || (stat(folder.c_str(), &parent) == 0 &&
-                                               S_ISDIR(parent.st_mode));
+        bool folderExists =
+            folder.empty() || (stat(folder.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode));
         return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     }
     if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
@@ -134,8 +134,8 @@ extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
         workingDirectory = std::get<std::string>(mapped);
     }
 
-    std::vector<std::string> arguments = pocket::desktop::splitCommandLine(
-        info->lpParameters != nullptr ? info->lpParameters : "");
+    std::vector<std::string> arguments =
+        pocket::desktop::splitCommandLine(info->lpParameters != nullptr ? info->lpParameters : "");
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
