@@ -22,12 +22,14 @@ pass "setuplauncher.exe built with mingw-w64"
 
 # 2. The device program is real Win32 code: every source compiles against the real headers, with
 #    our declarations of the three handheld shell calls, which the desktop SDK does not have, and
-#    the handheld's wide WinMain checked as the desktop's wWinMain (tests/windows/ce_entry.h).
+#    the handheld's few constants of its own and its wide WinMain checked as the desktop's wWinMain
+#    (tests/windows/handheld_prelude.h).
 shopt -s nullglob
 device_sources=(device/*.cpp)
 for src in "${device_sources[@]}"; do
   x86_64-w64-mingw32-g++ -std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Wall \
-      -I tests/windows -include tests/windows/ce_entry.h -I device -I device/res "$src" || fail "$src does not compile against the Win32 headers"
+      -I tests/windows -include tests/windows/handheld_prelude.h -I device -I device/res "$src" \
+    || fail "$src does not compile against the Win32 headers"
 done
 if [ ${#device_sources[@]} -gt 0 ]; then
   pass "${#device_sources[@]} device sources compile against the Win32 headers"
