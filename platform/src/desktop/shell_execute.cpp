@@ -11,13 +11,16 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <strings.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 extern char** environ;
@@ -75,13 +78,17 @@ DWORD checkProgram(const std::string& path) {
 }
 
 // The started program runs on its own; a thread of ours collects its exit status when it ends,
-// so it leaves no zombie behind while this process lives on (and init does after that).
+// so it leaves no zombie behind while this process lives on (and init does after that). Without a
+// thread to spare, the child is collected only when this process ends.
 void reapWhenDone(pid_t child) {
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([child] {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 } // namespace
