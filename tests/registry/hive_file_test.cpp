@@ -39,9 +39,9 @@ class HiveFile : public ::testing::Test {
                   ERROR_SUCCESS);
         Bytes data = utf16(text);
         for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"})
-            ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, data.data(),
-                                     static_cast<DWORD>(data.size())),
-                      ERROR_SUCCESS);
+            ASSERT_EQ(
+                RegSetValueExW(key, name, 0, REG_SZ, data.data(), static_cast<DWORD>(data.size())),
+                ERROR_SUCCESS);
         ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     TempDir dir_;
@@ -75,8 +75,9 @@ TEST_F(HiveFile, OneSaveAllSlotsIsOneDurableWrite) {
     Bytes before = regtest::readFile(path_);
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     Bytes data = utf16(u"second");
     for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"})
         RegSetValueExW(key, name, 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
@@ -95,18 +96,21 @@ TEST_F(HiveFile, ReadingAndClosingWriteNothingAndFlushWritesAtOnce) {
     saveAllSlots(u"x");
     ASSERT_EQ(hive->durableWrites(), 1u);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     WCHAR buffer[2048];
     DWORD size = sizeof buffer;
-    EXPECT_EQ(RegQueryValueExW(key, u"MEM1", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExW(key, u"MEM1", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(hive->durableWrites(), 1u) << "an unchanged hive is not rewritten";
 
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     DWORD one = 1;
     RegSetValueExW(key, u"Button", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
     EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
@@ -119,8 +123,9 @@ TEST_F(HiveFile, CreatingTheKeyAloneIsAChange) {
     auto hive = openHive();
     ASSERT_TRUE(hive);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(hive->durableWrites(), 1u);
     hive.reset();
@@ -169,8 +174,9 @@ TEST_F(HiveFile, AFailedWriteIsReportedAndStaysPending) {
     saveAllSlots(u"kept");
     std::filesystem::remove_all(dir_.path());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     DWORD two = 2;
     RegSetValueExW(key, u"Button", 0, REG_DWORD, reinterpret_cast<BYTE*>(&two), 4);
     EXPECT_EQ(RegCloseKey(key), ERROR_CANTWRITE);
@@ -193,18 +199,24 @@ const std::string kHead = "Windows Registry Editor Version 5.00\r\n\r\n"
                           "[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint]\r\n";
 
 const DamagedCase kDamaged[] = {
-    {"dword too big", regtest::ascii(kHead + "\"MEM0\"=\"a\"\r\n\"Button\"=dword:123456789\r\n"), 5},
+    {"dword too big", regtest::ascii(kHead + "\"MEM0\"=\"a\"\r\n\"Button\"=dword:123456789\r\n"),
+     5},
     {"cannot be parsed", regtest::ascii(kHead + "\"MEM0\"=\"a\r\n"), 4},
     {"truncated UTF-16",
      regtest::utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n\"MEM0\"=\"abc"),
      4},
-    {"UTF-16 cut in half a character", [] {
+    {"UTF-16 cut in half a character",
+     [] {
          Bytes b = regtest::utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n");
          b.push_back(0x22);
          return b;
-     }(), 4},
+     }(),
+     4},
     {"empty file", Bytes{}, 1},
-    {"not a hive at all", regtest::ascii("\x7f" "ELF\x02\x01\x01"), 1},
+    {"not a hive at all",
+     regtest::ascii("\x7f"
+                    "ELF\x02\x01\x01"),
+     1},
 };
 
 TEST_F(HiveFile, DamagedHiveIsRefusedWithFileAndLineAndLeftUntouched) {
@@ -244,7 +256,8 @@ TEST_F(HiveFile, ASecondUserOfTheHiveIsRefused) {
     auto second = Hive::open(path_);
     ASSERT_FALSE(second);
     EXPECT_NE(second.error.message.find("in use"), std::string::npos) << second.error.message;
-    EXPECT_NE(second.error.message.find("device.reg.lock"), std::string::npos) << second.error.message;
+    EXPECT_NE(second.error.message.find("device.reg.lock"), std::string::npos)
+        << second.error.message;
 
     // Another process is refused as well.
     pid_t child = fork();
@@ -274,8 +287,9 @@ TEST_F(HiveFile, ReadOnlyHiveRefusesWritesThroughTheApi) {
     ASSERT_TRUE(result);
     setActiveHive(result.hive.get());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     Bytes data = utf16(u"new");
     EXPECT_EQ(RegSetValueExW(key, u"MEM0", 0, REG_SZ, data.data(), 8), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
@@ -295,8 +309,9 @@ TEST_F(HiveFile, ImportMergesAndExportShowsIt) {
     auto hive = openHive();
     ASSERT_TRUE(hive);
     hive->setString(kSettingsPath, u"MEM0", u"old");
-    std::string reg = "Windows Registry Editor Version 5.00\n\n"
-                      "[HKLM\\Software\\Quorvane\\Stashpoint]\n\"MEM0\"=\"new\"\n\"Button\"=dword:3\n";
+    std::string reg =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKLM\\Software\\Quorvane\\Stashpoint]\n\"MEM0\"=\"new\"\n\"Button\"=dword:3\n";
     EXPECT_EQ(hive->importReg(regtest::ascii(reg), "in.reg"), std::nullopt);
     EXPECT_EQ(hive->getString(kSettingsPath, u"MEM0"), u"new");
     EXPECT_EQ(hive->getDword(kSettingsPath, u"Button"), 3u);

@@ -47,14 +47,14 @@ class RegApi : public ::testing::Test {
 struct QueryCase {
     const char* name;
     DWORD storedType;
-    Bytes stored;             // stored under "MEM0"
-    const char16_t* query;    // value name asked for (null: the default value)
-    bool storeAsDefault;      // store under the default name instead of "MEM0"
-    bool passData;            // pass a buffer, or null to ask the size
-    DWORD bufferSize;         // the size variable on entry
+    Bytes stored;          // stored under "MEM0"
+    const char16_t* query; // value name asked for (null: the default value)
+    bool storeAsDefault;   // store under the default name instead of "MEM0"
+    bool passData;         // pass a buffer, or null to ask the size
+    DWORD bufferSize;      // the size variable on entry
     LONG expectStatus;
     std::optional<DWORD> expectSize; // the size variable afterwards
-    bool expectCopied;        // the buffer holds the stored bytes
+    bool expectCopied;               // the buffer holds the stored bytes
 };
 
 const Bytes kAbc = utf16(u"abc");
@@ -71,8 +71,8 @@ const QueryCase kQueryCases[] = {
     {"default value by empty name", REG_SZ, kAbc, u"", true, true, 4096, ERROR_SUCCESS, 8, true},
     {"sz without its zero reads as written", REG_SZ, utf16(u"abc", false), u"MEM0", false, true,
      4096, ERROR_SUCCESS, 6, true},
-    {"odd-length sz", REG_SZ, Bytes{0x61, 0x00, 0x62}, u"MEM0", false, true, 4096, ERROR_SUCCESS,
-     3, true},
+    {"odd-length sz", REG_SZ, Bytes{0x61, 0x00, 0x62}, u"MEM0", false, true, 4096, ERROR_SUCCESS, 3,
+     true},
     {"expand sz", REG_EXPAND_SZ, utf16(u"%TEMP%"), u"MEM0", false, true, 4096, ERROR_SUCCESS, 14,
      true},
     {"dword", REG_DWORD, regtest::dword(7), u"MEM0", false, true, 4, ERROR_SUCCESS, 4, true},
@@ -95,8 +95,8 @@ TEST_P(RegQueryTable, FollowsTheSizeProtocol) {
     Bytes buffer(4096, 0xEE);
     DWORD size = c.bufferSize;
     DWORD type = 0xDEAD;
-    LONG status = RegQueryValueExW(key, c.query, nullptr, &type, c.passData ? buffer.data() : nullptr,
-                                   &size);
+    LONG status =
+        RegQueryValueExW(key, c.query, nullptr, &type, c.passData ? buffer.data() : nullptr, &size);
     EXPECT_EQ(status, c.expectStatus) << c.name;
     if (c.expectSize)
         EXPECT_EQ(size, *c.expectSize) << c.name;
@@ -195,18 +195,19 @@ const BadPathCase kBadPaths[] = {
     {"doubled backslash", u"Software\\\\Quorvane"},
     {"leading backslash", u"\\Software"},
     {"control character", u"Soft\tware"},
-    {"component over 255", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                            u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                            u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                            u"aaaaaaaaaaaaaaaaaaaaaaaaa"},
+    {"component over 255",
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+     u"aaaaaaaaaaaaaaaaaaaaaaaaa"},
 };
 
 TEST_F(RegApi, BadSubkeyPathsAreRefused) {
     for (const auto& c : kBadPaths) {
         HKEY key = reinterpret_cast<HKEY>(1);
-        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subkey, 0, nullptr, 0, 0, nullptr, &key,
-                                  nullptr),
-                  ERROR_INVALID_PARAMETER)
+        EXPECT_EQ(
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subkey, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+            ERROR_INVALID_PARAMETER)
             << c.name;
         EXPECT_EQ(key, nullptr) << c.name;
     }
@@ -327,8 +328,9 @@ TEST_F(RegApi, DeleteValue) {
 TEST_F(RegApi, DeviceDeletesASubtreeAndItsOpenHandlesSeeItDeleted) {
     HKEY key = openSettings();
     HKEY child = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(key, u"Child\\Grandchild", 0, nullptr, 0, 0, nullptr, &child, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(key, u"Child\\Grandchild", 0, nullptr, 0, 0, nullptr, &child, nullptr),
+        ERROR_SUCCESS);
     HKEY software = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvane", 0, 0, &software),
               ERROR_SUCCESS);
@@ -361,8 +363,9 @@ TEST_F(RegApi, DesktopRefusesToDeleteAKeyWithSubkeys) {
 
 TEST_F(RegApi, DeviceIgnoresTheAccessMask) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     BYTE b = 1;
     EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_BINARY, &b, 1), ERROR_SUCCESS);
     RegCloseKey(key);
@@ -406,7 +409,8 @@ TEST_F(RegApi, DesktopHonoursTheAccessMask) {
 
 TEST_F(RegApi, AnsiQueryReturnsAnsiTextWithItsZeroAndAnsiSize) {
     use(Flavor::Desktop);
-    const char16_t* path = u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+    const char16_t* path =
+        u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
     ASSERT_TRUE(hive_->setString(path, u"", u"C:\\Programme\\Caf\u00e9\\CEAppMgr.exe"));
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
@@ -416,9 +420,9 @@ TEST_F(RegApi, AnsiQueryReturnsAnsiTextWithItsZeroAndAnsiSize) {
     const char expected[] = "C:\\Programme\\Caf\xe9\\CEAppMgr.exe";
     char buffer[261];
     DWORD size = sizeof buffer, type = 0;
-    ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type,
-                               reinterpret_cast<BYTE*>(buffer), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, sizeof expected);
     EXPECT_EQ(std::string(buffer, size), std::string(expected, sizeof expected));
@@ -445,13 +449,14 @@ TEST_F(RegApi, AnsiFormsConvertNamesAndReplaceWhatLatin1CannotHold) {
               ERROR_SUCCESS);
     char buffer[64];
     DWORD size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueExA(key, "CAF\xc9", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                               &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, "CAF\xc9", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(std::string(buffer, size), std::string("? ? \xfc\0", 6));
     size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueExA(key, "bin", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, "bin", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(size, 3u) << "binary data is not converted";
     RegCloseKey(key);
 }
@@ -476,7 +481,7 @@ TEST_F(RegApi, ObserverSeesEverySuccessfulSetAndNothingElse) {
     RegSetValueExW(key, u"bad\nname", 0, REG_SZ, text.data(), 16); // refused
     RegCloseKey(key);
     RegSetValueExW(key, u"MEM2", 0, REG_SZ, text.data(), 16); // closed handle
-    hive_->setString(u"HKLM\\Other", u"x", u"y");               // outside world
+    hive_->setString(u"HKLM\\Other", u"x", u"y");             // outside world
     ASSERT_EQ(writes.size(), 3u);
     const std::u16string path = u"HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint";
     EXPECT_EQ(writes[0].key, path);
@@ -496,12 +501,14 @@ TEST_F(RegApi, HostileModeFillsATooSmallBufferWithGarbage) {
               ERROR_SUCCESS);
     Bytes buffer(16, 0);
     DWORD size = 16;
-    EXPECT_EQ(RegQueryValueExW(key, u"MEM0", nullptr, nullptr, buffer.data(), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExW(key, u"MEM0", nullptr, nullptr, buffer.data(), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(buffer, Bytes(16, 0)) << "kind mode copies nothing";
 
     setHostileMode(true);
     size = 16;
-    EXPECT_EQ(RegQueryValueExW(key, u"MEM0", nullptr, nullptr, buffer.data(), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExW(key, u"MEM0", nullptr, nullptr, buffer.data(), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, text.size());
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 0)
         << "hostile garbage has no zero a careless reader could stop at";

@@ -15,7 +15,9 @@ namespace {
 
 const KeyPath kKey{Root::LocalMachine, {u"Software", u"Quorvane", u"Stashpoint"}};
 
-std::string text8(std::u16string_view s) { return utf16ToUtf8(s); }
+std::string text8(std::u16string_view s) {
+    return utf16ToUtf8(s);
+}
 
 KeyTree reparse(const KeyTree& tree) {
     Bytes file = encodeHiveFile(formatRegText(tree));
@@ -62,7 +64,8 @@ const FormCase kForms[] = {
     {"empty binary", u"b", 3, Bytes{}, "\"b\"=hex:"},
     {"dword", u"Button", 4, regtest::dword(0x12ab), "\"Button\"=dword:000012ab"},
     {"dword of 3 bytes", u"d", 4, Bytes{1, 2, 3}, "\"d\"=hex(4):01,02,03"},
-    {"dword of 8 bytes", u"d", 4, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, "\"d\"=hex(4):01,02,03,04,05,06,07,08"},
+    {"dword of 8 bytes", u"d", 4, Bytes{1, 2, 3, 4, 5, 6, 7, 8},
+     "\"d\"=hex(4):01,02,03,04,05,06,07,08"},
     {"multi sz", u"m", 7, Bytes{0x61, 0, 0, 0, 0, 0}, "\"m\"=hex(7):61,00,00,00,00,00"},
     {"qword type", u"q", 11, Bytes{1, 0, 0, 0, 0, 0, 0, 0}, "\"q\"=hex(b):01,00,00,00,00,00,00,00"},
     {"odd type number", u"n", 0x12345, Bytes{9}, "\"n\"=hex(12345):09"},
@@ -77,7 +80,8 @@ TEST_P(FormTable, IsWrittenInItsFormAndReadBackByteForByte) {
     tree.ensure(kKey).setValue(c.valueName, c.type, c.data);
     std::string text = text8(formatRegText(tree));
     EXPECT_NE(text.find("\r\n" + c.line + "\r\n"), std::string::npos)
-        << c.name << ": expected line " << c.line << " in\n" << text;
+        << c.name << ": expected line " << c.line << " in\n"
+        << text;
     KeyTree back = reparse(tree);
     ASSERT_TRUE(back.find(kKey)) << c.name;
     const Value* v = back.find(kKey)->value(c.valueName);
@@ -158,10 +162,11 @@ TEST(RegFormat, EveryValueTypeInOneHiveRoundTrips) {
     // The table reuses names; give each row its own.
     int i = 0;
     for (const auto& c : kForms)
-        k.setValue(u"v" + std::u16string(1, static_cast<char16_t>(u'A' + i++)) + c.valueName, c.type,
-                   c.data);
+        k.setValue(u"v" + std::u16string(1, static_cast<char16_t>(u'A' + i++)) + c.valueName,
+                   c.type, c.data);
     k.setValue(u"Big", 3, repeat(5000));
-    tree.ensure({Root::CurrentUser, {u"\u00c9t\u00e9 \U0001F600", u"x]y"}}).setValue(u"@", 1, utf16(u"at"));
+    tree.ensure({Root::CurrentUser, {u"\u00c9t\u00e9 \U0001F600", u"x]y"}})
+        .setValue(u"@", 1, utf16(u"at"));
     EXPECT_TRUE(reparse(tree) == tree);
 }
 
@@ -248,12 +253,14 @@ const BadCase kBadCases[] = {
      "before the first key"},
     {"unknown root", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_NOWHERE\\S]\r\n", 3,
      "known root"},
-    {"key line unclosed", "Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S\r\n", 3, "closing ']'"},
+    {"key line unclosed", "Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S\r\n", 3,
+     "closing ']'"},
     {"doubled backslash in key", "Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S\\\\T]\r\n",
      3, "key path"},
     {"value name with control", kHead + "\"a\tb\"=\"x\"\r\n", 4, "control"},
-    {"value under deleted key", "Windows Registry Editor Version 5.00\r\n\r\n[-HKLM\\S]\r\n\"a\"=\"b\"\r\n",
-     4, "being deleted"},
+    {"value under deleted key",
+     "Windows Registry Editor Version 5.00\r\n\r\n[-HKLM\\S]\r\n\"a\"=\"b\"\r\n", 4,
+     "being deleted"},
     {"deleting a root", "Windows Registry Editor Version 5.00\r\n\r\n[-HKLM]\r\n", 3, "root"},
     {"bad UTF-8 on line 5", kHead + "\"a\"=\"ok\"\r\n\"b\"=\"\xc3\x28\"\r\n", 5, "UTF-8"},
     {"garbage line", kHead + "junk\r\n", 4, "expected a key line"},
@@ -322,11 +329,16 @@ TEST(RegText, CaseFoldingCoversTheLettersOfKeyNames) {
         const char16_t* b;
         bool equal;
     };
-    const Pair pairs[] = {{u"Software", u"SOFTWARE", true},  {u"caf\u00e9", u"CAF\u00c9", true},
-                          {u"\u00ff", u"\u0178", true},      {u"\u0101", u"\u0100", true},
-                          {u"\u013a", u"\u0139", true},      {u"\u03c9", u"\u03a9", true},
-                          {u"\u0436", u"\u0416", true},      {u"\u0451", u"\u0401", true},
-                          {u"\u00f7", u"\u00d7", false},     {u"a", u"b", false},
+    const Pair pairs[] = {{u"Software", u"SOFTWARE", true},
+                          {u"caf\u00e9", u"CAF\u00c9", true},
+                          {u"\u00ff", u"\u0178", true},
+                          {u"\u0101", u"\u0100", true},
+                          {u"\u013a", u"\u0139", true},
+                          {u"\u03c9", u"\u03a9", true},
+                          {u"\u0436", u"\u0416", true},
+                          {u"\u0451", u"\u0401", true},
+                          {u"\u00f7", u"\u00d7", false},
+                          {u"a", u"b", false},
                           {u"ab", u"a", false}};
     for (const auto& p : pairs)
         EXPECT_EQ(equalsNoCase(p.a, p.b), p.equal) << text8(p.a) << " vs " << text8(p.b);

@@ -40,10 +40,13 @@ inline Bytes readFile(const std::filesystem::path& p) {
 
 inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes ascii(std::string_view s) { return Bytes(s.begin(), s.end()); }
+inline Bytes ascii(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // UTF-16LE bytes of a text, with its terminating zero when asked.
 inline Bytes utf16(std::u16string_view s, bool withZero = true) {

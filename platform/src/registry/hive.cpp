@@ -106,9 +106,15 @@ std::unique_ptr<Hive> Hive::inMemory(HiveOptions options) {
     return std::unique_ptr<Hive>(new Hive(std::move(state)));
 }
 
-const std::filesystem::path& Hive::path() const { return state_->path; }
-Flavor Hive::flavor() const { return state_->options.flavor; }
-bool Hive::readOnly() const { return state_->options.readOnly; }
+const std::filesystem::path& Hive::path() const {
+    return state_->path;
+}
+Flavor Hive::flavor() const {
+    return state_->options.flavor;
+}
+bool Hive::readOnly() const {
+    return state_->options.readOnly;
+}
 
 std::optional<std::string> Hive::save() {
     std::lock_guard guard(state_->mutex);
@@ -144,8 +150,7 @@ bool Hive::setString(std::u16string_view keyPath, std::u16string_view name,
 
 bool Hive::setDword(std::u16string_view keyPath, std::u16string_view name, std::uint32_t n) {
     std::uint8_t data[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                            static_cast<std::uint8_t>(n >> 16),
-                            static_cast<std::uint8_t>(n >> 24)};
+                            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
     return setValue(keyPath, name, 4, data);
 }
 
@@ -264,8 +269,12 @@ std::optional<LoadError> Hive::importReg(std::span<const std::uint8_t> bytes,
     return std::nullopt;
 }
 
-void setActiveHive(Hive* hive) { gActive.store(hive); }
-Hive* activeHive() { return gActive.load(); }
+void setActiveHive(Hive* hive) {
+    gActive.store(hive);
+}
+Hive* activeHive() {
+    return gActive.load();
+}
 
 void setWriteObserver(WriteObserver observer) {
     std::lock_guard guard(gObserverMutex);
@@ -282,8 +291,14 @@ void notifyWrite(std::u16string_view keyPath, std::u16string_view valueName, std
         observer(keyPath, valueName, type);
 }
 
-void setHostileMode(bool on) { gHostile.store(on); }
-bool hostileMode() { return gHostile.load(); }
-std::uint64_t totalDurableWrites() { return gTotalWrites.load(); }
+void setHostileMode(bool on) {
+    gHostile.store(on);
+}
+bool hostileMode() {
+    return gHostile.load();
+}
+std::uint64_t totalDurableWrites() {
+    return gTotalWrites.load();
+}
 
 } // namespace pocket::registry

@@ -12,9 +12,11 @@ namespace pocket::registry {
 static constexpr std::u16string_view kRootNames[kRootCount] = {
     u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
 static constexpr std::u16string_view kRootShortNames[kRootCount] = {u"HKCR", u"HKCU", u"HKLM",
-                                                                     u"HKU"};
+                                                                    u"HKU"};
 
-std::u16string_view rootName(Root root) { return kRootNames[static_cast<size_t>(root)]; }
+std::u16string_view rootName(Root root) {
+    return kRootNames[static_cast<size_t>(root)];
+}
 
 std::optional<Root> rootFromName(std::u16string_view name) {
     for (size_t i = 0; i < kRootCount; ++i)
@@ -45,7 +47,8 @@ std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subke
     size_t start = 0;
     while (true) {
         size_t end = subkey.find(u'\\', start);
-        std::u16string_view part = subkey.substr(start, end == subkey.npos ? subkey.npos : end - start);
+        std::u16string_view part =
+            subkey.substr(start, end == subkey.npos ? subkey.npos : end - start);
         if (!isValidKeyName(part))
             return std::nullopt;
         parts.emplace_back(part);
@@ -86,7 +89,9 @@ static auto lowerBound(const std::vector<std::shared_ptr<Key>>& v, std::u16strin
     });
 }
 
-Key* Key::child(std::u16string_view name) const { return sharedChild(name).get(); }
+Key* Key::child(std::u16string_view name) const {
+    return sharedChild(name).get();
+}
 
 std::shared_ptr<Key> Key::sharedChild(std::u16string_view name) const {
     auto it = lowerBound(children, name);

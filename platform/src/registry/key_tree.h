@@ -1,6 +1,6 @@
 // The in-memory registry: the predefined roots, their keys (case-insensitive names that keep their
-// spelling, children kept in case-insensitive order) and typed values (kept in the order first set).
-// No files, no handles, no locking: those belong to the hive and the Reg* entry points.
+// spelling, children kept in case-insensitive order) and typed values (kept in the order first
+// set). No files, no handles, no locking: those belong to the hive and the Reg* entry points.
 #pragma once
 
 #include <array>
@@ -23,8 +23,8 @@ struct Value {
 };
 
 struct Key {
-    std::u16string name;                       // as first spelled
-    Key* parent = nullptr;                     // null for a root
+    std::u16string name;                        // as first spelled
+    Key* parent = nullptr;                      // null for a root
     std::vector<std::shared_ptr<Key>> children; // case-insensitive order
     std::vector<Value> values;                  // order first set
     bool deleted = false; // set when removed from the tree while a handle still holds it

@@ -143,9 +143,13 @@ struct Failure {
     ParseError error;
 };
 
-[[noreturn]] void fail(int line, std::string message) { throw Failure{{line, std::move(message)}}; }
+[[noreturn]] void fail(int line, std::string message) {
+    throw Failure{{line, std::move(message)}};
+}
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view trim(std::u16string_view s) {
     while (!s.empty() && isBlank(s.front()))
@@ -196,8 +200,8 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
         size_t units = (bytes.size() - offset) / 2;
         text.reserve(units);
         for (size_t i = 0; i < units; ++i)
-            text.push_back(static_cast<char16_t>(bytes[offset + 2 * i] |
-                                                 (bytes[offset + 2 * i + 1] << 8)));
+            text.push_back(
+                static_cast<char16_t>(bytes[offset + 2 * i] | (bytes[offset + 2 * i + 1] << 8)));
         if ((bytes.size() - offset) % 2 != 0) {
             int line = 1;
             for (char16_t c : text)

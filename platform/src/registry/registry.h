@@ -4,7 +4,8 @@
 // Interface (namespace pocket::registry):
 //   Hive::open(path, HiveOptions) -> HiveOpenResult   locks PATH.lock and loads PATH (a missing
 //                                                      file starts empty); on failure
-//                                                      result.error = LoadError{file, line, message}
+//                                                      result.error = LoadError{file, line,
+//                                                      message}
 //   Hive::inMemory(HiveOptions) -> unique_ptr<Hive>    no file, for tests
 //   hive.save() -> optional<string>                    commits pending changes; nullopt or reason
 //   hive.durableWrites() / totalDurableWrites()        commits made (one per save that wrote)
@@ -125,8 +126,8 @@ class Hive {
 void setActiveHive(Hive* hive);
 Hive* activeHive();
 
-using WriteObserver = std::function<void(std::u16string_view keyPath,
-                                         std::u16string_view valueName, std::uint32_t type)>;
+using WriteObserver = std::function<void(std::u16string_view keyPath, std::u16string_view valueName,
+                                         std::uint32_t type)>;
 // Replaces the observer; an empty function removes it. Called outside every registry lock.
 void setWriteObserver(WriteObserver observer);
 

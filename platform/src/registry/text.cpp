@@ -52,8 +52,12 @@ int compareNoCase(std::u16string_view a, std::u16string_view b) {
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-static bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-static bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+static bool isHigh(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+static bool isLow(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 static void appendCodePoint(std::u16string& out, char32_t cp) {
     if (cp < 0x10000) {
@@ -166,6 +170,8 @@ bool isWellFormedUtf16(std::u16string_view text) {
     return true;
 }
 
-bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 } // namespace pocket::registry

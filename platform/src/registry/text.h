@@ -1,5 +1,6 @@
 // Text helpers of the registry: case folding of key and value names, UTF-8, UTF-16 and the
-// desktop's ANSI code page (taken as Latin-1). No locale is consulted; nothing here allocates state.
+// desktop's ANSI code page (taken as Latin-1). No locale is consulted; nothing here allocates
+// state.
 #pragma once
 
 #include <optional>
