@@ -1,0 +1,477 @@
+// Reading and writing the .reg text of a hive. Plain "..." strings only for REG_SZ data that is
+// well-formed text with one trailing zero and no controls; everything else as hex, so every value
+// comes back byte for byte. The older REGEDIT4 (ANSI) form is not read.
+#include "registry/reg_format.h"
+
+#include "registry/text.h"
+
+#include <cassert>
+
+namespace pocket::registry {
+
+namespace {
+
+constexpr std::u16string_view kHeader = u"Windows Registry Editor Version 5.00";
+constexpr DataType kSz = 1, kBinary = 3, kDword = 4;
+constexpr size_t kWrapColumn = 77; // regedit breaks hex lines once they reach this width
+
+void appendEscaped(std::u16string& out, std::u16string_view text) {
+    for (char16_t c : text) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        out += c;
+    }
+}
+
+// The text of a REG_SZ that can be written in the plain form, or nullopt.
+std::optional<std::u16string> plainText(const Value& v) {
+    if (v.type != kSz || v.data.size() < 2 || v.data.size() % 2 != 0)
+        return std::nullopt;
+    std::u16string text;
+    text.reserve(v.data.size() / 2);
+    for (size_t i = 0; i + 1 < v.data.size(); i += 2)
+        text.push_back(static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8)));
+    if (text.back() != 0)
+        return std::nullopt;
+    text.pop_back();
+    for (char16_t c : text)
+        if (isControl(c))
+            return std::nullopt;
+    if (!isWellFormedUtf16(text))
+        return std::nullopt;
+    return text;
+}
+
+void appendHexByte(std::u16string& out, std::uint8_t b) {
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+}
+
+void appendHexList(std::u16string& out, size_t lineStart, const Bytes& data) {
+    for (size_t i = 0; i < data.size(); ++i) {
+        appendHexByte(out, data[i]);
+        if (i + 1 == data.size())
+            break;
+        out += u',';
+        if (out.size() - lineStart >= kWrapColumn) {
+            out += u"\\\r\n  ";
+            lineStart = out.size() - 2;
+        }
+    }
+}
+
+void appendValue(std::u16string& out, const Value& v) {
+    size_t lineStart = out.size();
+    if (v.name.empty()) {
+        out += u'@';
+    } else {
+        out += u'"';
+        appendEscaped(out, v.name);
+        out += u'"';
+    }
+    out += u'=';
+    if (auto text = plainText(v)) {
+        out += u'"';
+        appendEscaped(out, *text);
+        out += u'"';
+    } else if (v.type == kDword && v.data.size() == 4) {
+        std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
+                          (static_cast<std::uint32_t>(v.data[3]) << 24);
+        out += u"dword:";
+        for (int shift = 24; shift >= 0; shift -= 8)
+            appendHexByte(out, static_cast<std::uint8_t>(n >> shift));
+    } else {
+        if (v.type == kBinary) {
+            out += u"hex:";
+        } else {
+            static constexpr char16_t digits[] = u"0123456789abcdef";
+            std::u16string t;
+            DataType n = v.type;
+            do {
+                t.insert(t.begin(), digits[n & 15]);
+                n >>= 4;
+            } while (n);
+            out += u"hex(" + t + u"):";
+        }
+        appendHexList(out, lineStart, v.data);
+    }
+    out += u"\r\n";
+}
+
+} // namespace
+
+std::u16string formatRegText(const KeyTree& tree) {
+    std::u16string out;
+    out += kHeader;
+    out += u"\r\n\r\n";
+    tree.forEach([&](const Key& k) {
+        if (!k.parent && k.values.empty())
+            return;
+        out += u'[';
+        out += k.fullPath();
+        out += u"]\r\n";
+        for (auto& v : k.values)
+            appendValue(out, v);
+        out += u"\r\n";
+    });
+    return out;
+}
+
+Bytes encodeHiveFile(std::u16string_view text) {
+    Bytes out;
+    out.reserve(2 + text.size() * 2);
+    out.push_back(0xFF);
+    out.push_back(0xFE);
+    for (char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return out;
+}
+
+// ---- Reading ----
+
+namespace {
+
+struct Line {
+    std::u16string text;
+    int number;
+};
+
+struct Failure {
+    ParseError error;
+};
+
+[[noreturn]] void fail(int line, std::string message) {
+    throw Failure{{line, std::move(message)}};
+}
+
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+std::u16string_view trim(std::u16string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Splits decoded text into lines; LF or CRLF end a line.
+std::vector<Line> splitLines(std::u16string_view text, bool requireFinalLineEnd) {
+    std::vector<Line> lines;
+    int number = 1;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == text.npos) {
+            std::u16string_view rest = text.substr(start);
+            if (requireFinalLineEnd && !trim(rest).empty())
+                fail(number, "the file ends inside a line (truncated?)");
+            lines.push_back({std::u16string(rest), number});
+            break;
+        }
+        std::u16string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
+        lines.push_back({std::u16string(line), number});
+        ++number;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::u16string decode(std::span<const std::uint8_t> bytes) {
+    bool utf16 = false;
+    size_t offset = 0;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        utf16 = true, offset = 2;
+    } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        fail(1, "UTF-16 big-endian files are not read; save it as UTF-16LE or UTF-8");
+    } else if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        offset = 3;
+    } else if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0) {
+        utf16 = true; // UTF-16LE without its BOM
+    }
+    std::u16string text;
+    if (utf16) {
+        size_t units = (bytes.size() - offset) / 2;
+        text.reserve(units);
+        for (size_t i = 0; i < units; ++i)
+            text.push_back(
+                static_cast<char16_t>(bytes[offset + 2 * i] | (bytes[offset + 2 * i + 1] << 8)));
+        if ((bytes.size() - offset) % 2 != 0) {
+            int line = 1;
+            for (char16_t c : text)
+                line += c == u'\n';
+            fail(line, "the file ends in half a UTF-16 character (truncated?)");
+        }
+        return text;
+    }
+    // UTF-8, decoded line by line so that a bad sequence is reported where it is.
+    int line = 1;
+    size_t start = offset;
+    while (start <= bytes.size()) {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n')
+            ++end;
+        std::string_view chunk(reinterpret_cast<const char*>(bytes.data()) + start, end - start);
+        auto decoded = utf8ToUtf16(chunk);
+        if (!decoded)
+            fail(line, "the line is not valid UTF-8");
+        text += *decoded;
+        if (end == bytes.size())
+            break;
+        text += u'\n';
+        ++line;
+        start = end + 1;
+    }
+    return text;
+}
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// Reads a quoted string starting at s[pos] == '"'; returns the text and moves pos past the quote.
+std::u16string readQuoted(std::u16string_view s, size_t& pos, int line) {
+    assert(pos < s.size() && s[pos] == u'"');
+    std::u16string out;
+    for (++pos; pos < s.size(); ++pos) {
+        char16_t c = s[pos];
+        if (c == u'"') {
+            ++pos;
+            return out;
+        }
+        if (c == u'\\') {
+            if (pos + 1 >= s.size())
+                break;
+            char16_t e = s[++pos];
+            if (e != u'\\' && e != u'"')
+                fail(line, "unknown escape in a quoted string (only \\\\ and \\\" are escapes)");
+            out += e;
+        } else {
+            out += c;
+        }
+    }
+    fail(line, "a quoted string has no closing quote");
+}
+
+std::uint32_t readHexNumber(std::u16string_view digits, int line, const char* what) {
+    if (digits.empty())
+        fail(line, std::string(what) + " has no digits");
+    if (digits.size() > 8)
+        fail(line, std::string(what) + " is too big for 32 bits");
+    std::uint32_t n = 0;
+    for (char16_t c : digits) {
+        int d = hexDigit(c);
+        if (d < 0)
+            fail(line, std::string(what) + " holds a character that is not a hex digit");
+        n = n << 4 | static_cast<std::uint32_t>(d);
+    }
+    return n;
+}
+
+Bytes readHexList(std::u16string_view list, int line) {
+    Bytes out;
+    list = trim(list);
+    if (list.empty())
+        return out;
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t comma = list.find(u',', pos);
+        std::u16string_view item =
+            trim(list.substr(pos, comma == list.npos ? list.npos : comma - pos));
+        if (item.empty()) {
+            if (comma == list.npos && pos > 0)
+                break; // one trailing comma is allowed
+            fail(line, "an empty item in a hex byte list");
+        }
+        if (item.size() > 2)
+            fail(line, "a hex byte has more than two digits");
+        out.push_back(static_cast<std::uint8_t>(readHexNumber(item, line, "a hex byte")));
+        if (comma == list.npos)
+            break;
+        pos = comma + 1;
+    }
+    return out;
+}
+
+Bytes utf16Bytes(std::u16string_view text, bool withZero) {
+    Bytes out;
+    out.reserve((text.size() + 1) * 2);
+    for (char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    if (withZero) {
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+class Reader {
+  public:
+    Reader(std::vector<Line> lines) : lines_(std::move(lines)) {}
+
+    std::vector<RegChange> run() {
+        size_t i = 0;
+        while (i < lines_.size() && trim(lines_[i].text).empty())
+            ++i;
+        if (i == lines_.size())
+            fail(1, "the file is empty; a hive starts with \"Windows Registry Editor Version "
+                    "5.00\"");
+        if (trim(lines_[i].text) != kHeader)
+            fail(lines_[i].number,
+                 "not a registry file: expected \"Windows Registry Editor Version 5.00\"");
+        for (++i; i < lines_.size(); ++i) {
+            std::u16string_view t = trim(lines_[i].text);
+            int number = lines_[i].number;
+            if (t.empty() || t.front() == u';')
+                continue;
+            if (t.front() == u'[') {
+                readSection(t, number);
+            } else {
+                std::u16string joined(t);
+                // A hex list continues on the next line after a trailing backslash.
+                while (!joined.empty() && joined.back() == u'\\') {
+                    joined.pop_back();
+                    if (++i >= lines_.size())
+                        fail(number, "the file ends inside a continued value (truncated?)");
+                    joined += trim(lines_[i].text);
+                }
+                readValue(joined, number);
+            }
+        }
+        return std::move(changes_);
+    }
+
+  private:
+    void readSection(std::u16string_view t, int line) {
+        if (t.back() != u']')
+            fail(line, "a key line has no closing ']'");
+        t = t.substr(1, t.size() - 2);
+        bool remove = !t.empty() && t.front() == u'-';
+        if (remove)
+            t.remove_prefix(1);
+        auto path = parseKeyPath(t);
+        if (!path)
+            fail(line, "not a key path with a known root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+                       "HKEY_CLASSES_ROOT, HKEY_USERS)");
+        RegChange c;
+        c.kind = remove ? RegChange::Kind::DeleteKey : RegChange::Kind::CreateKey;
+        c.key = *path;
+        if (remove && path->components.empty())
+            fail(line, "a root key cannot be deleted");
+        current_ = *path;
+        currentDeleted_ = remove;
+        haveKey_ = true;
+        changes_.push_back(std::move(c));
+    }
+
+    void readValue(std::u16string_view t, int line) {
+        if (!haveKey_)
+            fail(line, "a value before the first key line");
+        if (currentDeleted_)
+            fail(line, "a value under a key that is being deleted");
+        RegChange c;
+        c.key = current_;
+        size_t pos = 0;
+        if (t.front() == u'@') {
+            pos = 1;
+        } else if (t.front() == u'"') {
+            c.name = readQuoted(t, pos, line); // "" names the default value, as @ does
+            if (!isValidValueName(c.name))
+                fail(line, "a value name with control characters");
+        } else {
+            fail(line, "expected a key line [...], a value \"name\"=... or @=...");
+        }
+        std::u16string_view rest = trim(t.substr(pos));
+        if (rest.empty() || rest.front() != u'=')
+            fail(line, "expected '=' after the value name");
+        rest = trim(rest.substr(1));
+        if (rest == u"-") {
+            c.kind = RegChange::Kind::DeleteValue;
+        } else if (!rest.empty() && rest.front() == u'"') {
+            size_t p = 0;
+            std::u16string text = readQuoted(rest, p, line);
+            if (!trim(rest.substr(p)).empty())
+                fail(line, "text after the closing quote");
+            c.kind = RegChange::Kind::SetValue;
+            c.type = kSz;
+            c.data = utf16Bytes(text, true);
+        } else if (rest.substr(0, 6) == u"dword:") {
+            c.kind = RegChange::Kind::SetValue;
+            c.type = kDword;
+            std::uint32_t n = readHexNumber(trim(rest.substr(6)), line, "a dword value");
+            c.data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                      static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+        } else if (rest.substr(0, 4) == u"hex:") {
+            c.kind = RegChange::Kind::SetValue;
+            c.type = kBinary;
+            c.data = readHexList(rest.substr(4), line);
+        } else if (rest.substr(0, 4) == u"hex(") {
+            size_t close = rest.find(u')');
+            if (close == rest.npos || close + 1 >= rest.size() || rest[close + 1] != u':')
+                fail(line, "expected hex(type): before the bytes");
+            c.kind = RegChange::Kind::SetValue;
+            c.type = readHexNumber(rest.substr(4, close - 4), line, "a value type");
+            c.data = readHexList(rest.substr(close + 2), line);
+        } else {
+            fail(line, "unknown value form: expected \"text\", dword:, hex:, hex(type): or -");
+        }
+        changes_.push_back(std::move(c));
+    }
+
+    std::vector<Line> lines_;
+    std::vector<RegChange> changes_;
+    KeyPath current_;
+    bool currentDeleted_ = false;
+    bool haveKey_ = false;
+};
+
+} // namespace
+
+ParseResult parseRegFile(std::span<const std::uint8_t> bytes, ParseOptions options) {
+    ParseResult result;
+    try {
+        std::u16string text = decode(bytes);
+        Reader reader(splitLines(text, options.requireFinalLineEnd));
+        result.changes = reader.run();
+    } catch (const Failure& f) {
+        result.changes.clear();
+        result.error = f.error;
+    }
+    return result;
+}
+
+void applyChanges(const std::vector<RegChange>& changes, KeyTree& tree) {
+    for (auto& c : changes) {
+        switch (c.kind) {
+        case RegChange::Kind::CreateKey:
+            tree.ensure(c.key);
+            break;
+        case RegChange::Kind::DeleteKey:
+            tree.remove(c.key);
+            break;
+        case RegChange::Kind::SetValue:
+            tree.ensure(c.key).setValue(c.name, c.type, c.data);
+            break;
+        case RegChange::Kind::DeleteValue:
+            if (Key* k = tree.find(c.key))
+                k->removeValue(c.name);
+            break;
+        }
+    }
+}
+
+} // namespace pocket::registry

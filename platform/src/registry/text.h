@@ -1,0 +1,34 @@
+// Text helpers of the registry: case folding of key and value names, UTF-8, UTF-16 and the
+// desktop's ANSI code page (taken as Latin-1). No locale is consulted; nothing here allocates
+// state.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pocket::registry {
+
+// The upper-case form used to compare names: ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic letters fold; every other code unit compares as itself.
+char16_t foldCase(char16_t c);
+bool equalsNoCase(std::u16string_view a, std::u16string_view b);
+// Orders names case-insensitively; names that differ only in case fall back to code-unit order.
+int compareNoCase(std::u16string_view a, std::u16string_view b);
+
+// Strict UTF-8 to UTF-16: nullopt for any ill-formed sequence.
+std::optional<std::u16string> utf8ToUtf16(std::string_view text);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
+
+// The ANSI code page of the desktop: each byte is the code point of the same value (Latin-1);
+// a code unit above 0xFF becomes '?', as the platform's default character.
+std::u16string ansiToUtf16(std::string_view text);
+std::string utf16ToAnsi(std::u16string_view text);
+
+// True when the text holds no lone surrogate.
+bool isWellFormedUtf16(std::u16string_view text);
+// C0 controls, DEL and C1 controls.
+bool isControl(char16_t c);
+
+} // namespace pocket::registry
