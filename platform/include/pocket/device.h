@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ namespace pocket {
 
 struct DeviceOptions {
     std::filesystem::path programsDir;             // where the programs' modules are
+    std::filesystem::path registryFile;            // the device's hive; empty: kept in memory
+    bool hostileRegistry = false;                  // short reads get garbage, not untouched
     std::chrono::milliseconds stepBudget{10000};   // wall-clock limit for one waitIdle()
 };
 
@@ -29,9 +33,19 @@ struct ProcessInfo {
     int exitCode = 0;
 };
 
+namespace registry {
+class Hive;
+}
+
+// Why a device could not boot: its hive cannot be read (the message names the file and line) or
+// another emulator holds it.
+struct BootError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Device {
   public:
-    explicit Device(DeviceOptions options);
+    explicit Device(DeviceOptions options); // throws BootError
     ~Device(); // a clean power-off: every program ends
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -67,7 +81,11 @@ class Device {
     // Soft reset: every program ends at once; the registry stays.
     void reset();
 
+    // The device's registry, for the outside world's reads and writes.
+    registry::Hive& registry() { return *hive_; }
+
   private:
+    std::unique_ptr<registry::Hive> hive_;
     std::string error_;
     std::chrono::milliseconds budget_;
 };

@@ -3,10 +3,12 @@
 #include "pocket/device.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
+#include "registry/registry.h"
 
 namespace pocket {
 
@@ -25,6 +27,21 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     if (kernelBooted()) {
         throw std::logic_error("an emulated device is already running in this process");
     }
+    if (options.registryFile.empty()) {
+        hive_ = registry::Hive::inMemory();
+    } else {
+        auto opened = registry::Hive::open(options.registryFile);
+        if (!opened) {
+            throw BootError(opened.error.describe());
+        }
+        hive_ = std::move(opened.hive);
+    }
+    registry::setActiveHive(hive_.get());
+    registry::setHostileMode(options.hostileRegistry);
+    registry::setWriteObserver([](std::u16string_view key, std::u16string_view name, uint32_t type) {
+        kernel::kernel().trace.record(
+            Event{EventKind::RegistryWrite, 0, type, 0, 0, std::u16string(key), std::u16string(name)});
+    });
     bootKernel(std::make_unique<Kernel>(std::move(options.programsDir)));
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
@@ -35,6 +52,12 @@ Device::~Device() {
     kernel::kernel().killAll();
     kernel::kernel().windows.clear();
     shutdownKernel().reset();
+    registry::setWriteObserver(nullptr);
+    registry::setHostileMode(false);
+    if (auto failure = hive_->save()) {
+        std::fprintf(stderr, "pocket: the registry could not be saved: %s\n", failure->c_str());
+    }
+    registry::setActiveHive(nullptr);
 }
 
 bool Device::waitIdle() {

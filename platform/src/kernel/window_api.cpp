@@ -562,11 +562,6 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
     if (w == nullptr) {
         return FALSE;
     }
-    if (w->thread != currentThread()) {
-        w->text = lpString != nullptr ? lpString : u"";
-        w->updatePending = true;
-        return TRUE;
-    }
     return static_cast<BOOL>(
         SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString != nullptr ? lpString : u"")));
 }
@@ -576,14 +571,9 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (w == nullptr || lpString == nullptr || nMaxCount <= 0) {
         return 0;
     }
-    if (w->thread == currentThread()) {
-        return static_cast<int>(
-            SendMessageW(hWnd, WM_GETTEXT, nMaxCount, reinterpret_cast<LPARAM>(lpString)));
-    }
-    size_t n = std::min(w->text.size(), static_cast<size_t>(nMaxCount - 1));
-    std::memcpy(lpString, w->text.data(), n * sizeof(WCHAR));
-    lpString[n] = 0;
-    return static_cast<int>(n);
+    // The window's own procedure answers, as controls keep their text themselves.
+    return static_cast<int>(
+        SendMessageW(hWnd, WM_GETTEXT, nMaxCount, reinterpret_cast<LPARAM>(lpString)));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd) {
@@ -591,10 +581,7 @@ int WINAPI GetWindowTextLengthW(HWND hWnd) {
     if (w == nullptr) {
         return 0;
     }
-    if (w->thread == currentThread()) {
-        return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
-    }
-    return static_cast<int>(w->text.size());
+    return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
