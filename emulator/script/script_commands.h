@@ -91,7 +91,7 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 struct RegSet {
-    std::u16string key; // e.g. HKLM\Software\Example
+    std::u16string key;  // e.g. HKLM\Software\Example
     std::u16string name; // empty for the default value
     RegValue value;
     bool operator==(const RegSet&) const = default;
@@ -178,11 +178,11 @@ struct Wait {
     bool operator==(const Wait&) const = default;
 };
 
-using Action = std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Menu, Type, Key, Select,
-                            AppButton, SetClipboard, EmptyClipboard, ExpectClipboard, RegSet,
-                            RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
-                            ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
-                            ExpectRegWrites, Reset, Screenshot, Wait>;
+using Action =
+    std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Menu, Type, Key, Select, AppButton,
+                 SetClipboard, EmptyClipboard, ExpectClipboard, RegSet, RegDelete, ExpectReg,
+                 ExpectWindow, ExpectText, ExpectSelection, ExpectLaunched, ExpectControl, In, Mark,
+                 ExpectBroadcasts, ExpectHotkey, ExpectRegWrites, Reset, Screenshot, Wait>;
 
 struct InnerCommand {
     Action action;
@@ -190,7 +190,8 @@ struct InnerCommand {
 };
 
 inline bool In::operator==(const In& o) const {
-    return title == o.title && (command == o.command || (command && o.command && *command == *o.command));
+    return title == o.title &&
+           (command == o.command || (command && o.command && *command == *o.command));
 }
 
 // A command with the line of the file it came from.

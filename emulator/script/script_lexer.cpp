@@ -7,7 +7,9 @@
 namespace pocket::script {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -82,11 +84,21 @@ std::string lexString(std::string_view line, std::size_t& i, std::u16string& out
         char e = line[i + 1];
         i += 2;
         switch (e) {
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case '\\': out += u'\\'; break;
-        case '"': out += u'"'; break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
+        case '"':
+            out += u'"';
+            break;
         case 'u': {
             unsigned v = 0;
             for (int k = 0; k < 4; ++k) {
@@ -166,7 +178,8 @@ LexResult lexLine(std::string_view line) {
             r.error = "NUL byte in the line";
             return r;
         }
-        bool idNext = i + 1 < line.size() && ((line[i + 1] >= '0' && line[i + 1] <= '9') || line[i + 1] == '-');
+        bool idNext = i + 1 < line.size() &&
+                      ((line[i + 1] >= '0' && line[i + 1] <= '9') || line[i + 1] == '-');
         if (c == '#' && !idNext)
             break;
         Token t;

@@ -10,8 +10,8 @@ namespace pocket::script {
 
 struct Token {
     bool quoted = false;
-    std::string raw;      // a word as written (UTF-8); empty for a quoted string
-    std::u16string text;  // the word or the string's contents, as UTF-16
+    std::string raw;     // a word as written (UTF-8); empty for a quoted string
+    std::u16string text; // the word or the string's contents, as UTF-16
     bool operator==(const Token&) const = default;
 };
 

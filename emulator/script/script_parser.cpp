@@ -86,7 +86,7 @@ class Args {
             bad();
         unsigned long long v = 0;
         for (char c : s) {
-            int d = c >= '0' && c <= '9' ? c - '0'
+            int d = c >= '0' && c <= '9'                 ? c - '0'
                     : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                          : -1;
@@ -149,7 +149,9 @@ Action start(Args& a) {
     s.args = a.rest();
     return s;
 }
-Action expectRunning(Args& a) { return finish(a, ExpectRunning{a.nonEmptyName("NAME")}); }
+Action expectRunning(Args& a) {
+    return finish(a, ExpectRunning{a.nonEmptyName("NAME")});
+}
 Action expectExited(Args& a) {
     ExpectExited e;
     e.name = a.nonEmptyName("NAME");
@@ -157,7 +159,9 @@ Action expectExited(Args& a) {
                                      std::numeric_limits<std::uint32_t>::max(), true));
     return finish(a, e);
 }
-Action tap(Args& a) { return finish(a, Tap{a.target()}); }
+Action tap(Args& a) {
+    return finish(a, Tap{a.target()});
+}
 Action tapAt(Args& a) {
     TapAt t;
     t.x = int(a.integer("X", 0, 239));
@@ -172,13 +176,15 @@ Action menu(Args& a) {
         m.items.push_back(a.string("ITEM"));
     return m;
 }
-Action type(Args& a) { return finish(a, Type{a.string("TEXT")}); }
+Action type(Args& a) {
+    return finish(a, Type{a.string("TEXT")});
+}
 
 Action key(Args& a) {
     static const std::map<std::string, unsigned> names = {
-        {"enter", 0x0D}, {"escape", 0x1B}, {"tab", 0x09},   {"back", 0x08},
-        {"delete", 0x2E}, {"left", 0x25},  {"right", 0x27}, {"up", 0x26},
-        {"down", 0x28},  {"home", 0x24},   {"end", 0x23},
+        {"enter", 0x0D},  {"escape", 0x1B}, {"tab", 0x09},   {"back", 0x08},
+        {"delete", 0x2E}, {"left", 0x25},   {"right", 0x27}, {"up", 0x26},
+        {"down", 0x28},   {"home", 0x24},   {"end", 0x23},
     };
     const Token& t = a.next("NAME");
     if (t.quoted)
@@ -203,7 +209,8 @@ Action key(Args& a) {
         k.vk = unsigned(std::toupper(static_cast<unsigned char>(rest[0])));
     } else {
         a.fail("unknown key " + shown(t) +
-               " (Enter Escape Tab Back Delete Left Right Up Down Home End, or Ctrl+ a letter or digit)");
+               " (Enter Escape Tab Back Delete Left Right Up Down Home End, or Ctrl+ a letter or "
+               "digit)");
     }
     return finish(a, k);
 }
@@ -215,10 +222,18 @@ Action select(Args& a) {
     s.end = int(a.integer("END", -1, std::numeric_limits<std::int32_t>::max()));
     return finish(a, s);
 }
-Action appButton(Args& a) { return finish(a, AppButton{int(a.integer("N", 1, 4))}); }
-Action clipboard(Args& a) { return finish(a, SetClipboard{a.string("TEXT")}); }
-Action clipboardEmpty(Args& a) { return finish(a, EmptyClipboard{}); }
-Action expectClipboard(Args& a) { return finish(a, ExpectClipboard{a.string("TEXT")}); }
+Action appButton(Args& a) {
+    return finish(a, AppButton{int(a.integer("N", 1, 4))});
+}
+Action clipboard(Args& a) {
+    return finish(a, SetClipboard{a.string("TEXT")});
+}
+Action clipboardEmpty(Args& a) {
+    return finish(a, EmptyClipboard{});
+}
+Action expectClipboard(Args& a) {
+    return finish(a, ExpectClipboard{a.string("TEXT")});
+}
 
 std::vector<std::uint8_t> hexBytes(Args& a, const std::u16string& hex) {
     if (hex.size() % 2 != 0)
@@ -308,9 +323,12 @@ Action expectLaunched(Args& a) {
     e.commandLine = a.string("COMMAND LINE");
     return finish(a, e);
 }
-Action mark(Args& a) { return finish(a, Mark{}); }
+Action mark(Args& a) {
+    return finish(a, Mark{});
+}
 Action expectBroadcasts(Args& a) {
-    return finish(a, ExpectBroadcasts{int(a.integer("N", 0, std::numeric_limits<std::int32_t>::max()))});
+    return finish(
+        a, ExpectBroadcasts{int(a.integer("N", 0, std::numeric_limits<std::int32_t>::max()))});
 }
 Action expectHotkey(Args& a) {
     ExpectHotkey e{int(a.integer("N", 1, 4)), std::nullopt};
@@ -326,7 +344,9 @@ Action expectRegWrites(Args& a) {
     e.names = a.rest();
     return e;
 }
-Action reset(Args& a) { return finish(a, Reset{}); }
+Action reset(Args& a) {
+    return finish(a, Reset{});
+}
 Action screenshot(Args& a) {
     std::u16string file = a.nonEmptyName("FILE");
     Screenshot s;
@@ -337,7 +357,9 @@ Action screenshot(Args& a) {
         a.fail("FILE must name a .png file");
     return finish(a, s);
 }
-Action wait(Args& a) { return finish(a, Wait{}); }
+Action wait(Args& a) {
+    return finish(a, Wait{});
+}
 
 struct Handler {
     const char* usage;
@@ -363,8 +385,10 @@ const std::map<std::string, Handler>& handlers() {
         {"reg set", {"reg set KEY NAME sz \"text\" | dword N | binary \"HEX\"", regSet}},
         {"reg delete", {"reg delete KEY [NAME]", regDelete}},
         {"expect reg", {"expect reg KEY NAME sz \"text\" | dword N | missing", expectReg}},
-        {"expect foreground", {"expect foreground \"title\"", expectWindow<ExpectWindow::State::Foreground>}},
-        {"expect visible", {"expect visible \"title\"", expectWindow<ExpectWindow::State::Visible>}},
+        {"expect foreground",
+         {"expect foreground \"title\"", expectWindow<ExpectWindow::State::Foreground>}},
+        {"expect visible",
+         {"expect visible \"title\"", expectWindow<ExpectWindow::State::Visible>}},
         {"expect hidden", {"expect hidden \"title\"", expectWindow<ExpectWindow::State::Hidden>}},
         {"expect gone", {"expect gone \"title\"", expectWindow<ExpectWindow::State::Gone>}},
         {"expect text", {"expect text TARGET \"text\"", expectText}},
@@ -372,7 +396,8 @@ const std::map<std::string, Handler>& handlers() {
         {"expect launched", {"expect launched NAME \"command line\"", expectLaunched}},
         {"expect focus", {"expect focus TARGET", expectControl<ExpectControl::State::Focus>}},
         {"expect enabled", {"expect enabled TARGET", expectControl<ExpectControl::State::Enabled>}},
-        {"expect disabled", {"expect disabled TARGET", expectControl<ExpectControl::State::Disabled>}},
+        {"expect disabled",
+         {"expect disabled TARGET", expectControl<ExpectControl::State::Disabled>}},
         {"mark", {"mark", mark}},
         {"expect broadcasts", {"expect broadcasts N", expectBroadcasts}},
         {"expect hotkey", {"expect hotkey N \"title\" | expect hotkey N none", expectHotkey}},
@@ -400,7 +425,8 @@ Action parseCommand(const std::vector<Token>& tokens, std::size_t from, bool nes
         if (a.left() == 0)
             a.fail("missing COMMAND");
         std::size_t inner = tokens.size() - a.left();
-        in.command = std::make_shared<const InnerCommand>(InnerCommand{parseCommand(tokens, inner, true)});
+        in.command =
+            std::make_shared<const InnerCommand>(InnerCommand{parseCommand(tokens, inner, true)});
         return in;
     }
     auto it = handlers().find(word);

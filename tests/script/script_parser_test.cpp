@@ -12,13 +12,24 @@ namespace pocket::script {
 namespace {
 
 Action in(std::u16string title, Action inner) {
-    return In{std::move(title), std::make_shared<const InnerCommand>(InnerCommand{std::move(inner)})};
+    return In{std::move(title),
+              std::make_shared<const InnerCommand>(InnerCommand{std::move(inner)})};
 }
-Target id(int n) { return {Target::Kind::Id, n, {}}; }
-Target caption(std::u16string c) { return {Target::Kind::Caption, 0, std::move(c)}; }
-RegValue sz(std::u16string s) { return {RegValue::Type::Sz, std::move(s), 0, {}}; }
-RegValue dword(std::uint32_t v) { return {RegValue::Type::Dword, {}, v, {}}; }
-RegValue binary(std::vector<std::uint8_t> b) { return {RegValue::Type::Binary, {}, 0, std::move(b)}; }
+Target id(int n) {
+    return {Target::Kind::Id, n, {}};
+}
+Target caption(std::u16string c) {
+    return {Target::Kind::Caption, 0, std::move(c)};
+}
+RegValue sz(std::u16string s) {
+    return {RegValue::Type::Sz, std::move(s), 0, {}};
+}
+RegValue dword(std::uint32_t v) {
+    return {RegValue::Type::Dword, {}, v, {}};
+}
+RegValue binary(std::vector<std::uint8_t> b) {
+    return {RegValue::Type::Binary, {}, 0, std::move(b)};
+}
 
 std::string describe(const ParseResult& r) {
     return r.error ? r.error->describe() : std::to_string(r.commands.size()) + " commands";
@@ -109,11 +120,14 @@ TEST(ScriptParser, GoodLines) {
         {"expect hotkey 1 \"Stashpoint\"", ExpectHotkey{1, u"Stashpoint"}},
         {"expect hotkey 3 none", ExpectHotkey{3, std::nullopt}},
         {"expect reg-writes HKLM\\Software\\Example MEM1 MEM2 MEM3 MEM4 MEM0",
-         ExpectRegWrites{u"HKLM\\Software\\Example", {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}}},
-        {"expect reg-writes HKLM\\Software\\Example", ExpectRegWrites{u"HKLM\\Software\\Example", {}}},
+         ExpectRegWrites{u"HKLM\\Software\\Example",
+                         {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}}},
+        {"expect reg-writes HKLM\\Software\\Example",
+         ExpectRegWrites{u"HKLM\\Software\\Example", {}}},
         {"reset", Reset{}},
         {"screenshot pad.png", Screenshot{"pad.png"}},
-        {"screenshot \"out dir/\xC3\xA9t\xC3\xA9.PNG\"", Screenshot{"out dir/\xC3\xA9t\xC3\xA9.PNG"}},
+        {"screenshot \"out dir/\xC3\xA9t\xC3\xA9.PNG\"",
+         Screenshot{"out dir/\xC3\xA9t\xC3\xA9.PNG"}},
         {"wait", Wait{}},
         {"  tap   #1009   # a comment", Tap{id(1009)}},
         {"\ttap\t#1009\t", Tap{id(1009)}},
@@ -164,7 +178,8 @@ TEST(ScriptParser, BadLines) {
         {"type a word", "type hello",
          "s.scn:1: TEXT must be a quoted string, got 'hello' (usage: type \"text\")"},
         {"unknown key", "key Space",
-         "s.scn:1: unknown key 'Space' (Enter Escape Tab Back Delete Left Right Up Down Home End, or "
+         "s.scn:1: unknown key 'Space' (Enter Escape Tab Back Delete Left Right Up Down Home End, "
+         "or "
          "Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
         {"letter without Ctrl", "key A",
          "s.scn:1: unknown key 'A' (Enter Escape Tab Back Delete Left Right Up Down Home End, or "
@@ -181,7 +196,8 @@ TEST(ScriptParser, BadLines) {
         {"select too few", "select #1001 0",
          "s.scn:1: missing END (usage: select TARGET START END)"},
         {"odd hex", "reg set K V binary \"abc\"",
-         "s.scn:1: HEX must have an even number of hex digits (usage: reg set KEY NAME sz \"text\" | "
+         "s.scn:1: HEX must have an even number of hex digits (usage: reg set KEY NAME sz \"text\" "
+         "| "
          "dword N | binary \"HEX\")"},
         {"not hex", "reg set K V binary \"zz\"",
          "s.scn:1: HEX must hold only hex digits (usage: reg set KEY NAME sz \"text\" | dword N | "
@@ -196,7 +212,8 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: N must be an integer from 0 to 4294967295, got '-1' (usage: reg set KEY NAME sz "
          "\"text\" | dword N | binary \"HEX\")"},
         {"huge number", "reg set K V dword 99999999999999999999999",
-         "s.scn:1: N must be an integer from 0 to 4294967295, got '99999999999999999999999' (usage: "
+         "s.scn:1: N must be an integer from 0 to 4294967295, got '99999999999999999999999' "
+         "(usage: "
          "reg set KEY NAME sz \"text\" | dword N | binary \"HEX\")"},
         {"empty key", "reg delete \"\"",
          "s.scn:1: KEY must not be empty (usage: reg delete KEY [NAME])"},
@@ -207,13 +224,15 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: unexpected argument 'x' (usage: expect reg KEY NAME sz \"text\" | dword N | "
          "missing)"},
         {"hotkey neither", "expect hotkey 1 nobody",
-         "s.scn:1: expected a quoted title or none, got 'nobody' (usage: expect hotkey N \"title\" | "
+         "s.scn:1: expected a quoted title or none, got 'nobody' (usage: expect hotkey N \"title\" "
+         "| "
          "expect hotkey N none)"},
         {"foreground word", "expect foreground Stashpoint",
          "s.scn:1: TITLE must be a quoted string, got 'Stashpoint' (usage: expect foreground "
          "\"title\")"},
         {"selection negative", "expect selection #1001 -1 0",
-         "s.scn:1: START must be an integer from 0 to 2147483647, got '-1' (usage: expect selection "
+         "s.scn:1: START must be an integer from 0 to 2147483647, got '-1' (usage: expect "
+         "selection "
          "TARGET START END)"},
         {"wait with argument", "wait 5", "s.scn:1: unexpected argument '5' (usage: wait)"},
         {"screenshot not png", "screenshot pad.bmp",
@@ -226,7 +245,8 @@ TEST(ScriptParser, BadLines) {
         {"in bad inner", "in \"A\" tap",
          "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
         {"unterminated", "type \"abc", "s.scn:1: unterminated string (missing closing quote)"},
-        {"backslash at end", "type \"abc\\", "s.scn:1: unterminated string (missing closing quote)"},
+        {"backslash at end", "type \"abc\\",
+         "s.scn:1: unterminated string (missing closing quote)"},
         {"unknown escape", "type \"a\\qb\"", "s.scn:1: unknown escape \\q"},
         {"short \\u", "type \"\\u12G4\"", "s.scn:1: \\u needs four hex digits"},
         {"\\u at end", "type \"\\u12", "s.scn:1: \\u needs four hex digits"},
@@ -337,8 +357,14 @@ TEST(ScriptParser, Utf8BecomesUtf16) {
         ASSERT_TRUE(w.ok()) << r.name << " as a word: " << describe(w);
         EXPECT_TRUE(w.commands[0].action == Action(Start{r.utf16, {}})) << r.name << " as a word";
     }
-    const char* bad[] = {"\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xF4\x90\x80\x80",
-                         "\xE0\x80\xAF", "\xF8\x88\x80\x80\x80", "\xC3\x28"};
+    const char* bad[] = {"\x80",
+                         "\xC3",
+                         "\xE2\x82",
+                         "\xF0\x9F\x98",
+                         "\xF4\x90\x80\x80",
+                         "\xE0\x80\xAF",
+                         "\xF8\x88\x80\x80\x80",
+                         "\xC3\x28"};
     for (const char* b : bad) {
         std::u16string out;
         EXPECT_FALSE(utf8ToUtf16(b, out)) << "accepted invalid UTF-8 of " << strlen(b) << " bytes";
