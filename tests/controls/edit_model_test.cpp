@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ std::string show(std::u16string_view t) {
 std::string showClip(const std::optional<std::u16string>& t) {
     return t ? show(std::u16string_view(*t)) : "<empty>";
 }
-std::string show(Selection s) { return std::to_string(s.start) + "," + std::to_string(s.end); }
+std::string show(Selection s) {
+    return std::to_string(s.start) + "," + std::to_string(s.end);
+}
 
 struct FakeClipboard : ClipboardAccess {
     std::optional<std::u16string> content;
@@ -48,22 +51,51 @@ struct FakeClipboard : ClipboardAccess {
 
 // One message or input to the control.
 struct Step {
-    enum Kind { SetSel, Char, Key, Paste, Copy, Cut, Clear, Undo, ReplaceSel, SetText, ReadOnly, Clip };
+    enum Kind {
+        SetSel,
+        Char,
+        Key,
+        Paste,
+        Copy,
+        Cut,
+        Clear,
+        Undo,
+        ReplaceSel,
+        SetText,
+        ReadOnly,
+        Clip
+    };
     Kind kind;
     std::int64_t a = 0, b = 0;
     std::u16string_view text{};
     Modifiers mods{};
 };
-Step setSel(std::int64_t a, std::int64_t b) { return {Step::SetSel, a, b}; }
-Step ch(char16_t c) { return {Step::Char, c}; }
-Step key(unsigned vk, Modifiers m = {}) { return {Step::Key, vk, 0, {}, m}; }
-Step type(std::u16string_view t) { return {Step::Char, -1, 0, t}; } // one WM_CHAR per unit
+Step setSel(std::int64_t a, std::int64_t b) {
+    return {Step::SetSel, a, b};
+}
+Step ch(char16_t c) {
+    return {Step::Char, c};
+}
+Step key(unsigned vk, Modifiers m = {}) {
+    return {Step::Key, vk, 0, {}, m};
+}
+Step type(std::u16string_view t) {
+    return {Step::Char, -1, 0, t};
+} // one WM_CHAR per unit
 const Step pasteStep{Step::Paste}, copyStep{Step::Copy}, cutStep{Step::Cut}, clearStep{Step::Clear},
     undoStep{Step::Undo};
-Step replaceSel(std::u16string_view t, bool canUndo) { return {Step::ReplaceSel, canUndo, 0, t}; }
-Step setTextStep(std::u16string_view t) { return {Step::SetText, 0, 0, t}; }
-Step readOnly(bool on) { return {Step::ReadOnly, on}; }
-Step clipText(std::u16string_view t) { return {Step::Clip, 1, 0, t}; }
+Step replaceSel(std::u16string_view t, bool canUndo) {
+    return {Step::ReplaceSel, canUndo, 0, t};
+}
+Step setTextStep(std::u16string_view t) {
+    return {Step::SetText, 0, 0, t};
+}
+Step readOnly(bool on) {
+    return {Step::ReadOnly, on};
+}
+Step clipText(std::u16string_view t) {
+    return {Step::Clip, 1, 0, t};
+}
 const Step clipEmpty{Step::Clip, 0};
 constexpr Modifiers S{true, false}, C{false, true}, SC{true, true};
 
@@ -132,9 +164,8 @@ void check(const Case& c) {
             << c.name << ": can undo expected " << c.canUndo << ", actual " << canUndo(s);
     }
     if (c.checkClip) {
-        EXPECT_EQ(clip.content, c.clip)
-            << c.name << ": clipboard expected " << showClip(c.clip) << ", actual "
-            << showClip(clip.content);
+        EXPECT_EQ(clip.content, c.clip) << c.name << ": clipboard expected " << showClip(c.clip)
+                                        << ", actual " << showClip(clip.content);
     }
 }
 
@@ -150,34 +181,85 @@ TEST(EditModelFacts, PasteCopyCutUndoAndTyping) {
     checkAll({
         {"select all, paste", hw, {setSel(0, -1), pasteStep}, u"CLIP", {4, 4}, 1},
         {"then undo", hw, {setSel(0, -1), pasteStep, undoStep}, hw, {0, 11}, 1},
-        {"then undo again (undo undoes the undo)", hw, {setSel(0, -1), pasteStep, undoStep, undoStep},
-         u"CLIP", {0, 4}, 1},
+        {"then undo again (undo undoes the undo)",
+         hw,
+         {setSel(0, -1), pasteStep, undoStep, undoStep},
+         u"CLIP",
+         {0, 4},
+         1},
         {"caret at 5, paste", hw, {setSel(5, 5), pasteStep}, u"helloCLIP world", {9, 9}, 1},
-        {"select 0..5, paste X", hw, {clipText(u"X"), setSel(0, 5), pasteStep}, u"X world", {1, 1}, 1},
-        {"select all, copy", hw, {clipText(u"before"), setSel(0, -1), copyStep}, hw, {0, 11}, 0,
-         u"hello world", true},
-        {"copy 2..7", hw, {clipText(u"before"), setSel(2, 7), copyStep}, hw, {2, 7}, 0, u"llo w",
+        {"select 0..5, paste X",
+         hw,
+         {clipText(u"X"), setSel(0, 5), pasteStep},
+         u"X world",
+         {1, 1},
+         1},
+        {"select all, copy",
+         hw,
+         {clipText(u"before"), setSel(0, -1), copyStep},
+         hw,
+         {0, 11},
+         0,
+         u"hello world",
          true},
-        {"copy with nothing selected leaves the clipboard", hw,
-         {clipText(u"before"), setSel(3, 3), copyStep}, hw, {3, 3}, 0, u"before", true},
-        {"copy with nothing selected, clipboard empty", hw, {clipEmpty, setSel(3, 3), copyStep},
-         hw, {3, 3}, 0, std::nullopt, true},
+        {"copy 2..7",
+         hw,
+         {clipText(u"before"), setSel(2, 7), copyStep},
+         hw,
+         {2, 7},
+         0,
+         u"llo w",
+         true},
+        {"copy with nothing selected leaves the clipboard",
+         hw,
+         {clipText(u"before"), setSel(3, 3), copyStep},
+         hw,
+         {3, 3},
+         0,
+         u"before",
+         true},
+        {"copy with nothing selected, clipboard empty",
+         hw,
+         {clipEmpty, setSel(3, 3), copyStep},
+         hw,
+         {3, 3},
+         0,
+         std::nullopt,
+         true},
         {"cut 2..7", hw, {setSel(2, 7), cutStep}, u"heorld", {2, 2}, 1, u"llo w", true},
         {"paste with the clipboard empty", hw, {clipEmpty, setSel(0, 5), pasteStep}, hw, {0, 5}, 0},
-        {"paste with the clipboard empty keeps undo", hw,
-         {setSel(6, 11), pasteStep, clipEmpty, setSel(0, 5), pasteStep, undoStep}, hw, {6, 11}, 1},
+        {"paste with the clipboard empty keeps undo",
+         hw,
+         {setSel(6, 11), pasteStep, clipEmpty, setSel(0, 5), pasteStep, undoStep},
+         hw,
+         {6, 11},
+         1},
         {"paste with an empty text", hw, {clipText(u""), setSel(0, 5), pasteStep}, hw, {0, 5}, 0},
-        {"set text clears undo and selects nothing", hw,
-         {setSel(0, 5), pasteStep, setTextStep(u"set by SetWindowTextW")}, u"set by SetWindowTextW",
-         {0, 0}, 0},
-        {"undo after set text changes nothing", hw,
+        {"set text clears undo and selects nothing",
+         hw,
+         {setSel(0, 5), pasteStep, setTextStep(u"set by SetWindowTextW")},
+         u"set by SetWindowTextW",
+         {0, 0},
+         0},
+        {"undo after set text changes nothing",
+         hw,
          {setSel(0, 5), pasteStep, setTextStep(u"via WM_SETTEXT"), setSel(3, 4), undoStep},
-         u"via WM_SETTEXT", {3, 4}, 0},
+         u"via WM_SETTEXT",
+         {3, 4},
+         0},
         {"typed run replaces the selection", hw, {setSel(0, -1), type(u"abc")}, u"abc", {3, 3}, 1},
         {"typed run is one undo step", hw, {setSel(0, -1), type(u"abc"), undoStep}, hw, {0, 11}, 1},
-        {"backspace deletes before the caret", hw, {setSel(11, 11), ch(u'!'), ch(VK_BACK)}, hw,
-         {11, 11}, 1},
-        {"return inserts CRLF", hw, {setSel(11, 11), ch(VK_RETURN)}, u"hello world\r\n", {13, 13},
+        {"backspace deletes before the caret",
+         hw,
+         {setSel(11, 11), ch(u'!'), ch(VK_BACK)},
+         hw,
+         {11, 11},
+         1},
+        {"return inserts CRLF",
+         hw,
+         {setSel(11, 11), ch(VK_RETURN)},
+         u"hello world\r\n",
+         {13, 13},
          1},
         {"paste keeps a lone LF", u"", {clipText(u"one\ntwo"), pasteStep}, u"one\ntwo", {7, 7}, 1},
         {"paste keeps CRLF", u"", {clipText(u"one\r\ntwo"), pasteStep}, u"one\r\ntwo", {8, 8}, 1},
@@ -196,9 +278,12 @@ TEST(EditModelFacts, GetTextLimits) {
         int returned;
         int written; // units written, the zero included
     } rows[] = {
-        {"2500 read with 2000", 2500, 2000, 1999, 2000}, {"1999 read with 2000", 1999, 2000, 1999, 2000},
-        {"2000 read with 2000", 2000, 2000, 1999, 2000}, {"limit 1 writes the zero", 2500, 1, 0, 1},
-        {"limit 0 writes nothing", 2500, 0, 0, 0},       {"empty text", 0, 10, 0, 1},
+        {"2500 read with 2000", 2500, 2000, 1999, 2000},
+        {"1999 read with 2000", 1999, 2000, 1999, 2000},
+        {"2000 read with 2000", 2000, 2000, 1999, 2000},
+        {"limit 1 writes the zero", 2500, 1, 0, 1},
+        {"limit 0 writes nothing", 2500, 0, 0, 0},
+        {"empty text", 0, 10, 0, 1},
     };
     for (const Row& r : rows) {
         EditState s;
@@ -226,7 +311,11 @@ TEST(EditModelFacts, GetTextLimits) {
 // oracle/edit-keys-probe.out sections k and l.
 TEST(EditModelSelection, SetSelAndKeys) {
     checkAll({
-        {"k1 start -1 drops the selection at the caret", hw, {setSel(2, 7), setSel(-1, 0)}, hw, {7, 7}},
+        {"k1 start -1 drops the selection at the caret",
+         hw,
+         {setSel(2, 7), setSel(-1, 0)},
+         hw,
+         {7, 7}},
         {"k2 start -1, end -1", hw, {setSel(2, 7), setSel(-1, -1)}, hw, {7, 7}},
         {"k8 start -1, end 5", hw, {setSel(2, 7), setSel(-1, 5)}, hw, {7, 7}},
         {"k3 start after end is reported in order", hw, {setSel(7, 2)}, hw, {2, 7}},
@@ -238,20 +327,33 @@ TEST(EditModelSelection, SetSelAndKeys) {
         {"l1 EM_SETSEL(7,2): the caret is at 2", hw, {setSel(7, 2), key(VK_RIGHT, S)}, hw, {3, 7}},
         {"l2 EM_SETSEL(2,7): the caret is at 7", hw, {setSel(2, 7), key(VK_RIGHT, S)}, hw, {2, 8}},
         {"l3 (7,2) Shift+Left", hw, {setSel(7, 2), key(VK_LEFT, S)}, hw, {1, 7}},
-        {"l4 Left moves from the caret and collapses", hw, {setSel(2, 7), key(VK_LEFT)}, hw, {6, 6}},
-        {"l5 Right moves from the caret and collapses", hw, {setSel(2, 7), key(VK_RIGHT)}, hw, {8, 8}},
+        {"l4 Left moves from the caret and collapses",
+         hw,
+         {setSel(2, 7), key(VK_LEFT)},
+         hw,
+         {6, 6}},
+        {"l5 Right moves from the caret and collapses",
+         hw,
+         {setSel(2, 7), key(VK_RIGHT)},
+         hw,
+         {8, 8}},
         {"l6 (7,2) Left", hw, {setSel(7, 2), key(VK_LEFT)}, hw, {1, 1}},
-        {"l7 Shift+arrows cross the anchor", hw,
+        {"l7 Shift+arrows cross the anchor",
+         hw,
          {setSel(4, 4), key(VK_RIGHT, S), key(VK_RIGHT, S), key(VK_LEFT, S), key(VK_LEFT, S),
           key(VK_LEFT, S)},
-         hw, {3, 4}},
+         hw,
+         {3, 4}},
         {"l8 Shift+End", hw, {setSel(4, 4), key(VK_END, S)}, hw, {4, 11}},
         {"l9 then Shift+Home", hw, {setSel(4, 4), key(VK_END, S), key(VK_HOME, S)}, hw, {0, 4}},
         {"l10 Home", hw, {setSel(4, 4), key(VK_HOME)}, hw, {0, 0}},
         {"l11 End", hw, {setSel(4, 4), key(VK_HOME), key(VK_END)}, hw, {11, 11}},
         {"Left at the start stays", hw, {key(VK_LEFT)}, hw, {0, 0}},
         {"Right at the end stays", hw, {setSel(11, 11), key(VK_RIGHT)}, hw, {11, 11}},
-        {"Ctrl+End, Ctrl+Shift+Home", u"ab\r\ncd", {key(VK_END, C), key(VK_HOME, SC)}, u"ab\r\ncd",
+        {"Ctrl+End, Ctrl+Shift+Home",
+         u"ab\r\ncd",
+         {key(VK_END, C), key(VK_HOME, SC)},
+         u"ab\r\ncd",
          {0, 6}},
         {"q7 Ctrl+A does not select all", hw, {setSel(2, 2), ch(1)}, hw, {2, 2}, 0},
         {"q8 WM_KEYDOWN Ctrl+A does nothing", hw, {setSel(2, 2), key('A', C)}, hw, {2, 2}, 0},
@@ -268,14 +370,18 @@ TEST(EditModelSelection, CtrlArrowsMoveByWord) {
     for (std::size_t i = 0; i < right.size(); ++i) {
         onKeyDown(s, VK_RIGHT, C, clip);
         EXPECT_EQ(getSel(s), (Selection{right[i], right[i]}))
-            << "Ctrl+Right #" << i + 1 << ": expected " << right[i] << ", actual " << show(getSel(s));
+            << "Ctrl+Right #" << i + 1 << ": expected " << right[i] << ", actual "
+            << show(getSel(s));
     }
     for (std::size_t i = 0; i < left.size(); ++i) {
         onKeyDown(s, VK_LEFT, C, clip);
         EXPECT_EQ(getSel(s), (Selection{left[i], left[i]}))
             << "Ctrl+Left #" << i + 1 << ": expected " << left[i] << ", actual " << show(getSel(s));
     }
-    checkAll({{"m2 Ctrl+Shift+Right from inside a word", hw, {setSel(2, 2), key(VK_RIGHT, SC)}, hw,
+    checkAll({{"m2 Ctrl+Shift+Right from inside a word",
+               hw,
+               {setSel(2, 2), key(VK_RIGHT, SC)},
+               hw,
                {2, 6}}});
 }
 
@@ -286,26 +392,50 @@ TEST(EditModelCrlf, PairIsOneStep) {
     checkAll({
         {"n1 Right steps over CRLF", t, {setSel(2, 2), key(VK_RIGHT)}, t, {4, 4}},
         {"n2 Left steps back over CRLF", t, {setSel(2, 2), key(VK_RIGHT), key(VK_LEFT)}, t, {2, 2}},
-        {"n5 Backspace after CRLF deletes both", t, {setSel(4, 4), ch(VK_BACK)}, u"abcd", {2, 2}, 1},
-        {"n6 Delete before CRLF deletes both", t, {setSel(2, 2), key(VK_DELETE)}, u"abcd", {2, 2}, 1},
+        {"n5 Backspace after CRLF deletes both",
+         t,
+         {setSel(4, 4), ch(VK_BACK)},
+         u"abcd",
+         {2, 2},
+         1},
+        {"n6 Delete before CRLF deletes both",
+         t,
+         {setSel(2, 2), key(VK_DELETE)},
+         u"abcd",
+         {2, 2},
+         1},
         {"n7 Shift+Right selects the pair", t, {setSel(2, 2), key(VK_RIGHT, S)}, t, {2, 4}},
-        {"n8 a lone LF is one character", u"a\nb\rc", {setSel(1, 1), key(VK_RIGHT)}, u"a\nb\rc", {2, 2}},
+        {"n8 a lone LF is one character",
+         u"a\nb\rc",
+         {setSel(1, 1), key(VK_RIGHT)},
+         u"a\nb\rc",
+         {2, 2}},
         {"lone CR is deleted alone", u"a\rb", {setSel(2, 2), ch(VK_BACK)}, u"ab", {1, 1}, 1},
         {"EM_SETSEL inside CRLF goes before it", t, {setSel(3, 3)}, t, {2, 2}},
         {"n12 EM_SETSEL(3,5)", t, {setSel(3, 5)}, t, {2, 5}},
         {"undo of a CRLF backspace", t, {setSel(4, 4), ch(VK_BACK), undoStep}, t, {2, 4}, 1},
-        {"Ctrl+Enter (LF) inserts CRLF, q13", hw, {setSel(2, 2), ch(u'\n')}, u"he\r\nllo world", {4, 4}, 1},
+        {"Ctrl+Enter (LF) inserts CRLF, q13",
+         hw,
+         {setSel(2, 2), ch(u'\n')},
+         u"he\r\nllo world",
+         {4, 4},
+         1},
         {"End stops before CRLF", t, {key(VK_END)}, t, {2, 2}},
         {"Home after CRLF", t, {setSel(5, 5), key(VK_HOME)}, t, {4, 4}},
-        {"paste completing a CRLF leaves the caret after it", u"\nb", {clipText(u"x\r"), pasteStep},
-         u"x\r\nb", {3, 3}, 1},
+        {"paste completing a CRLF leaves the caret after it",
+         u"\nb",
+         {clipText(u"x\r"), pasteStep},
+         u"x\r\nb",
+         {3, 3},
+         1},
     });
 }
 
 // The probe's control steps through surrogate pairs by code unit (s1, s2); ours never places the
 // caret inside a pair nor cuts one.
 TEST(EditModelSurrogates, PairIsOneStep) {
-    constexpr std::u16string_view t = u"a\xD83D\xDE00" u"b";
+    constexpr std::u16string_view t = u"a\xD83D\xDE00"
+                                      u"b";
     checkAll({
         {"Right steps over the pair", t, {setSel(1, 1), key(VK_RIGHT)}, t, {3, 3}},
         {"Left steps back over the pair", t, {setSel(3, 3), key(VK_LEFT)}, t, {1, 1}},
@@ -314,14 +444,31 @@ TEST(EditModelSurrogates, PairIsOneStep) {
         {"Delete deletes the pair", t, {setSel(1, 1), key(VK_DELETE)}, u"ab", {1, 1}, 1},
         {"EM_SETSEL inside the pair goes before it", t, {setSel(2, 2)}, t, {1, 1}},
         {"EM_SETSEL end inside the pair", t, {setSel(0, 2)}, t, {0, 1}},
-        {"halves typed one by one make one undo step", u"ab",
-         {setSel(1, 1), ch(0xD83D), ch(0xDE00), undoStep}, u"ab", {1, 1}, 1},
-        {"halves typed one by one", u"ab", {setSel(1, 1), ch(0xD83D), ch(0xDE00)},
-         u"a\xD83D\xDE00" u"b", {3, 3}, 1},
-        {"a lone high surrogate is one step", u"a\xD83D" u"b", {setSel(1, 1), key(VK_RIGHT)},
-         u"a\xD83D" u"b", {2, 2}},
-        {"Ctrl+Right over a word with a pair", u"\xD83D\xDE00x y", {key(VK_RIGHT, C)},
-         u"\xD83D\xDE00x y", {4, 4}},
+        {"halves typed one by one make one undo step",
+         u"ab",
+         {setSel(1, 1), ch(0xD83D), ch(0xDE00), undoStep},
+         u"ab",
+         {1, 1},
+         1},
+        {"halves typed one by one",
+         u"ab",
+         {setSel(1, 1), ch(0xD83D), ch(0xDE00)},
+         u"a\xD83D\xDE00"
+         u"b",
+         {3, 3},
+         1},
+        {"a lone high surrogate is one step",
+         u"a\xD83D"
+         u"b",
+         {setSel(1, 1), key(VK_RIGHT)},
+         u"a\xD83D"
+         u"b",
+         {2, 2}},
+        {"Ctrl+Right over a word with a pair",
+         u"\xD83D\xDE00x y",
+         {key(VK_RIGHT, C)},
+         u"\xD83D\xDE00x y",
+         {4, 4}},
     });
 }
 
@@ -330,65 +477,172 @@ TEST(EditModelUndo, RunsAndSteps) {
     checkAll({
         {"o1 Backspace at the start", hw, {ch(VK_BACK)}, hw, {0, 0}, 0},
         {"o2 Delete at the end", hw, {setSel(11, 11), key(VK_DELETE)}, hw, {11, 11}, 0},
-        {"o4 Backspace of a selection, undone", hw, {setSel(2, 7), ch(VK_BACK), undoStep}, hw, {2, 7}, 1},
-        {"o6 Delete of a selection, undone", hw, {setSel(2, 7), key(VK_DELETE), undoStep}, hw, {2, 7}, 1},
-        {"o7 typing then Backspace", hw, {setSel(11, 11), type(u"abc"), ch(VK_BACK), ch(VK_BACK)},
-         u"hello worlda", {12, 12}, 1},
-        {"o8 Backspaces after typing are their own step", hw,
-         {setSel(11, 11), type(u"abc"), ch(VK_BACK), ch(VK_BACK), undoStep}, u"hello worldabc",
-         {12, 14}, 1},
-        {"o8b undo again", hw,
+        {"o4 Backspace of a selection, undone",
+         hw,
+         {setSel(2, 7), ch(VK_BACK), undoStep},
+         hw,
+         {2, 7},
+         1},
+        {"o6 Delete of a selection, undone",
+         hw,
+         {setSel(2, 7), key(VK_DELETE), undoStep},
+         hw,
+         {2, 7},
+         1},
+        {"o7 typing then Backspace",
+         hw,
+         {setSel(11, 11), type(u"abc"), ch(VK_BACK), ch(VK_BACK)},
+         u"hello worlda",
+         {12, 12},
+         1},
+        {"o8 Backspaces after typing are their own step",
+         hw,
+         {setSel(11, 11), type(u"abc"), ch(VK_BACK), ch(VK_BACK), undoStep},
+         u"hello worldabc",
+         {12, 14},
+         1},
+        {"o8b undo again",
+         hw,
          {setSel(11, 11), type(u"abc"), ch(VK_BACK), ch(VK_BACK), undoStep, undoStep},
-         u"hello worlda", {12, 12}, 1},
-        {"o10 a run of Backspaces is one step", hw,
-         {setSel(11, 11), ch(VK_BACK), ch(VK_BACK), ch(VK_BACK), undoStep}, hw, {8, 11}, 1},
-        {"o12 typing after Backspaces joins them", hw,
-         {setSel(11, 11), ch(VK_BACK), ch(VK_BACK), type(u"xy"), undoStep}, hw, {9, 11}, 1},
-        {"o14 typing elsewhere starts a new step", hw,
-         {setSel(5, 5), ch(u'a'), setSel(0, 0), ch(u'b'), undoStep}, u"helloa world", {0, 0}, 1},
-        {"o16 moving away and back keeps the run", hw,
-         {setSel(5, 5), ch(u'a'), key(VK_LEFT), key(VK_RIGHT), ch(u'b'), undoStep}, hw, {5, 5}, 1},
-        {"o18 a run of Deletes is one step", hw, {key(VK_DELETE), key(VK_DELETE), undoStep}, hw,
-         {0, 2}, 1},
-        {"o22 Return and typing are one run", hw, {setSel(11, 11), ch(VK_RETURN), ch(u'z'), undoStep},
-         hw, {11, 11}, 1},
-        {"i8 typing after a Backspace joins it", hw,
-         {setSel(11, 11), ch(u'!'), ch(VK_BACK), ch(VK_RETURN), undoStep}, u"hello world!",
-         {11, 12}, 1},
+         u"hello worlda",
+         {12, 12},
+         1},
+        {"o10 a run of Backspaces is one step",
+         hw,
+         {setSel(11, 11), ch(VK_BACK), ch(VK_BACK), ch(VK_BACK), undoStep},
+         hw,
+         {8, 11},
+         1},
+        {"o12 typing after Backspaces joins them",
+         hw,
+         {setSel(11, 11), ch(VK_BACK), ch(VK_BACK), type(u"xy"), undoStep},
+         hw,
+         {9, 11},
+         1},
+        {"o14 typing elsewhere starts a new step",
+         hw,
+         {setSel(5, 5), ch(u'a'), setSel(0, 0), ch(u'b'), undoStep},
+         u"helloa world",
+         {0, 0},
+         1},
+        {"o16 moving away and back keeps the run",
+         hw,
+         {setSel(5, 5), ch(u'a'), key(VK_LEFT), key(VK_RIGHT), ch(u'b'), undoStep},
+         hw,
+         {5, 5},
+         1},
+        {"o18 a run of Deletes is one step",
+         hw,
+         {key(VK_DELETE), key(VK_DELETE), undoStep},
+         hw,
+         {0, 2},
+         1},
+        {"o22 Return and typing are one run",
+         hw,
+         {setSel(11, 11), ch(VK_RETURN), ch(u'z'), undoStep},
+         hw,
+         {11, 11},
+         1},
+        {"i8 typing after a Backspace joins it",
+         hw,
+         {setSel(11, 11), ch(u'!'), ch(VK_BACK), ch(VK_RETURN), undoStep},
+         u"hello world!",
+         {11, 12},
+         1},
         {"p2 clear, undone", hw, {setSel(2, 7), clearStep, undoStep}, hw, {2, 7}, 1},
         {"p3 clear with nothing selected", hw, {setSel(3, 3), clearStep}, hw, {3, 3}, 0},
         {"p4 EM_REPLACESEL", hw, {setSel(2, 7), replaceSel(u"AB", true)}, u"heABorld", {4, 4}, 1},
-        {"p5 EM_REPLACESEL undone", hw, {setSel(2, 7), replaceSel(u"AB", true), undoStep}, hw,
-         {2, 7}, 1},
-        {"p6 EM_REPLACESEL without undo empties the buffer", hw,
-         {setSel(0, 5), pasteStep, setSel(2, 7), replaceSel(u"AB", false)}, u"CLABrld", {4, 4}, 0},
-        {"p7 and undo then changes nothing", hw,
-         {setSel(0, 5), pasteStep, setSel(2, 7), replaceSel(u"AB", false), undoStep}, u"CLABrld",
-         {4, 4}, 0},
-        {"p9 EM_REPLACESEL inside a typed run joins it", hw,
-         {setSel(11, 11), ch(u'a'), replaceSel(u"B", true), ch(u'c'), undoStep}, hw, {11, 11}, 1},
+        {"p5 EM_REPLACESEL undone",
+         hw,
+         {setSel(2, 7), replaceSel(u"AB", true), undoStep},
+         hw,
+         {2, 7},
+         1},
+        {"p6 EM_REPLACESEL without undo empties the buffer",
+         hw,
+         {setSel(0, 5), pasteStep, setSel(2, 7), replaceSel(u"AB", false)},
+         u"CLABrld",
+         {4, 4},
+         0},
+        {"p7 and undo then changes nothing",
+         hw,
+         {setSel(0, 5), pasteStep, setSel(2, 7), replaceSel(u"AB", false), undoStep},
+         u"CLABrld",
+         {4, 4},
+         0},
+        {"p9 EM_REPLACESEL inside a typed run joins it",
+         hw,
+         {setSel(11, 11), ch(u'a'), replaceSel(u"B", true), ch(u'c'), undoStep},
+         hw,
+         {11, 11},
+         1},
         {"t1 undo with nothing to undo", hw, {setSel(2, 2), undoStep}, hw, {2, 2}, 0},
-        {"t4 undo after moving the selection", hw, {setSel(3, 3), ch(u'Q'), setSel(8, 9), undoStep},
-         hw, {3, 3}, 1},
-        {"t5 undo again", hw, {setSel(3, 3), ch(u'Q'), setSel(8, 9), undoStep, undoStep},
-         u"helQlo world", {3, 4}, 1},
-        {"t7 cut, undo, undo", hw, {setSel(2, 7), cutStep, undoStep, undoStep}, u"heorld", {2, 2}, 1},
-        {"t9 typing into empty text, undo, undo", u"", {ch(u'x'), undoStep, undoStep}, u"x", {0, 1}, 1},
-        {"u2 paste inside a typed run joins it", hw,
-         {setSel(11, 11), ch(u'a'), pasteStep, ch(u'b'), undoStep}, hw, {11, 11}, 1},
-        {"u4 typing after an undo joins the undone step", u"", {ch(u'x'), undoStep, ch(u'y'), undoStep},
-         u"x", {0, 1}, 1},
-        {"u6 two pastes at the caret are one step", hw, {setSel(5, 5), pasteStep, pasteStep, undoStep}, hw,
-         {5, 5}, 1},
-        {"u8 typing after a Backspace in a run", hw,
-         {setSel(11, 11), type(u"ab"), ch(VK_BACK), ch(u'c'), undoStep}, u"hello worldab", {12, 13}, 1},
-        {"u10 cut then paste back", hw, {setSel(0, 5), cutStep, pasteStep, undoStep}, hw, {0, 5}, 1},
-        {"u12 typing over what an undo selected", hw,
-         {setSel(11, 11), ch(u'a'), undoStep, undoStep, ch(u'b'), undoStep}, u"hello worlda",
-         {11, 12}, 1},
-        {"u14 set text ends the run", hw,
-         {setSel(11, 11), ch(u'a'), setTextStep(hw), setSel(11, 11), ch(u'b'), undoStep}, hw,
-         {11, 11}, 1},
+        {"t4 undo after moving the selection",
+         hw,
+         {setSel(3, 3), ch(u'Q'), setSel(8, 9), undoStep},
+         hw,
+         {3, 3},
+         1},
+        {"t5 undo again",
+         hw,
+         {setSel(3, 3), ch(u'Q'), setSel(8, 9), undoStep, undoStep},
+         u"helQlo world",
+         {3, 4},
+         1},
+        {"t7 cut, undo, undo",
+         hw,
+         {setSel(2, 7), cutStep, undoStep, undoStep},
+         u"heorld",
+         {2, 2},
+         1},
+        {"t9 typing into empty text, undo, undo",
+         u"",
+         {ch(u'x'), undoStep, undoStep},
+         u"x",
+         {0, 1},
+         1},
+        {"u2 paste inside a typed run joins it",
+         hw,
+         {setSel(11, 11), ch(u'a'), pasteStep, ch(u'b'), undoStep},
+         hw,
+         {11, 11},
+         1},
+        {"u4 typing after an undo joins the undone step",
+         u"",
+         {ch(u'x'), undoStep, ch(u'y'), undoStep},
+         u"x",
+         {0, 1},
+         1},
+        {"u6 two pastes at the caret are one step",
+         hw,
+         {setSel(5, 5), pasteStep, pasteStep, undoStep},
+         hw,
+         {5, 5},
+         1},
+        {"u8 typing after a Backspace in a run",
+         hw,
+         {setSel(11, 11), type(u"ab"), ch(VK_BACK), ch(u'c'), undoStep},
+         u"hello worldab",
+         {12, 13},
+         1},
+        {"u10 cut then paste back",
+         hw,
+         {setSel(0, 5), cutStep, pasteStep, undoStep},
+         hw,
+         {0, 5},
+         1},
+        {"u12 typing over what an undo selected",
+         hw,
+         {setSel(11, 11), ch(u'a'), undoStep, undoStep, ch(u'b'), undoStep},
+         u"hello worlda",
+         {11, 12},
+         1},
+        {"u14 set text ends the run",
+         hw,
+         {setSel(11, 11), ch(u'a'), setTextStep(hw), setSel(11, 11), ch(u'b'), undoStep},
+         hw,
+         {11, 11},
+         1},
         {"q5 Ctrl+Z undoes", hw, {setSel(2, 7), ch(0x16), ch(0x1A)}, hw, {2, 7}, 1},
     });
 }
@@ -397,8 +651,14 @@ TEST(EditModelUndo, RunsAndSteps) {
 TEST(EditModelKeys, ClipboardKeysAndControlCharacters) {
     checkAll({
         {"q1 Ctrl+C copies", hw, {setSel(2, 7), ch(3)}, hw, {2, 7}, 0, u"llo w", true},
-        {"q2 WM_KEYDOWN Ctrl+C alone does nothing", hw, {setSel(2, 7), key('C', C)}, hw, {2, 7}, 0,
-         u"CLIP", true},
+        {"q2 WM_KEYDOWN Ctrl+C alone does nothing",
+         hw,
+         {setSel(2, 7), key('C', C)},
+         hw,
+         {2, 7},
+         0,
+         u"CLIP",
+         true},
         {"q3 Ctrl+X cuts", hw, {setSel(2, 7), ch(0x18)}, u"heorld", {2, 2}, 1, u"llo w", true},
         {"q4 Ctrl+V pastes", hw, {setSel(2, 7), ch(0x16)}, u"heCLIPorld", {6, 6}, 1},
         {"q6 WM_KEYDOWN Ctrl+V alone does nothing", hw, {setSel(2, 7), key('V', C)}, hw, {2, 7}, 0},
@@ -406,17 +666,52 @@ TEST(EditModelKeys, ClipboardKeysAndControlCharacters) {
         {"q10 Tab is typed", hw, {setSel(2, 2), ch(u'\t')}, u"he\tllo world", {3, 3}, 1},
         {"q11 Escape does nothing", hw, {setSel(2, 2), ch(0x1B)}, hw, {2, 2}, 0},
         {"q12 0x7F does nothing", hw, {setSel(2, 2), ch(0x7F)}, hw, {2, 2}, 0},
-        {"q14 Shift+Delete cuts", hw, {setSel(2, 7), key(VK_DELETE, S)}, u"heorld", {2, 2}, 1,
-         u"llo w", true},
-        {"q15 Ctrl+Insert copies", hw, {setSel(2, 7), key(VK_INSERT, C)}, hw, {2, 7}, 0, u"llo w", true},
-        {"q16 Shift+Insert pastes", hw, {setSel(2, 7), key(VK_INSERT, S)}, u"heCLIPorld", {6, 6}, 1},
-        {"q17 WM_KEYDOWN VK_BACK alone does nothing", hw, {setSel(2, 7), key(VK_BACK)}, hw, {2, 7}, 0},
-        {"q20 Ctrl+Delete deletes the selection", hw, {setSel(2, 7), key(VK_DELETE, C)}, u"heorld",
-         {2, 2}, 1},
-        {"q21 Ctrl+Delete deletes to the line end", u"hello\r\nworld", {setSel(2, 2), key(VK_DELETE, C)},
-         u"he\r\nworld", {2, 2}, 1},
-        {"typing a printable character", hw, {setSel(0, 0), ch(u'\x00E9')}, u"\x00E9hello world",
-         {1, 1}, 1},
+        {"q14 Shift+Delete cuts",
+         hw,
+         {setSel(2, 7), key(VK_DELETE, S)},
+         u"heorld",
+         {2, 2},
+         1,
+         u"llo w",
+         true},
+        {"q15 Ctrl+Insert copies",
+         hw,
+         {setSel(2, 7), key(VK_INSERT, C)},
+         hw,
+         {2, 7},
+         0,
+         u"llo w",
+         true},
+        {"q16 Shift+Insert pastes",
+         hw,
+         {setSel(2, 7), key(VK_INSERT, S)},
+         u"heCLIPorld",
+         {6, 6},
+         1},
+        {"q17 WM_KEYDOWN VK_BACK alone does nothing",
+         hw,
+         {setSel(2, 7), key(VK_BACK)},
+         hw,
+         {2, 7},
+         0},
+        {"q20 Ctrl+Delete deletes the selection",
+         hw,
+         {setSel(2, 7), key(VK_DELETE, C)},
+         u"heorld",
+         {2, 2},
+         1},
+        {"q21 Ctrl+Delete deletes to the line end",
+         u"hello\r\nworld",
+         {setSel(2, 2), key(VK_DELETE, C)},
+         u"he\r\nworld",
+         {2, 2},
+         1},
+        {"typing a printable character",
+         hw,
+         {setSel(0, 0), ch(u'\x00E9')},
+         u"\x00E9hello world",
+         {1, 1},
+         1},
     });
 }
 
@@ -439,11 +734,30 @@ TEST(EditModelReadOnly, OnlyCopiesAndMoves) {
         {"Ctrl+X", hw, with({ch(0x18)}), hw, {2, 7}, 0, u"llo w", true},
         {"Ctrl+V", hw, with({ch(0x16)}), hw, {2, 7}, 0},
         {"Return", hw, with({ch(VK_RETURN)}), hw, {2, 7}, 0},
-        {"r8 EM_REPLACESEL still works", hw, with({replaceSel(u"RS", true)}), u"heRSorld", {4, 4}, 1},
-        {"r9 undo does nothing", hw, with({replaceSel(u"RS", true), undoStep}), u"heRSorld", {4, 4}, 1},
-        {"r10 set text works", hw, with({setTextStep(u"set while ro")}), u"set while ro", {0, 0}, 0},
-        {"r11 Shift+Right selects", hw, with({setTextStep(u"set while ro"), key(VK_RIGHT, S)}),
-         u"set while ro", {0, 1}, 0},
+        {"r8 EM_REPLACESEL still works",
+         hw,
+         with({replaceSel(u"RS", true)}),
+         u"heRSorld",
+         {4, 4},
+         1},
+        {"r9 undo does nothing",
+         hw,
+         with({replaceSel(u"RS", true), undoStep}),
+         u"heRSorld",
+         {4, 4},
+         1},
+        {"r10 set text works",
+         hw,
+         with({setTextStep(u"set while ro")}),
+         u"set while ro",
+         {0, 0},
+         0},
+        {"r11 Shift+Right selects",
+         hw,
+         with({setTextStep(u"set while ro"), key(VK_RIGHT, S)}),
+         u"set while ro",
+         {0, 1},
+         0},
     });
     EditState s;
     FakeClipboard clip;
@@ -461,7 +775,7 @@ TEST(EditModelSingleLine, KeepsTheFirstLine) {
         const char* name;
         std::u16string_view clip, text;
     } rows[] = {
-        {"lone LF", u"one\ntwo", u"one"}, {"lone CR is kept", u"one\rtwo", u"one\rtwo"},
+        {"lone LF", u"one\ntwo", u"one"},  {"lone CR is kept", u"one\rtwo", u"one\rtwo"},
         {"CRLF", u"one\r\ntwo", u"one"},   {"CR CRLF", u"a\r\r\nb", u"a\r"},
         {"trailing LF", u"end\n", u"end"},
     };
@@ -513,10 +827,14 @@ TEST(EditModelLayout, WrapsLines) {
         {"fits", u"hello", 60, {{0, 5, 5}}},
         {"breaks after the space", u"hello world", 60, {{0, 6, 6, true}, {6, 11, 11}}},
         {"a long word is broken", u"abcdefghij", 60, {{0, 6, 6, true}, {6, 10, 10}}},
-        {"each line breaks at its own last space", u"aaaa bbbb cc", 60,
+        {"each line breaks at its own last space",
+         u"aaaa bbbb cc",
+         60,
          {{0, 5, 5, true}, {5, 10, 10, true}, {10, 12, 12}}},
         {"spaces hang past the edge", u"abcdef   gh", 60, {{0, 9, 9, true}, {9, 11, 11}}},
-        {"a word after a short one moves down whole", u"a bbbbbbbb", 60,
+        {"a word after a short one moves down whole",
+         u"a bbbbbbbb",
+         60,
          {{0, 2, 2, true}, {2, 8, 8, true}, {8, 10, 10}}},
         {"CRLF is a hard break", u"ab\r\ncd", 60, {{0, 2, 4}, {4, 6, 6}}},
         {"a trailing CRLF gives an empty last line", u"ab\r\n", 60, {{0, 2, 4}, {4, 4, 4}}},
@@ -532,8 +850,8 @@ TEST(EditModelLayout, WrapsLines) {
     };
     for (const Row& r : rows) {
         EditState s = laidOut(r.text, r.width, 5, r.multiLine);
-        EXPECT_EQ(layout(s), r.lines) << r.name << ": expected " << show(r.lines) << "actual "
-                                      << show(layout(s));
+        EXPECT_EQ(layout(s), r.lines)
+            << r.name << ": expected " << show(r.lines) << "actual " << show(layout(s));
     }
 }
 
@@ -555,7 +873,13 @@ TEST(EditModelLayout, HitTestAndCaretPoint) {
         {"below the text", hw, Align::Left, {0, 500}, 6, {0, 20}},
         {"above the text", hw, Align::Left, {-5, -5}, 0, {0, 0}},
         {"past a hard line end", u"ab\r\ncd", Align::Left, {100, 0}, 2, {20, 0}},
-        {"a pair is one character", u"a\xD83D\xDE00" u"b", Align::Left, {16, 0}, 3, {20, 0}},
+        {"a pair is one character",
+         u"a\xD83D\xDE00"
+         u"b",
+         Align::Left,
+         {16, 0},
+         3,
+         {20, 0}},
         {"right-aligned", u"abc", Align::Right, {44, 0}, 1, {40, 0}},
         {"right-aligned, left of the text", u"abc", Align::Right, {0, 0}, 0, {30, 0}},
         {"centred", u"ab", Align::Center, {24, 0}, 0, {20, 0}},
@@ -624,7 +948,10 @@ TEST(EditModelLayout, UpDownKeepTheColumn) {
            {key(VK_DOWN), {11, 11}},
            {key(VK_HOME), {6, 6}},
            {key(VK_UP), {0, 0}}}});
-    walk({"page down and up", u"0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6", 60, 0,
+    walk({"page down and up",
+          u"0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6",
+          60,
+          0,
           {{key(VK_NEXT), {15, 15}}, {key(VK_NEXT), {18, 18}}, {key(VK_PRIOR), {3, 3}}}});
 }
 
@@ -684,6 +1011,46 @@ TEST(EditModelLayout, TapInAScrolledView) {
     onTap(s, {20, 25}, false);
     EXPECT_EQ(getSel(s), (Selection{16, 16})) << "tap on the second visible row hits line 5";
     EXPECT_EQ(caretPoint(s), (Point{10, 20}));
+}
+
+// Any mix of input keeps the selection inside the text and off the middle of a pair, and undo
+// twice gives the text back.
+TEST(EditModelInvariants, RandomInputKeepsPositionsOnBoundaries) {
+    const char16_t alphabet[] = {u'a',   u' ',    u'\r',     u'\n', 0xD83D,
+                                 0xDE00, VK_BACK, VK_RETURN, 0x16,  0x18};
+    const unsigned keys[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,
+                             VK_HOME, VK_END,   VK_DELETE, VK_NEXT};
+    std::mt19937 rng(20240611);
+    EditState s = laidOut(u"seed text\r\nsecond line", 60, 3);
+    FakeClipboard clip;
+    clip.content = u"x\r\n\xD83D\xDE00";
+    for (int i = 0; i < 5000; ++i) {
+        unsigned pick = rng() % 6;
+        Modifiers m{bool(rng() % 2), bool(rng() % 4 == 0)};
+        if (pick == 0)
+            onKeyDown(s, keys[rng() % std::size(keys)], m, clip);
+        else if (pick == 1)
+            setSel(s, std::int64_t(rng() % 40) - 2, std::int64_t(rng() % 40) - 2);
+        else if (pick == 2)
+            onTap(s, {int(rng() % 80) - 10, int(rng() % 100) - 10}, m.shift);
+        else if (pick == 3 && canUndo(s)) {
+            std::u16string before = s.text;
+            undo(s);
+            undo(s);
+            ASSERT_EQ(s.text, before) << "step " << i << ": undo twice changed the text";
+        } else
+            onChar(s, alphabet[rng() % std::size(alphabet)], clip);
+        for (std::size_t p : {s.anchor, s.caret}) {
+            ASSERT_LE(p, s.text.size()) << "step " << i;
+            if (p > 0 && p < s.text.size()) {
+                char16_t a = s.text[p - 1], b = s.text[p];
+                ASSERT_FALSE(a == u'\r' && b == u'\n') << "step " << i << ": inside CRLF at " << p;
+                ASSERT_FALSE(a >= 0xD800 && a <= 0xDBFF && b >= 0xDC00 && b <= 0xDFFF)
+                    << "step " << i << ": inside a surrogate pair at " << p;
+            }
+        }
+        ASSERT_LT(s.firstVisibleLine, std::max<std::size_t>(1, lineCount(s))) << "step " << i;
+    }
 }
 
 } // namespace

@@ -10,8 +10,12 @@
 namespace pocket::edit {
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // True when pos lies between the two halves of a CRLF or of a surrogate pair.
 bool splitsPair(std::u16string_view t, std::size_t pos) {
@@ -49,10 +53,13 @@ const TextMetrics& metricsOf(const EditState& s) {
 
 int widthOf(const EditState& s, std::size_t from, std::size_t to) {
     assert(from <= to && to <= s.text.size());
-    return from == to ? 0 : metricsOf(s).runWidth(std::u16string_view(s.text).substr(from, to - from));
+    return from == to ? 0
+                      : metricsOf(s).runWidth(std::u16string_view(s.text).substr(from, to - from));
 }
 
-void invalidateLayout(EditState& s) { s.linesValid = false; }
+void invalidateLayout(EditState& s) {
+    s.linesValid = false;
+}
 
 std::size_t hardLineEnd(std::u16string_view t, std::size_t from) {
     std::size_t crlf = t.find(u"\r\n", from);
@@ -142,7 +149,9 @@ Hit hitAt(const EditState& s, Point p) {
     return hitInLine(s, lines[std::size_t(row)], p.x);
 }
 
-std::size_t visibleLineCount(const EditState& s) { return std::size_t(std::max(1, s.visibleLines)); }
+std::size_t visibleLineCount(const EditState& s) {
+    return std::size_t(std::max(1, s.visibleLines));
+}
 
 std::size_t maxFirstLine(const EditState& s) {
     std::size_t n = lineCount(s), v = visibleLineCount(s);
@@ -204,7 +213,9 @@ void replaceSelection(EditState& s, std::u16string_view insert, UndoKind kind) {
     applyEdit(s, sel.start, sel.end, insert, kind);
 }
 
-bool hasSelection(const EditState& s) { return s.anchor != s.caret; }
+bool hasSelection(const EditState& s) {
+    return s.anchor != s.caret;
+}
 
 // A single-line control keeps only the first line of what it is given.
 std::u16string_view firstLine(std::u16string_view t) {
@@ -225,7 +236,9 @@ void moveCaret(EditState& s, std::size_t pos, bool extend, bool atLineEnd = fals
     scrollCaret(s);
 }
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 // Ctrl+arrow stops: the start and end of the text, each word's first character and each
 // line's end.
@@ -332,7 +345,9 @@ int getText(const EditState& s, char16_t* buffer, int limit) {
     return int(n);
 }
 
-std::size_t textLength(const EditState& s) { return s.text.size(); }
+std::size_t textLength(const EditState& s) {
+    return s.text.size();
+}
 
 Selection getSel(const EditState& s) {
     return {std::min(s.anchor, s.caret), std::max(s.anchor, s.caret)};
@@ -346,7 +361,8 @@ void setSel(EditState& s, std::int64_t start, std::int64_t end) {
         return;
     }
     auto clampPos = [&](std::int64_t v) {
-        std::size_t p = v < 0 ? s.text.size() : std::size_t(std::min<std::uint64_t>(v, s.text.size()));
+        std::size_t p =
+            v < 0 ? s.text.size() : std::size_t(std::min<std::uint64_t>(v, s.text.size()));
         return settle(s.text, p, false);
     };
     s.anchor = clampPos(start);
@@ -362,7 +378,9 @@ void replaceSel(EditState& s, std::u16string_view text, bool canUndo) {
 
 // --- undo -------------------------------------------------------------------------------------
 
-bool canUndo(const EditState& s) { return s.canUndo; }
+bool canUndo(const EditState& s) {
+    return s.canUndo;
+}
 
 bool undo(EditState& s) {
     if (s.readOnly)
@@ -515,15 +533,21 @@ const std::vector<VisualLine>& layout(const EditState& s) {
     return s.lines;
 }
 
-std::size_t lineCount(const EditState& s) { return layout(s).size(); }
+std::size_t lineCount(const EditState& s) {
+    return layout(s).size();
+}
 
 std::size_t lineFromChar(const EditState& s, std::size_t pos) {
     return lineOf(s, std::min(pos, s.text.size()), false);
 }
 
-std::size_t caretLine(const EditState& s) { return lineOf(s, s.caret, s.caretAtLineEnd); }
+std::size_t caretLine(const EditState& s) {
+    return lineOf(s, s.caret, s.caretAtLineEnd);
+}
 
-std::size_t charFromPoint(const EditState& s, Point p) { return hitAt(s, p).pos; }
+std::size_t charFromPoint(const EditState& s, Point p) {
+    return hitAt(s, p).pos;
+}
 
 Point positionPoint(const EditState& s, std::size_t pos) {
     bool atLineEnd = pos == s.caret && s.caretAtLineEnd;
@@ -534,7 +558,9 @@ Point positionPoint(const EditState& s, std::size_t pos) {
     return {x, (int(i) - int(s.firstVisibleLine)) * lh};
 }
 
-Point caretPoint(const EditState& s) { return positionPoint(s, s.caret); }
+Point caretPoint(const EditState& s) {
+    return positionPoint(s, s.caret);
+}
 
 void scrollCaret(EditState& s) {
     std::size_t line = caretLine(s), visible = visibleLineCount(s);

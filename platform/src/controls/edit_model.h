@@ -1,6 +1,7 @@
 // edit_model.h - the edit control's behaviour as plain state and one function per message: text,
 // selection, single-level undo, clipboard commands, keys, line wrapping, hit-testing and scrolling.
-// It leaves out windows, painting, focus, notifications and the real clipboard (see ClipboardAccess).
+// It leaves out windows, painting, focus, notifications and the real clipboard (see
+// ClipboardAccess).
 #pragma once
 
 #include <cstddef>
@@ -85,21 +86,21 @@ struct UndoRecord {
 // Everything an edit control knows. Positions are UTF-16 offsets that never fall inside a CRLF
 // pair or a surrogate pair.
 struct EditState {
-    std::u16string text;          // the text as code units; CRLF breaks lines, lone CR/LF do not
-    std::size_t anchor = 0;       // the fixed end of the selection (where Shift+arrows extend from)
-    std::size_t caret = 0;        // the active end of the selection, where the caret is drawn
-    bool caretAtLineEnd = false;  // at a wrap, the caret shows at the end of the upper line
-    int goalX = -1;               // x kept across Up/Down moves; -1 when the next move sets it
-    bool canUndo = false;         // EM_CANUNDO
-    UndoRecord undo;              // valid while canUndo
-    bool modified = false;        // EM_GETMODIFY: changed by the person since the text was set
-    bool multiLine = true;        // ES_MULTILINE: Enter inserts CRLF, text wraps, paste keeps breaks
-    bool readOnly = false;        // ES_READONLY: only EM_REPLACESEL and setText change the text
-    Align align = Align::Left;    // ES_CENTER / ES_RIGHT
-    const TextMetrics* metrics = nullptr; // the control's font (not owned); null: 6 x 13 fixed
-    int clientWidth = 0;          // wrap width in pixels; 0 or less: no wrapping
-    int visibleLines = 1;         // lines the client area shows, for scrolling
-    std::size_t firstVisibleLine = 0; // EM_GETFIRSTVISIBLELINE
+    std::u16string text;         // the text as code units; CRLF breaks lines, lone CR/LF do not
+    std::size_t anchor = 0;      // the fixed end of the selection (where Shift+arrows extend from)
+    std::size_t caret = 0;       // the active end of the selection, where the caret is drawn
+    bool caretAtLineEnd = false; // at a wrap, the caret shows at the end of the upper line
+    int goalX = -1;              // x kept across Up/Down moves; -1 when the next move sets it
+    bool canUndo = false;        // EM_CANUNDO
+    UndoRecord undo;             // valid while canUndo
+    bool modified = false;       // EM_GETMODIFY: changed by the person since the text was set
+    bool multiLine = true;       // ES_MULTILINE: Enter inserts CRLF, text wraps, paste keeps breaks
+    bool readOnly = false;       // ES_READONLY: only EM_REPLACESEL and setText change the text
+    Align align = Align::Left;   // ES_CENTER / ES_RIGHT
+    const TextMetrics* metrics = nullptr;  // the control's font (not owned); null: 6 x 13 fixed
+    int clientWidth = 0;                   // wrap width in pixels; 0 or less: no wrapping
+    int visibleLines = 1;                  // lines the client area shows, for scrolling
+    std::size_t firstVisibleLine = 0;      // EM_GETFIRSTVISIBLELINE
     mutable std::vector<VisualLine> lines; // layout cache
     mutable bool linesValid = false;       // false after any change to text or geometry
 };
@@ -109,7 +110,7 @@ void setText(EditState& s, std::u16string_view text);                  // WM_SET
 int getText(const EditState& s, char16_t* buffer, int limit);          // WM_GETTEXT
 std::size_t textLength(const EditState& s);                            // WM_GETTEXTLENGTH
 Selection getSel(const EditState& s);                                  // EM_GETSEL
-void setSel(EditState& s, std::int64_t start, std::int64_t end);      // EM_SETSEL
+void setSel(EditState& s, std::int64_t start, std::int64_t end);       // EM_SETSEL
 void replaceSel(EditState& s, std::u16string_view text, bool canUndo); // EM_REPLACESEL
 
 // --- undo ----------------------------------------------------------------------------------
@@ -124,20 +125,20 @@ void paste(EditState& s, ClipboardAccess& clip);      // WM_PASTE
 void clear(EditState& s);                             // WM_CLEAR
 
 // --- input ---------------------------------------------------------------------------------
-void onChar(EditState& s, char16_t ch, ClipboardAccess& clip);                  // WM_CHAR
+void onChar(EditState& s, char16_t ch, ClipboardAccess& clip);                    // WM_CHAR
 void onKeyDown(EditState& s, unsigned vk, Modifiers mods, ClipboardAccess& clip); // WM_KEYDOWN
-void onTap(EditState& s, Point p, bool extend);          // WM_LBUTTONDOWN (extend: Shift held)
+void onTap(EditState& s, Point p, bool extend); // WM_LBUTTONDOWN (extend: Shift held)
 
 // --- layout and scrolling ------------------------------------------------------------------
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines);
 const std::vector<VisualLine>& layout(const EditState& s);
-std::size_t lineCount(const EditState& s);                 // EM_GETLINECOUNT
+std::size_t lineCount(const EditState& s);                     // EM_GETLINECOUNT
 std::size_t lineFromChar(const EditState& s, std::size_t pos); // EM_LINEFROMCHAR
 std::size_t caretLine(const EditState& s);
-std::size_t charFromPoint(const EditState& s, Point p);    // nearest boundary to a client point
-Point caretPoint(const EditState& s);                      // top-left of the caret, client coords
-Point positionPoint(const EditState& s, std::size_t pos);  // same for any position
-void scrollCaret(EditState& s);                            // EM_SCROLLCARET
-void scrollLines(EditState& s, int delta);                 // EM_LINESCROLL, scroll bar
+std::size_t charFromPoint(const EditState& s, Point p);   // nearest boundary to a client point
+Point caretPoint(const EditState& s);                     // top-left of the caret, client coords
+Point positionPoint(const EditState& s, std::size_t pos); // same for any position
+void scrollCaret(EditState& s);                           // EM_SCROLLCARET
+void scrollLines(EditState& s, int delta);                // EM_LINESCROLL, scroll bar
 
 } // namespace pocket::edit

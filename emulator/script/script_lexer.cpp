@@ -1,0 +1,215 @@
+// script_lexer.cpp - the tokens of one scenario line, with strict UTF-8 decoding and the string
+// escapes. Commands and their arguments are the parser's business.
+#include "script_lexer.h"
+
+#include <cstdint>
+
+namespace pocket::script {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes the code point at in[i], advancing i; -1 when the bytes are not UTF-8.
+long decodeOne(std::string_view in, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
+    unsigned char b = byte(i);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int extra;
+    if (b >= 0xC2 && b <= 0xDF)
+        extra = 1;
+    else if (b >= 0xE0 && b <= 0xEF)
+        extra = 2;
+    else if (b >= 0xF0 && b <= 0xF4)
+        extra = 3;
+    else
+        return -1;
+    if (in.size() - i <= std::size_t(extra))
+        return -1;
+    long cp = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char c = byte(i + std::size_t(k));
+        if ((c & 0xC0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static const long minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    i += std::size_t(extra) + 1;
+    return cp;
+}
+
+void appendUtf16(std::u16string& out, long cp) {
+    if (cp < 0x10000) {
+        out += char16_t(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += char16_t(0xD800 + (cp >> 10));
+    out += char16_t(0xDC00 + (cp & 0x3FF));
+}
+
+// A quoted string starting after its opening quote at line[i]; i ends after the closing quote.
+std::string lexString(std::string_view line, std::size_t& i, std::u16string& out) {
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '"') {
+            ++i;
+            return {};
+        }
+        if (c != '\\') {
+            long cp = decodeOne(line, i);
+            if (cp < 0)
+                return "invalid UTF-8 in a string";
+            appendUtf16(out, cp);
+            continue;
+        }
+        if (i + 1 >= line.size())
+            break;
+        char e = line[i + 1];
+        i += 2;
+        switch (e) {
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
+        case '"':
+            out += u'"';
+            break;
+        case 'u': {
+            unsigned v = 0;
+            for (int k = 0; k < 4; ++k) {
+                int h = i < line.size() ? hexValue(line[i]) : -1;
+                if (h < 0)
+                    return "\\u needs four hex digits";
+                v = v * 16 + unsigned(h);
+                ++i;
+            }
+            out += char16_t(v);
+            break;
+        }
+        default: {
+            unsigned char u = static_cast<unsigned char>(e);
+            if (u >= 0x20 && u < 0x7F)
+                return std::string("unknown escape \\") + e;
+            return "unknown escape after a backslash";
+        }
+        }
+    }
+    return "unterminated string (missing closing quote)";
+}
+
+} // namespace
+
+bool utf8ToUtf16(std::string_view in, std::u16string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size();) {
+        long cp = decodeOne(in, i);
+        if (cp < 0)
+            return false;
+        appendUtf16(out, cp);
+    }
+    return true;
+}
+
+bool utf16ToUtf8(std::u16string_view in, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        std::uint32_t cp = in[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
+            in[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            return false;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return true;
+}
+
+LexResult lexLine(std::string_view line) {
+    LexResult r;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '\0') {
+            r.error = "NUL byte in the line";
+            return r;
+        }
+        bool idNext = i + 1 < line.size() &&
+                      ((line[i + 1] >= '0' && line[i + 1] <= '9') || line[i + 1] == '-');
+        if (c == '#' && !idNext)
+            break;
+        Token t;
+        if (c == '"') {
+            t.quoted = true;
+            ++i;
+            r.error = lexString(line, i, t.text);
+            if (!r.error.empty())
+                return r;
+            if (i < line.size() && !isBlank(line[i])) {
+                r.error = "expected a space after the closing quote";
+                return r;
+            }
+        } else {
+            std::size_t start = i;
+            while (i < line.size() && !isBlank(line[i]) && line[i] != '"' && line[i] != '\0')
+                ++i;
+            if (i < line.size() && line[i] == '"') {
+                r.error = "a quote inside a word (put a space before the string)";
+                return r;
+            }
+            t.raw.assign(line.substr(start, i - start));
+            if (!utf8ToUtf16(t.raw, t.text)) {
+                r.error = "invalid UTF-8 in a word";
+                return r;
+            }
+        }
+        r.tokens.push_back(std::move(t));
+    }
+    return r;
+}
+
+} // namespace pocket::script

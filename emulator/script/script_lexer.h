@@ -1,0 +1,33 @@
+// script_lexer.h - splits one line of a scenario into words and quoted strings, decoding UTF-8 and
+// escapes into UTF-16. It knows nothing of the commands; errors carry no file or line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pocket::script {
+
+struct Token {
+    bool quoted = false;
+    std::string raw;     // a word as written (UTF-8); empty for a quoted string
+    std::u16string text; // the word or the string's contents, as UTF-16
+    bool operator==(const Token&) const = default;
+};
+
+struct LexResult {
+    std::vector<Token> tokens;
+    std::string error; // empty when the line was well formed
+};
+
+// Words are runs of anything but blanks and quotes. A `#` that begins a token starts a comment,
+// unless a digit or '-' follows it (`#1001` is a control id). Strings take the escapes
+// \n \r \t \\ \" and \uXXXX (one UTF-16 code unit).
+LexResult lexLine(std::string_view line);
+
+// Strict UTF-8 to UTF-16 (no overlong forms, surrogates or values past U+10FFFF); false on error.
+bool utf8ToUtf16(std::string_view in, std::u16string& out);
+// UTF-16 to UTF-8; false on a lone surrogate.
+bool utf16ToUtf8(std::u16string_view in, std::string& out);
+
+} // namespace pocket::script

@@ -1,0 +1,32 @@
+// script_parser_fuzz.cpp - feeds arbitrary bytes to the scenario parser: it must never crash, and
+// what it reports must point inside the input.
+#include "script_lexer.h"
+#include "script_parser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    int lines = 1;
+    for (char c : text)
+        lines += c == '\n';
+    pocket::script::ParseResult r = pocket::script::parseScript(text, "fuzz.scn");
+    if (r.error && (r.error->line < 1 || r.error->line > lines || !r.commands.empty()))
+        std::abort();
+    int previous = 0;
+    for (const auto& c : r.commands) {
+        if (c.line <= previous || c.line > lines)
+            std::abort();
+        previous = c.line;
+    }
+    // Whatever decodes must encode back to the same bytes.
+    std::u16string wide;
+    std::string back;
+    if (pocket::script::utf8ToUtf16(text, wide) &&
+        (!pocket::script::utf16ToUtf8(wide, back) || back != text))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,381 @@
+// script_parser_test.cpp - the scenario language: good lines and what they parse to, bad lines and
+// the FILE:LINE error each gives, escapes, comments, line ends and UTF-8.
+#include "script_lexer.h"
+#include "script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace pocket::script {
+namespace {
+
+Action in(std::u16string title, Action inner) {
+    return In{std::move(title),
+              std::make_shared<const InnerCommand>(InnerCommand{std::move(inner)})};
+}
+Target id(int n) {
+    return {Target::Kind::Id, n, {}};
+}
+Target caption(std::u16string c) {
+    return {Target::Kind::Caption, 0, std::move(c)};
+}
+RegValue sz(std::u16string s) {
+    return {RegValue::Type::Sz, std::move(s), 0, {}};
+}
+RegValue dword(std::uint32_t v) {
+    return {RegValue::Type::Dword, {}, v, {}};
+}
+RegValue binary(std::vector<std::uint8_t> b) {
+    return {RegValue::Type::Binary, {}, 0, std::move(b)};
+}
+
+std::string describe(const ParseResult& r) {
+    return r.error ? r.error->describe() : std::to_string(r.commands.size()) + " commands";
+}
+
+TEST(ScriptParser, GoodLines) {
+    using EW = ExpectWindow::State;
+    using EC = ExpectControl::State;
+    struct Row {
+        const char* line;
+        Action action;
+    } rows[] = {
+        {"start stashpoint", Start{u"stashpoint", {}}},
+        {"start PegHelp.exe Stashpoint.htm \"two words\"",
+         Start{u"PegHelp.exe", {u"Stashpoint.htm", u"two words"}}},
+        {"expect running stashpoint", ExpectRunning{u"stashpoint"}},
+        {"expect exited stashpoint 0", ExpectExited{u"stashpoint", 0}},
+        {"expect exited stashpoint -1", ExpectExited{u"stashpoint", 0xFFFFFFFFu}},
+        {"expect exited setup 0x103", ExpectExited{u"setup", 0x103}},
+        {"tap #1009", Tap{id(1009)}},
+        {"tap #0", Tap{id(0)}},
+        {"tap \"Paste \"", Tap{caption(u"Paste ")}},
+        {"tap-at 120 160", TapAt{120, 160}},
+        {"tap-at 0 319", TapAt{0, 319}},
+        {"menu \"Tools\" \"About\"", Menu{u"Tools", {u"About"}}},
+        {"menu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\"",
+         Menu{u"Tools", {u"Pop 'n Swap", u"Use Button 2"}}},
+        {"type \"hello\\r\\nworld\"", Type{u"hello\r\nworld"}},
+        {"type \"\"", Type{u""}},
+        {"key Enter", Key{0x0D, false, false}},
+        {"key Escape", Key{0x1B, false, false}},
+        {"key Tab", Key{0x09, false, false}},
+        {"key Back", Key{0x08, false, false}},
+        {"key Delete", Key{0x2E, false, false}},
+        {"key Left", Key{0x25, false, false}},
+        {"key Right", Key{0x27, false, false}},
+        {"key Up", Key{0x26, false, false}},
+        {"key Down", Key{0x28, false, false}},
+        {"key Home", Key{0x24, false, false}},
+        {"key Shift+End", Key{0x23, true, false}},
+        {"key Ctrl+A", Key{'A', false, true}},
+        {"key Ctrl+c", Key{'C', false, true}},
+        {"key Ctrl+7", Key{'7', false, true}},
+        {"key Ctrl+Shift+Left", Key{0x25, true, true}},
+        {"key Shift+Ctrl+Right", Key{0x27, true, true}},
+        {"select #1001 0 -1", Select{id(1001), 0, -1}},
+        {"select \"edit\" 2 7", Select{caption(u"edit"), 2, 7}},
+        {"appbutton 1", AppButton{1}},
+        {"appbutton 4", AppButton{4}},
+        {"clipboard \"CLIP\"", SetClipboard{u"CLIP"}},
+        {"clipboard-empty", EmptyClipboard{}},
+        {"expect clipboard \"one\\ntwo\"", ExpectClipboard{u"one\ntwo"}},
+        {"reg set HKLM\\Software\\Example MEM1 sz \"text\"",
+         RegSet{u"HKLM\\Software\\Example", u"MEM1", sz(u"text")}},
+        {"reg set HKLM\\Software\\Example Button dword 4294967295",
+         RegSet{u"HKLM\\Software\\Example", u"Button", dword(0xFFFFFFFFu)}},
+        {"reg set HKLM\\Software\\Example Button dword 0x10",
+         RegSet{u"HKLM\\Software\\Example", u"Button", dword(16)}},
+        {"reg set HKLM\\Software\\Example Raw binary \"00ff10Ab\"",
+         RegSet{u"HKLM\\Software\\Example", u"Raw", binary({0x00, 0xFF, 0x10, 0xAB})}},
+        {"reg set HKLM\\Software\\Example Raw binary \"\"",
+         RegSet{u"HKLM\\Software\\Example", u"Raw", binary({})}},
+        {"reg set \"HKLM\\\\Software\\\\With Space\" \"\" sz \"default\"",
+         RegSet{u"HKLM\\Software\\With Space", u"", sz(u"default")}},
+        {"reg delete HKLM\\Software\\Example", RegDelete{u"HKLM\\Software\\Example", std::nullopt}},
+        {"reg delete HKLM\\Software\\Example MEM1", RegDelete{u"HKLM\\Software\\Example", u"MEM1"}},
+        {"expect reg HKLM\\Software\\Example MEM1 sz \"x\"",
+         ExpectReg{u"HKLM\\Software\\Example", u"MEM1", ExpectReg::Kind::Sz, u"x", 0}},
+        {"expect reg HKLM\\Software\\Example Button dword 1",
+         ExpectReg{u"HKLM\\Software\\Example", u"Button", ExpectReg::Kind::Dword, {}, 1}},
+        {"expect reg HKLM\\Software\\Example Install missing",
+         ExpectReg{u"HKLM\\Software\\Example", u"Install", ExpectReg::Kind::Missing, {}, 0}},
+        {"expect foreground \"Stashpoint\"", ExpectWindow{EW::Foreground, u"Stashpoint"}},
+        {"expect visible \"Edit View\"", ExpectWindow{EW::Visible, u"Edit View"}},
+        {"expect hidden \"Stashpoint\"", ExpectWindow{EW::Hidden, u"Stashpoint"}},
+        {"expect gone \"About\"", ExpectWindow{EW::Gone, u"About"}},
+        {"expect text #1006 \"1\"", ExpectText{id(1006), u"1"}},
+        {"expect selection #1001 0 11", ExpectSelection{id(1001), 0, 11}},
+        {"expect launched PegHelp.exe \"Stashpoint.htm\"",
+         ExpectLaunched{u"PegHelp.exe", u"Stashpoint.htm"}},
+        {"expect focus #1001", ExpectControl{EC::Focus, id(1001)}},
+        {"expect enabled \"Paste \"", ExpectControl{EC::Enabled, caption(u"Paste ")}},
+        {"expect disabled #1007", ExpectControl{EC::Disabled, id(1007)}},
+        {"in \"Stashpoint\" tap #1013", in(u"Stashpoint", Tap{id(1013)})},
+        {"in \"Edit View\" expect text #1001 \"x\"", in(u"Edit View", ExpectText{id(1001), u"x"})},
+        {"mark", Mark{}},
+        {"expect broadcasts 2", ExpectBroadcasts{2}},
+        {"expect hotkey 1 \"Stashpoint\"", ExpectHotkey{1, u"Stashpoint"}},
+        {"expect hotkey 3 none", ExpectHotkey{3, std::nullopt}},
+        {"expect reg-writes HKLM\\Software\\Example MEM1 MEM2 MEM3 MEM4 MEM0",
+         ExpectRegWrites{u"HKLM\\Software\\Example",
+                         {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}}},
+        {"expect reg-writes HKLM\\Software\\Example",
+         ExpectRegWrites{u"HKLM\\Software\\Example", {}}},
+        {"reset", Reset{}},
+        {"screenshot pad.png", Screenshot{"pad.png"}},
+        {"screenshot \"out dir/\xC3\xA9t\xC3\xA9.PNG\"",
+         Screenshot{"out dir/\xC3\xA9t\xC3\xA9.PNG"}},
+        {"wait", Wait{}},
+        {"  tap   #1009   # a comment", Tap{id(1009)}},
+        {"\ttap\t#1009\t", Tap{id(1009)}},
+    };
+    for (const Row& r : rows) {
+        ParseResult p = parseScript(r.line, "t.scn");
+        ASSERT_TRUE(p.ok()) << r.line << ": " << describe(p);
+        ASSERT_EQ(p.commands.size(), 1u) << r.line;
+        EXPECT_EQ(p.commands[0].line, 1) << r.line;
+        EXPECT_TRUE(p.commands[0].action == r.action)
+            << r.line << ": parsed to another command (index " << p.commands[0].action.index()
+            << ", expected index " << r.action.index() << ")";
+    }
+}
+
+TEST(ScriptParser, BadLines) {
+    struct Row {
+        const char* name;
+        const char* script;
+        const char* error;
+    } rows[] = {
+        {"unknown command", "tap #1\nfly away\n", "s.scn:2: unknown command 'fly'"},
+        {"unknown expect", "expect wonders", "s.scn:1: unknown command 'expect wonders'"},
+        {"unknown reg", "reg list K", "s.scn:1: unknown command 'reg list'"},
+        {"bare expect", "expect", "s.scn:1: unknown command 'expect'"},
+        {"string first", "\"tap\" #1", "s.scn:1: a line must start with a command, not a string"},
+        {"tap without target", "tap", "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
+        {"tap with two", "tap #1 #2",
+         "s.scn:1: unexpected argument '#2' (usage: tap #ID | tap \"caption\")"},
+        {"tap id -1", "tap #-1",
+         "s.scn:1: control id must be an integer from 0 to 65535, got '-1' (usage: tap #ID | tap "
+         "\"caption\")"},
+        {"tap bare word", "tap Paste",
+         "s.scn:1: TARGET must be #ID or a quoted caption, got 'Paste' (usage: tap #ID | tap "
+         "\"caption\")"},
+        {"tap id not a number", "tap #12a",
+         "s.scn:1: control id must be an integer from 0 to 65535, got '12a' (usage: tap #ID | tap "
+         "\"caption\")"},
+        {"tap-at off screen", "tap-at 240 10",
+         "s.scn:1: X must be an integer from 0 to 239, got '240' (usage: tap-at X Y)"},
+        {"tap-at quoted", "tap-at \"1\" 2",
+         "s.scn:1: X must be an integer from 0 to 239, got \"1\" (usage: tap-at X Y)"},
+        {"menu with one name", "menu \"Tools\"",
+         "s.scn:1: missing ITEM (usage: menu \"BUTTON\" \"ITEM\" [\"ITEM\"...])"},
+        {"menu with a word", "menu Tools \"About\"",
+         "s.scn:1: BUTTON must be a quoted string, got 'Tools' (usage: menu \"BUTTON\" \"ITEM\" "
+         "[\"ITEM\"...])"},
+        {"type a word", "type hello",
+         "s.scn:1: TEXT must be a quoted string, got 'hello' (usage: type \"text\")"},
+        {"unknown key", "key Space",
+         "s.scn:1: unknown key 'Space' (Enter Escape Tab Back Delete Left Right Up Down Home End, "
+         "or "
+         "Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
+        {"letter without Ctrl", "key A",
+         "s.scn:1: unknown key 'A' (Enter Escape Tab Back Delete Left Right Up Down Home End, or "
+         "Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
+        {"repeated modifier", "key Ctrl+Ctrl+A",
+         "s.scn:1: unknown or repeated modifier 'Ctrl' in 'Ctrl+Ctrl+A' (usage: key "
+         "[Shift+][Ctrl+]NAME)"},
+        {"unknown modifier", "key Alt+A",
+         "s.scn:1: unknown or repeated modifier 'Alt' in 'Alt+A' (usage: key [Shift+][Ctrl+]NAME)"},
+        {"appbutton 5", "appbutton 5",
+         "s.scn:1: N must be an integer from 1 to 4, got '5' (usage: appbutton N (1 to 4))"},
+        {"appbutton 0", "appbutton 0",
+         "s.scn:1: N must be an integer from 1 to 4, got '0' (usage: appbutton N (1 to 4))"},
+        {"select too few", "select #1001 0",
+         "s.scn:1: missing END (usage: select TARGET START END)"},
+        {"odd hex", "reg set K V binary \"abc\"",
+         "s.scn:1: HEX must have an even number of hex digits (usage: reg set KEY NAME sz \"text\" "
+         "| "
+         "dword N | binary \"HEX\")"},
+        {"not hex", "reg set K V binary \"zz\"",
+         "s.scn:1: HEX must hold only hex digits (usage: reg set KEY NAME sz \"text\" | dword N | "
+         "binary \"HEX\")"},
+        {"unknown type", "reg set K V qword 1",
+         "s.scn:1: TYPE must be sz, dword or binary, got 'qword' (usage: reg set KEY NAME sz "
+         "\"text\" | dword N | binary \"HEX\")"},
+        {"dword too big", "reg set K V dword 4294967296",
+         "s.scn:1: N must be an integer from 0 to 4294967295, got '4294967296' (usage: reg set KEY "
+         "NAME sz \"text\" | dword N | binary \"HEX\")"},
+        {"dword negative", "reg set K V dword -1",
+         "s.scn:1: N must be an integer from 0 to 4294967295, got '-1' (usage: reg set KEY NAME sz "
+         "\"text\" | dword N | binary \"HEX\")"},
+        {"huge number", "reg set K V dword 99999999999999999999999",
+         "s.scn:1: N must be an integer from 0 to 4294967295, got '99999999999999999999999' "
+         "(usage: "
+         "reg set KEY NAME sz \"text\" | dword N | binary \"HEX\")"},
+        {"empty key", "reg delete \"\"",
+         "s.scn:1: KEY must not be empty (usage: reg delete KEY [NAME])"},
+        {"expect reg bad kind", "expect reg K V binary \"00\"",
+         "s.scn:1: expected sz, dword or missing, got 'binary' (usage: expect reg KEY NAME sz "
+         "\"text\" | dword N | missing)"},
+        {"expect reg missing extra", "expect reg K V missing x",
+         "s.scn:1: unexpected argument 'x' (usage: expect reg KEY NAME sz \"text\" | dword N | "
+         "missing)"},
+        {"hotkey neither", "expect hotkey 1 nobody",
+         "s.scn:1: expected a quoted title or none, got 'nobody' (usage: expect hotkey N \"title\" "
+         "| "
+         "expect hotkey N none)"},
+        {"foreground word", "expect foreground Stashpoint",
+         "s.scn:1: TITLE must be a quoted string, got 'Stashpoint' (usage: expect foreground "
+         "\"title\")"},
+        {"selection negative", "expect selection #1001 -1 0",
+         "s.scn:1: START must be an integer from 0 to 2147483647, got '-1' (usage: expect "
+         "selection "
+         "TARGET START END)"},
+        {"wait with argument", "wait 5", "s.scn:1: unexpected argument '5' (usage: wait)"},
+        {"screenshot not png", "screenshot pad.bmp",
+         "s.scn:1: FILE must name a .png file (usage: screenshot FILE.png)"},
+        {"screenshot only extension", "screenshot .png",
+         "s.scn:1: FILE must name a .png file (usage: screenshot FILE.png)"},
+        {"in without command", "in \"Stashpoint\"",
+         "s.scn:1: missing COMMAND (usage: in \"title\" COMMAND ...)"},
+        {"in nested", "in \"A\" in \"B\" tap #1", "s.scn:1: 'in' cannot be nested"},
+        {"in bad inner", "in \"A\" tap",
+         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
+        {"unterminated", "type \"abc", "s.scn:1: unterminated string (missing closing quote)"},
+        {"backslash at end", "type \"abc\\",
+         "s.scn:1: unterminated string (missing closing quote)"},
+        {"unknown escape", "type \"a\\qb\"", "s.scn:1: unknown escape \\q"},
+        {"short \\u", "type \"\\u12G4\"", "s.scn:1: \\u needs four hex digits"},
+        {"\\u at end", "type \"\\u12", "s.scn:1: \\u needs four hex digits"},
+        {"text after quote", "type \"a\"b", "s.scn:1: expected a space after the closing quote"},
+        {"quote in word", "type a\"b\"",
+         "s.scn:1: a quote inside a word (put a space before the string)"},
+        {"bad UTF-8 in string", "type \"\xC3\"", "s.scn:1: invalid UTF-8 in a string"},
+        {"overlong UTF-8", "type \"\xC0\xAF\"", "s.scn:1: invalid UTF-8 in a string"},
+        {"UTF-8 surrogate", "type \"\xED\xA0\x80\"", "s.scn:1: invalid UTF-8 in a string"},
+        {"bad UTF-8 in word", "start st\xFF", "s.scn:1: invalid UTF-8 in a word"},
+        {"NUL byte", std::string_view("tap #1\0", 7).data(), "s.scn:1: NUL byte in the line"},
+        {"error on the third line", "# header\n\nclipboard\n",
+         "s.scn:3: missing TEXT (usage: clipboard \"text\")"},
+        {"error line with CRLF", "mark\r\nmark\r\nbogus\r\n", "s.scn:3: unknown command 'bogus'"},
+    };
+    for (const Row& r : rows) {
+        std::string_view text = r.script;
+        if (std::string_view(r.name) == "NUL byte")
+            text = std::string_view("tap #1\0", 7);
+        ParseResult p = parseScript(text, "s.scn");
+        ASSERT_FALSE(p.ok()) << r.name << ": parsed, expected error " << r.error;
+        EXPECT_TRUE(p.commands.empty()) << r.name << ": commands kept after an error";
+        EXPECT_EQ(p.error->describe(), r.error) << r.name;
+    }
+}
+
+TEST(ScriptParser, Escapes) {
+    struct Row {
+        const char* name;
+        const char* line;
+        std::u16string text;
+    } rows[] = {
+        {"newline", "type \"a\\nb\"", u"a\nb"},
+        {"carriage return", "type \"a\\rb\"", u"a\rb"},
+        {"tab", "type \"a\\tb\"", u"a\tb"},
+        {"backslash", "type \"a\\\\b\"", u"a\\b"},
+        {"quote", "type \"say \\\"hi\\\"\"", u"say \"hi\""},
+        {"\\u code unit", "type \"\\u00e9\\u20AC\"", u"\u00e9\u20ac"},
+        {"surrogate pair as two escapes", "type \"\\uD83D\\uDE00\"", u"\U0001F600"},
+        {"lone surrogate kept", "type \"\\uDC00\"", std::u16string(1, char16_t(0xDC00))},
+        {"\\u0000 kept", "type \"a\\u0000b\"", std::u16string(u"a\0b", 3)},
+        {"hash inside a string", "type \"# not a comment\" # but this is", u"# not a comment"},
+        {"backslash in a word is plain", "expect reg-writes A\\n", u""},
+    };
+    for (const Row& r : rows) {
+        ParseResult p = parseScript(r.line, "e.scn");
+        ASSERT_TRUE(p.ok()) << r.name << ": " << describe(p);
+        ASSERT_EQ(p.commands.size(), 1u) << r.name;
+        if (auto* t = std::get_if<Type>(&p.commands[0].action)) {
+            EXPECT_EQ(t->text, r.text) << r.name;
+        } else {
+            auto* w = std::get_if<ExpectRegWrites>(&p.commands[0].action);
+            ASSERT_NE(w, nullptr) << r.name;
+            EXPECT_EQ(w->key, u"A\\n") << r.name << ": a word keeps its backslash";
+        }
+    }
+}
+
+TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
+    const char* script = "# a scenario\n"
+                         "\n"
+                         "   \t  \n"
+                         "start stashpoint   # starts the pad\n"
+                         "#tap #1009\n"
+                         "tap #1009\n"
+                         "    # indented comment\n"
+                         "expect text #1001 \"x # y\"";
+    ParseResult p = parseScript(script, "c.scn");
+    ASSERT_TRUE(p.ok()) << describe(p);
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_EQ(p.commands[0].line, 4);
+    EXPECT_EQ(p.commands[1].line, 6);
+    EXPECT_EQ(p.commands[2].line, 8);
+    EXPECT_TRUE(p.commands[2].action == Action(ExpectText{id(1001), u"x # y"}));
+}
+
+TEST(ScriptParser, CrlfLineEndsAndBom) {
+    std::string script = "\xEF\xBB\xBFstart stashpoint\r\ntype \"a\"\r\n\r\nkey Enter\r\n";
+    ParseResult p = parseScript(script, "w.scn");
+    ASSERT_TRUE(p.ok()) << describe(p);
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_TRUE(p.commands[0].action == Action(Start{u"stashpoint", {}}))
+        << "the BOM and the CR are not part of the name";
+    EXPECT_TRUE(p.commands[1].action == Action(Type{u"a"})) << "a CR after a string is a line end";
+    EXPECT_EQ(p.commands[2].line, 4);
+    ParseResult noFinal = parseScript("mark\r\nwait", "w.scn");
+    ASSERT_TRUE(noFinal.ok()) << describe(noFinal);
+    EXPECT_EQ(noFinal.commands.size(), 2u) << "a last line without a line end counts";
+}
+
+TEST(ScriptParser, Utf8BecomesUtf16) {
+    struct Row {
+        const char* name;
+        const char* utf8;
+        std::u16string utf16;
+    } rows[] = {
+        {"ASCII", "abc", u"abc"},
+        {"two bytes", "\xC3\xA9", u"\u00e9"},
+        {"three bytes", "\xE2\x82\xAC", u"\u20ac"},
+        {"four bytes become a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const Row& r : rows) {
+        ParseResult p = parseScript(std::string("clipboard \"") + r.utf8 + "\"", "u.scn");
+        ASSERT_TRUE(p.ok()) << r.name << ": " << describe(p);
+        EXPECT_TRUE(p.commands[0].action == Action(SetClipboard{r.utf16})) << r.name;
+        ParseResult w = parseScript(std::string("start ") + r.utf8, "u.scn");
+        ASSERT_TRUE(w.ok()) << r.name << " as a word: " << describe(w);
+        EXPECT_TRUE(w.commands[0].action == Action(Start{r.utf16, {}})) << r.name << " as a word";
+    }
+    const char* bad[] = {"\x80",
+                         "\xC3",
+                         "\xE2\x82",
+                         "\xF0\x9F\x98",
+                         "\xF4\x90\x80\x80",
+                         "\xE0\x80\xAF",
+                         "\xF8\x88\x80\x80\x80",
+                         "\xC3\x28"};
+    for (const char* b : bad) {
+        std::u16string out;
+        EXPECT_FALSE(utf8ToUtf16(b, out)) << "accepted invalid UTF-8 of " << strlen(b) << " bytes";
+    }
+}
+
+TEST(ScriptParser, UnreadableFile) {
+    ParseResult p = parseScriptFile("/nonexistent/dir/x.scn");
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error->describe(), "/nonexistent/dir/x.scn:0: cannot read the file");
+}
+
+} // namespace
+} // namespace pocket::script
