@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "kernel/kernel.h"
+#include "dialog/dialog.h"
+#include "gfx/look.h"
 #include "kernel/messages.h"
 #include "registry/registry.h"
 
@@ -111,8 +113,24 @@ static LPARAM clientPoint(const WindowManager& wm, const Window& w, int x, int y
     return MAKELPARAM(static_cast<short>(x - client.left), static_cast<short>(y - client.top));
 }
 
+// The navigation bar's "ok" button, shown for a dialog that asked for it, sends it IDOK.
+static bool tapNavigationOk(int x, int y) {
+    Kernel& k = kernel::kernel();
+    Window* active = k.windows.find(k.windows.active());
+    dialog::DialogState* state = active != nullptr ? dynamic_cast<dialog::DialogState*>(active->extension.get()) : nullptr;
+    if (state == nullptr || !state->doneButton || !active->enabled() ||
+        !gfx::layoutNavigationBar(true).ok.contains(gfx::Point{x, y})) {
+        return false;
+    }
+    postInput(*active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+}
+
 void Device::penDown(int x, int y) {
     Kernel& k = kernel::kernel();
+    if (y < gfx::kNavigationBarHeight && tapNavigationOk(x, y)) {
+        return;
+    }
     Window* target = k.windows.hitTest(POINT{x, y});
     if (target == nullptr || !reachable(k.windows, target)) {
         return;
