@@ -59,8 +59,10 @@ class Device {
     // for an unknown program.
     std::optional<uint32_t> start(std::u16string_view name, std::u16string_view commandLine = u"");
     std::vector<ProcessInfo> processes() const;
-    // A program built into the host: started by name like the others, sharing its statics.
-    void addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int));
+    // A program built into the host: started by name like the others, sharing its statics, with
+    // the resources of a compiled .res if given.
+    void addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int),
+                    const unsigned char* resources = nullptr, size_t resourcesSize = 0);
 
     // Pen input in screen pixels, delivered by hit-testing as a person's would be.
     void penDown(int x, int y);

@@ -84,8 +84,10 @@ std::optional<uint32_t> Device::start(std::u16string_view name, std::u16string_v
     return p->id;
 }
 
-void Device::addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int)) {
-    kernel::kernel().builtins.emplace_back(std::move(name), entry);
+void Device::addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int),
+                        const unsigned char* resources, size_t resourcesSize) {
+    kernel::kernel().builtins.push_back(
+        Kernel::Builtin{std::move(name), entry, resources, resourcesSize});
 }
 
 std::vector<ProcessInfo> Device::processes() const {

@@ -67,7 +67,13 @@ class Kernel {
     // Programs built into the emulator itself (test programs, the help viewer); they share one
     // copy of their statics instead of loading a module per start.
     using Entry = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
-    std::vector<std::pair<std::u16string, Entry>> builtins;
+    struct Builtin {
+        std::u16string name;
+        Entry entry = nullptr;
+        const unsigned char* resources = nullptr; // a compiled .res, or none
+        size_t resourcesSize = 0;
+    };
+    std::vector<Builtin> builtins;
 
     std::optional<std::filesystem::path> findProgram(std::u16string_view name) const;
     Process* startProcess(std::u16string_view name, std::u16string_view commandLine);

@@ -186,15 +186,18 @@ static void runProcess(Process* process, WinMainEntry entry) {
 
 Process* Kernel::startProcess(std::u16string_view name, std::u16string_view commandLine) {
     std::u16string wanted = stripExe(name);
-    for (const auto& [builtinName, builtinEntry] : builtins) {
-        if (stripExe(builtinName) == wanted) {
+    for (const auto& builtin : builtins) {
+        if (stripExe(builtin.name) == wanted) {
             auto process = std::make_unique<Process>();
             nextProcessId_ += 4;
             process->id = nextProcessId_;
             process->name = std::u16string(name);
             process->commandLine = std::u16string(commandLine);
             process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
-            return launch(std::move(process), builtinEntry);
+            if (builtin.resources != nullptr) {
+                resources::attachModule(process->instance, builtin.resources, builtin.resourcesSize);
+            }
+            return launch(std::move(process), builtin.entry);
         }
     }
     auto image = findProgram(name);

@@ -1,0 +1,341 @@
+// The dialog manager, the standard controls and the shell's menu bar, driven by pen and keys as a
+// person would: nested modal loops, owners disabled, the dialog keys, initial focus, a bitmap
+// static's size, a menu-bar pick, the close box, and templates that must be refused.
+#include <gtest/gtest.h>
+
+#include <aygshell.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/edit_control.h"
+#include "dialog/dialog.h"
+#include "dialogtest.h"
+#include "kernel/kernel.h"
+#include "kernel/text.h"
+#include "pocket/device.h"
+#include "shell/shell.h"
+
+extern "C" const unsigned char pocket_resource_data[];
+extern "C" const size_t pocket_resource_size;
+
+namespace {
+
+using pocket::kernel::kernel;
+using pocket::kernel::Window;
+
+std::vector<std::string> g_log; // what the program saw; read while the device is idle
+HWND g_host = nullptr;
+HWND g_outer = nullptr;
+HWND g_inner = nullptr;
+HINSTANCE g_instance = nullptr;
+bool g_withMenuBar = false;
+
+void log(std::string line) { g_log.push_back(std::move(line)); }
+
+INT_PTR runDialog(int id, HWND owner, DLGPROC proc) {
+    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_DIALOG));
+    auto tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(g_instance, found)));
+    return DialogBoxIndirectParamW(g_instance, tmpl, owner, proc, 0);
+}
+
+INT_PTR CALLBACK innerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG: g_inner = dlg; return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_INNER_OK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        g_outer = dlg;
+        if (g_withMenuBar) {
+            SHMENUBARINFO mb{};
+            mb.cbSize = sizeof mb;
+            mb.hwndParent = dlg;
+            mb.nToolBarId = IDR_BAR;
+            mb.hInstRes = g_instance;
+            log(SHCreateMenuBar(&mb) ? "menubar made" : "menubar failed");
+        }
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_CHANGE) {
+            return FALSE;
+        }
+        log("outer command " + std::to_string(LOWORD(wParam)));
+        if (LOWORD(wParam) == IDC_OPEN) {
+            log("inner returned " + std::to_string(runDialog(IDD_INNER, dlg, innerProc)));
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, IDCANCEL);
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_HOTKEY) {
+        log("host hotkey while " + std::string(IsWindowEnabled(hwnd) ? "enabled" : "disabled"));
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    g_instance = instance;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = hostProc;
+    wc.lpszClassName = u"DialogTestHost";
+    RegisterClassW(&wc);
+    g_host = CreateWindowExW(0, u"DialogTestHost", u"Host", 0, 0, 30, 50, 50, nullptr, nullptr,
+                             instance, nullptr);
+    RegisterHotKey(g_host, VK_APP1, MOD_WIN, VK_APP1);
+    log("outer returned " + std::to_string(runDialog(IDD_OUTER, g_host, outerProc)));
+    return 0;
+}
+
+int WINAPI badTemplateProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    g_instance = instance;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = hostProc;
+    wc.lpszClassName = u"DialogTestHost";
+    RegisterClassW(&wc);
+    g_host = CreateWindowExW(0, u"DialogTestHost", u"Host", 0, 0, 30, 50, 50, nullptr, nullptr,
+                             instance, nullptr);
+    HRSRC garbage = FindResourceW(instance, MAKEINTRESOURCEW(IDR_GARBAGE), MAKEINTRESOURCEW(RT_RCDATA));
+    auto bad = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, garbage)));
+    log("garbage " + std::to_string(DialogBoxIndirectParamW(instance, bad, g_host, outerProc, 0)));
+    DLGTEMPLATE onStack{};
+    log("not a resource " + std::to_string(DialogBoxIndirectParamW(instance, &onStack, g_host, outerProc, 0)));
+    log("unknown class " + std::to_string(runDialog(IDD_BADCLASS, g_host, outerProc)));
+    log(std::string("owner ") + (IsWindowEnabled(g_host) ? "enabled" : "disabled"));
+    return 0;
+}
+
+class DialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_log.clear();
+        g_host = g_outer = g_inner = nullptr;
+        g_withMenuBar = false;
+        device = std::make_unique<pocket::Device>(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        device->addProgram(u"dialogs", dialogProgram, pocket_resource_data, pocket_resource_size);
+        device->addProgram(u"bad", badTemplateProgram, pocket_resource_data, pocket_resource_size);
+    }
+    void TearDown() override { device.reset(); }
+
+    void startDialogs() {
+        ASSERT_TRUE(device->start(u"dialogs"));
+        idle();
+        ASSERT_NE(g_outer, nullptr);
+        g_log.clear();
+    }
+    void idle() { ASSERT_TRUE(device->waitIdle()) << device->error(); }
+    Window* control(HWND dlg, int id) { return kernel().windows.find(GetDlgItem(dlg, id)); }
+    void tapRect(RECT r) {
+        device->tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void tapControl(HWND dlg, int id) { tapRect(kernel().windows.screenRect(*control(dlg, id))); }
+    void key(int vk, bool shift = false) {
+        if (shift) device->keyDown(VK_SHIFT);
+        device->keyDown(vk);
+        device->keyUp(vk);
+        if (shift) device->keyUp(VK_SHIFT);
+        idle();
+    }
+    int focusId() {
+        Window* f = kernel().windows.find(GetFocus());
+        return f != nullptr ? f->id : 0;
+    }
+    std::u16string editText(HWND dlg, int id) {
+        return pocket::controls::editOf(*control(dlg, id))->model.text;
+    }
+
+    std::unique_ptr<pocket::Device> device;
+};
+
+TEST_F(DialogTest, NestedModalLoopsDisableOwnersAndStillServeHotkeys) {
+    startDialogs();
+    EXPECT_FALSE(IsWindowEnabled(g_host)) << "the owner is disabled while its dialog runs";
+    tapControl(g_outer, IDC_OPEN);
+    ASSERT_NE(g_inner, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(g_outer));
+    EXPECT_EQ(GetForegroundWindow(), g_inner);
+    device->pressAppButton(1); // WM_HOTKEY for a third window, served from the innermost loop
+    idle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"outer command 206", "host hotkey while disabled"}));
+    tapControl(g_inner, IDC_INNER_OK);
+    EXPECT_FALSE(IsWindow(g_inner));
+    EXPECT_TRUE(IsWindowEnabled(g_outer)) << "ending the dialog re-enables its owner";
+    EXPECT_EQ(GetForegroundWindow(), g_outer) << "and activates it";
+    key(VK_ESCAPE);
+    EXPECT_EQ(g_log.back(), "outer returned 2");
+}
+
+TEST_F(DialogTest, InitialFocusGoesToTheFirstTabStopWithItsTextSelected) {
+    startDialogs();
+    EXPECT_EQ(focusId(), IDC_MULTI);
+    auto& model = pocket::controls::editOf(*control(g_outer, IDC_MULTI))->model;
+    EXPECT_EQ(model.text, u"");
+    SetDlgItemTextW(g_outer, IDC_SINGLE, u"abc");
+    key(VK_TAB);
+    key(VK_TAB);
+    key(VK_TAB);
+    EXPECT_EQ(focusId(), IDC_SINGLE);
+    DWORD start = 0, end = 0;
+    SendMessageW(GetDlgItem(g_outer, IDC_SINGLE), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u) << "Tab into an edit box selects its whole text";
+}
+
+struct KeyCase {
+    const char* name;
+    int focus;        // control focused first
+    int vk;
+    bool shift;
+    int focusAfter;   // 0: unchanged
+    const char* command; // what the dialog then received, or "" for nothing
+};
+
+// Enter clicks the focused push button, else gives the default button's id; a multi-line
+// ES_WANTRETURN edit keeps Enter; Escape gives IDCANCEL from any control; Tab wraps around.
+const KeyCase kKeys[] = {
+    {"tab moves on", IDC_MULTI, VK_TAB, false, IDC_FIRST, ""},
+    {"shift+tab moves back", IDC_FIRST, VK_TAB, true, IDC_MULTI, ""},
+    {"shift+tab wraps to the last", IDC_MULTI, VK_TAB, true, IDC_OPEN, ""},
+    {"tab wraps to the first", IDC_OPEN, VK_TAB, false, IDC_MULTI, ""},
+    {"enter on a push button clicks it", IDC_FIRST, VK_RETURN, false, 0, "outer command 202"},
+    {"enter in a single-line edit gives the default", IDC_SINGLE, VK_RETURN, false, 0, "outer command 203"},
+    {"enter in a want-return edit is typed", IDC_MULTI, VK_RETURN, false, 0, ""},
+    {"escape from an edit cancels", IDC_MULTI, VK_ESCAPE, false, 0, "outer command 2"},
+};
+
+TEST_F(DialogTest, DialogKeys) {
+    for (const auto& c : kKeys) {
+        TearDown(); // a fresh device for each row
+        SetUp();
+        startDialogs();
+        // Focus as a person gives it: a tap (Shift+Tab from the first control reaches the last).
+        if (c.focus == IDC_OPEN) {
+            key(VK_TAB, true);
+        } else {
+            tapControl(g_outer, c.focus);
+        }
+        ASSERT_EQ(focusId(), c.focus) << c.name;
+        g_log.clear();
+        key(c.vk, c.shift);
+        if (c.focusAfter != 0) {
+            EXPECT_EQ(focusId(), c.focusAfter) << c.name;
+        }
+        std::string got = g_log.empty() ? "" : g_log.front();
+        EXPECT_EQ(got, c.command) << c.name;
+        if (c.vk == VK_RETURN && c.focus == IDC_MULTI) {
+            EXPECT_EQ(editText(g_outer, IDC_MULTI), u"\r\n") << c.name;
+        }
+    }
+}
+
+TEST_F(DialogTest, APenReleasedOutsideAButtonDoesNotClickIt) {
+    startDialogs();
+    RECT r = kernel().windows.screenRect(*control(g_outer, IDC_FIRST));
+    device->penDown(r.left + 2, r.top + 2);
+    idle();
+    EXPECT_TRUE(pocket::controls::buttonOf(*control(g_outer, IDC_FIRST))->pressed);
+    device->penUp(r.right + 20, r.bottom + 20);
+    idle();
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(pocket::controls::buttonOf(*control(g_outer, IDC_FIRST))->pressed);
+    EXPECT_EQ(focusId(), IDC_FIRST) << "a tapped push button takes the focus";
+}
+
+TEST_F(DialogTest, ABitmapStaticTakesItsBitmapsSize) {
+    startDialogs();
+    for (HWND h : kernel().windows.find(g_outer)->children) {
+        Window* w = kernel().windows.find(h);
+        auto* s = pocket::controls::staticOf(*w);
+        if (s != nullptr && s->bitmap != nullptr) {
+            RECT r = kernel().windows.screenRect(*w);
+            EXPECT_EQ(r.right - r.left, 16);
+            EXPECT_EQ(r.bottom - r.top, 16);
+            return;
+        }
+    }
+    FAIL() << "no bitmap static";
+}
+
+TEST_F(DialogTest, TheCloseBoxSendsIdCancel) {
+    startDialogs();
+    RECT box = pocket::dialog::closeBoxRect(*kernel().windows.find(g_outer));
+    ASSERT_LT(box.left, box.right);
+    tapRect(box);
+    EXPECT_EQ(g_log.front(), "outer command 2");
+    EXPECT_FALSE(IsWindow(g_outer));
+}
+
+TEST_F(DialogTest, AMenuBarPickReachesItsOwner) {
+    g_withMenuBar = true;
+    ASSERT_TRUE(device->start(u"dialogs"));
+    idle();
+    ASSERT_EQ(g_log, std::vector<std::string>{"menubar made"});
+    g_log.clear();
+    Window* bar = pocket::shell::visibleMenuBar();
+    ASSERT_NE(bar, nullptr);
+    auto* state = pocket::shell::menuBarOf(*bar);
+    EXPECT_EQ(state->owner, g_outer);
+    auto rects = pocket::shell::menuBarButtonRects(*state);
+    ASSERT_EQ(rects.size(), 1u);
+    device->tap((rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2);
+    // The pop-up is open above the strip; tap "More", then "Deep".
+    auto popups = [] {
+        std::vector<Window*> out;
+        for (HWND h : kernel().windows.topLevel()) {
+            Window* w = kernel().windows.find(h);
+            if (w != nullptr && pocket::shell::popupMenuOf(*w) != nullptr) out.push_back(w);
+        }
+        return out;
+    };
+    auto tapItem = [&](Window* popup, size_t index) {
+        auto* p = pocket::shell::popupMenuOf(*popup);
+        RECT r = kernel().windows.screenRect(*popup);
+        auto item = pocket::gfx::popupMenuItemRect(pocket::gfx::Rect{r.left, r.top, r.right, r.bottom},
+                                                   p->look, index, pocket::gfx::standardFonts());
+        device->tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    };
+    ASSERT_EQ(popups().size(), 1u);
+    tapItem(popups()[0], 1);
+    ASSERT_EQ(popups().size(), 2u) << "the submenu opens";
+    tapItem(popups()[0], 0); // the newest pop-up is in front
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(g_log, std::vector<std::string>{"outer command 501"});
+}
+
+TEST_F(DialogTest, ATapOutsideAnOpenMenuClosesItWithNoCommand) {
+    g_withMenuBar = true;
+    ASSERT_TRUE(device->start(u"dialogs"));
+    idle();
+    g_log.clear();
+    auto rects = pocket::shell::menuBarButtonRects(*pocket::shell::menuBarOf(*pocket::shell::visibleMenuBar()));
+    device->tap((rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2);
+    tapControl(g_outer, IDC_FIRST);
+    EXPECT_TRUE(g_log.empty()) << "the tap that closes the menu is not passed on";
+    tapControl(g_outer, IDC_FIRST);
+    EXPECT_EQ(g_log, std::vector<std::string>{"outer command 202"});
+}
+
+TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
+    ASSERT_TRUE(device->start(u"bad"));
+    idle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "not a resource -1", "unknown class -1",
+                                               "owner enabled"}));
+}
+
+} // namespace

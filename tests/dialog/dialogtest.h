@@ -1,0 +1,16 @@
+// Ids of the dialog manager's test resources.
+#define IDD_OUTER 200
+#define IDC_MULTI 201
+#define IDC_FIRST 202
+#define IDC_DEFAULT 203
+#define IDC_SINGLE 204
+#define IDC_OPEN 206
+#define IDD_INNER 210
+#define IDC_INNER_OK 211
+#define IDD_BADCLASS 220
+#define IDB_PICTURE 300
+#define IDR_BAR 400
+#define IDS_TOOLS 401
+#define IDM_PICK 500
+#define IDM_DEEP 501
+#define IDR_GARBAGE 600
