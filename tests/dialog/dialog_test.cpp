@@ -331,6 +331,68 @@ TEST_F(DialogTest, ATapOutsideAnOpenMenuClosesItWithNoCommand) {
     EXPECT_EQ(g_log, std::vector<std::string>{"outer command 202"});
 }
 
+struct EditStep {
+    const char* name;
+    bool fresh;            // start again from "hello world"
+    int selStart, selEnd;  // EM_SETSEL first, unless selStart is -2
+    UINT message;          // then this message
+    const char16_t* clip;  // the clipboard before it (nullptr: empty)
+    const char16_t* text;  // the text after
+    int afterStart, afterEnd;
+    bool canUndo;
+    const char16_t* clipAfter; // the clipboard after (nullptr: not checked)
+};
+
+// The rows of the measured facts of a real multi-line edit box, sent as messages to the box.
+const EditStep kEditFacts[] = {
+    {"paste over all", true, 0, -1, WM_PASTE, u"CLIP", u"CLIP", 4, 4, true, nullptr},
+    {"undo the paste", false, -2, 0, WM_UNDO, u"CLIP", u"hello world", 0, 11, true, nullptr},
+    {"undo undoes the undo", false, -2, 0, WM_UNDO, u"CLIP", u"CLIP", 0, 4, true, nullptr},
+    {"paste at a caret", true, 5, 5, WM_PASTE, u"CLIP", u"helloCLIP world", 9, 9, true, nullptr},
+    {"paste over a range", true, 0, 5, WM_PASTE, u"X", u"X world", 1, 1, true, nullptr},
+    {"copy all", true, 0, -1, WM_COPY, u"old", u"hello world", 0, 11, false, u"hello world"},
+    {"copy a range", true, 2, 7, WM_COPY, u"old", u"hello world", 2, 7, false, u"llo w"},
+    {"copy nothing", true, 3, 3, WM_COPY, u"old", u"hello world", 3, 3, false, u"old"},
+    {"cut a range", true, 2, 7, WM_CUT, u"old", u"heorld", 2, 2, true, u"llo w"},
+    {"paste an empty clipboard", true, 2, 4, WM_PASTE, nullptr, u"hello world", 2, 4, false, nullptr},
+    {"a pasted LF stays alone", true, 0, -1, WM_PASTE, u"one\ntwo", u"one\ntwo", 7, 7, true, nullptr},
+};
+
+TEST_F(DialogTest, TheEditBoxAnswersAsTheMeasuredFactsSay) {
+    startDialogs();
+    HWND box = GetDlgItem(g_outer, IDC_MULTI);
+    for (const auto& row : kEditFacts) {
+        if (row.fresh) {
+            SetWindowTextW(box, u"hello world");
+        }
+        if (row.clip != nullptr) {
+            device->setClipboard(std::u16string(row.clip));
+        } else {
+            device->setClipboard(std::nullopt);
+        }
+        if (row.selStart != -2) {
+            SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(row.selStart), row.selEnd);
+        }
+        SendMessageW(box, row.message, 0, 0);
+        DWORD start = 0, end = 0;
+        SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(editText(g_outer, IDC_MULTI), row.text) << row.name;
+        EXPECT_EQ(static_cast<int>(start), row.afterStart) << row.name;
+        EXPECT_EQ(static_cast<int>(end), row.afterEnd) << row.name;
+        EXPECT_EQ(SendMessageW(box, EM_CANUNDO, 0, 0) != 0, row.canUndo) << row.name;
+        if (row.clipAfter != nullptr) {
+            EXPECT_EQ(device->clipboard().value_or(u"(empty)"), row.clipAfter) << row.name;
+        }
+    }
+    WCHAR buffer[8];
+    SetWindowTextW(box, u"hello world");
+    EXPECT_EQ(GetWindowTextW(box, buffer, 6), 5);
+    EXPECT_EQ(std::u16string(buffer), u"hello") << "n - 1 units and the zero";
+    buffer[0] = u'x';
+    EXPECT_EQ(GetWindowTextW(box, buffer, 1), 0);
+    EXPECT_EQ(buffer[0], 0) << "a limit of 1 writes only the zero";
+}
+
 TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
     ASSERT_TRUE(device->start(u"bad"));
     idle();

@@ -2,7 +2,9 @@
 // sends, broadcasts, hotkeys, FindWindowW, handle validation, activation, exit codes and reset.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -309,6 +311,30 @@ TEST_F(KernelTest, LowBitForegroundBringsTheLastActiveOwnedWindow) {
     SetForegroundWindow(withOwned);
     EXPECT_EQ(GetForegroundWindow(), g_windowA) << "a hidden owned window stays hidden";
     EXPECT_FALSE(IsWindowVisible(g_windowB));
+}
+
+std::atomic<bool> g_releaseSpinner{false};
+
+int WINAPI programSpinner(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // Never reaches a blocking point until the test lets it go.
+    while (!g_releaseSpinner.load()) {
+        std::this_thread::yield();
+    }
+    return 5;
+}
+
+TEST(KernelBudget, AProgramThatKeepsRunningIsNamedAndTheDeviceRecoversWhenItStops) {
+    g_releaseSpinner = false;
+    pocket::DeviceOptions options{POCKET_PROGRAMS_DIR};
+    options.stepBudget = std::chrono::milliseconds(200);
+    pocket::Device device(options);
+    device.addProgram(u"spinner", programSpinner);
+    device.start(u"spinner");
+    EXPECT_FALSE(device.waitIdle());
+    EXPECT_NE(device.error().find("spinner"), std::string::npos) << device.error();
+    g_releaseSpinner = true;
+    EXPECT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(device.processes()[0].exitCode, 5);
 }
 
 std::string runScenarioTrace() {

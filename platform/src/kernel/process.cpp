@@ -75,6 +75,14 @@ Kernel::Kernel(std::filesystem::path dir) : programsDir(std::move(dir)) {
 Kernel::~Kernel() {
     killAll();
     reapFinished();
+    if (scheduler.stuck() != nullptr) {
+        // A program that never reaches a blocking point cannot be ended; leave its thread be.
+        for (auto& p : processes) {
+            if (p->mainThread && p->mainThread->host.joinable() && p->running) {
+                p->mainThread->host.detach();
+            }
+        }
+    }
     std::error_code ec;
     if (!scratchDir.empty()) {
         std::filesystem::remove_all(scratchDir, ec);
@@ -259,6 +267,9 @@ Process* Kernel::launch(std::unique_ptr<Process> process, Entry entry) {
 
 void Kernel::killAll() {
     assert(currentThread() == nullptr);
+    if (scheduler.stuck() != nullptr && !scheduler.runUntilIdle(std::chrono::seconds(1))) {
+        return;
+    }
     bool any = false;
     for (auto& p : processes) {
         if (p->running) {

@@ -35,6 +35,12 @@ void Scheduler::handOn(const Thread* after) {
 
 bool Scheduler::runUntilIdle(std::chrono::milliseconds budget) {
     std::unique_lock lock(mutex_);
+    if (stuck_ != nullptr) {
+        // A thread kept running past the last budget: it may have reached a blocking point since.
+        if (!turn_.wait_for(lock, budget, [this] { return holder_ == nullptr; })) {
+            return false;
+        }
+    }
     assert(holder_ == nullptr);
     stuck_ = nullptr;
     handOn(nullptr);
