@@ -89,7 +89,8 @@ LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+// The invisible window that owns the dialogs, as stashpoint's host window does.
+void makeHost(HINSTANCE instance) {
     g_instance = instance;
     WNDCLASSW wc{};
     wc.lpfnWndProc = hostProc;
@@ -97,19 +98,17 @@ int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     RegisterClassW(&wc);
     g_host = CreateWindowExW(0, u"DialogTestHost", u"Host", 0, 0, 30, 50, 50, nullptr, nullptr,
                              instance, nullptr);
+}
+
+int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    makeHost(instance);
     RegisterHotKey(g_host, VK_APP1, MOD_WIN, VK_APP1);
     log("outer returned " + std::to_string(runDialog(IDD_OUTER, g_host, outerProc)));
     return 0;
 }
 
 int WINAPI badTemplateProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    g_instance = instance;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = hostProc;
-    wc.lpszClassName = u"DialogTestHost";
-    RegisterClassW(&wc);
-    g_host = CreateWindowExW(0, u"DialogTestHost", u"Host", 0, 0, 30, 50, 50, nullptr, nullptr,
-                             instance, nullptr);
+    makeHost(instance);
     HRSRC garbage = FindResourceW(instance, MAKEINTRESOURCEW(IDR_GARBAGE), MAKEINTRESOURCEW(RT_RCDATA));
     auto bad = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, garbage)));
     log("garbage " + std::to_string(DialogBoxIndirectParamW(instance, bad, g_host, outerProc, 0)));
