@@ -14,7 +14,10 @@
 #include "registry/text.h"
 #include "shell/shell.h"
 
-#if defined(POCKET_HAVE_RENDERER) && __has_include("renderer.h")
+#if defined(POCKET_HAVE_RENDERER) && __has_include("renderer/renderer.h")
+#include "renderer/renderer.h"
+#define POCKET_SCREENSHOTS 1
+#elif defined(POCKET_HAVE_RENDERER) && __has_include("renderer.h")
 #include "renderer.h"
 #define POCKET_SCREENSHOTS 1
 #endif
