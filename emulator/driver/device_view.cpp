@@ -16,7 +16,9 @@ namespace pocket::driver {
 
 using kernel::Window;
 
-static kernel::WindowManager& windows() { return kernel::kernel().windows; }
+static kernel::WindowManager& windows() {
+    return kernel::kernel().windows;
+}
 
 std::vector<Window*> visibleDialogs() {
     std::vector<Window*> out;
@@ -138,8 +140,12 @@ std::vector<Window*> openPopupMenus() {
     return out;
 }
 
-std::string utf8(std::u16string_view text) { return kernel::toUtf8(text); }
-std::u16string utf16(std::string_view text) { return kernel::fromUtf8(text); }
+std::string utf8(std::u16string_view text) {
+    return kernel::toUtf8(text);
+}
+std::u16string utf16(std::string_view text) {
+    return kernel::fromUtf8(text);
+}
 
 std::string shownText(std::u16string_view text) {
     constexpr size_t kShown = 60;
@@ -147,11 +153,21 @@ std::string shownText(std::u16string_view text) {
     std::string out = "\"";
     for (char16_t c : shown) {
         switch (c) {
-        case u'\r': out += "\\r"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\t': out += "\\t"; break;
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
         default:
             if (c < 0x20) {
                 char hex[8];

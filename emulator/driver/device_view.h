@@ -1,6 +1,6 @@
 // device_view.h - what the script driver looks up in a running device: dialogs, their controls,
-// top-level windows by title, programs by name, menus. Read-only; input goes through pocket::Device.
-// Leaves out drawing (the renderer's) and the commands themselves (driver.h).
+// top-level windows by title, programs by name, menus. Read-only; input goes through
+// pocket::Device. Leaves out drawing (the renderer's) and the commands themselves (driver.h).
 #pragma once
 
 #include <optional>

@@ -29,13 +29,19 @@ using namespace script;
 
 namespace {
 
-StepResult ok(std::string message) { return StepResult{true, std::move(message)}; }
-StepResult fail(std::string message) { return StepResult{false, std::move(message)}; }
+StepResult ok(std::string message) {
+    return StepResult{true, std::move(message)};
+}
+StepResult fail(std::string message) {
+    return StepResult{false, std::move(message)};
+}
 StepResult lost(const std::string& error) {
     return StepResult{false, "the device did not settle: " + error, true};
 }
 
-kernel::WindowManager& windows() { return kernel::kernel().windows; }
+kernel::WindowManager& windows() {
+    return kernel::kernel().windows;
+}
 
 // Where two texts first differ, for messages about long texts.
 std::string difference(std::u16string_view expected, std::u16string_view found) {
@@ -47,8 +53,7 @@ std::string difference(std::u16string_view expected, std::u16string_view found) 
         return "";
     }
     return " (expected " + std::to_string(expected.size()) + " characters, found " +
-           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) +
-           ")";
+           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
 }
 
 std::string windowName(const Window* w) {
@@ -79,8 +84,10 @@ std::string describeValue(const registry::Value& v) {
     case REG_SZ: {
         std::u16string text = regText(v);
         bool terminated = v.data.size() == (text.size() + 1) * 2;
-        return "sz " + shownText(text) + (terminated ? "" : " in " + std::to_string(v.data.size()) +
-                                                             " bytes, not terminated there");
+        return "sz " + shownText(text) +
+               (terminated
+                    ? ""
+                    : " in " + std::to_string(v.data.size()) + " bytes, not terminated there");
     }
     case REG_DWORD:
         if (v.data.size() == 4) {
@@ -301,9 +308,9 @@ struct Driver::Runner {
                 return fail("the menu has no item " + shownText(name) + "; it has" + found);
             }
             RECT pr = windows().screenRect(*popup);
-            gfx::Rect item = gfx::popupMenuItemRect(gfx::Rect{pr.left, pr.top, pr.right, pr.bottom},
-                                                    menu->look, static_cast<size_t>(index),
-                                                    gfx::standardFonts());
+            gfx::Rect item =
+                gfx::popupMenuItemRect(gfx::Rect{pr.left, pr.top, pr.right, pr.bottom}, menu->look,
+                                       static_cast<size_t>(index), gfx::standardFonts());
             step = tapAt((item.left + item.right) / 2, (item.top + item.bottom) / 2, "");
             if (!step.ok) {
                 return step;
@@ -361,9 +368,10 @@ struct Driver::Runner {
         if (w == nullptr) {
             return fail(error);
         }
-        SendMessageW(w->handle, EM_SETSEL, static_cast<WPARAM>(c.start), static_cast<LPARAM>(c.end));
-        return idle("selected " + std::to_string(c.start) + " to " + std::to_string(c.end) + " of " +
-                    describeTarget(c.target));
+        SendMessageW(w->handle, EM_SETSEL, static_cast<WPARAM>(c.start),
+                     static_cast<LPARAM>(c.end));
+        return idle("selected " + std::to_string(c.start) + " to " + std::to_string(c.end) +
+                    " of " + describeTarget(c.target));
     }
 
     StepResult operator()(const AppButton& c) {
@@ -403,9 +411,15 @@ struct Driver::Runner {
         registry::Hive& hive = device().registry();
         bool set = false;
         switch (c.value.type) {
-        case RegValue::Type::Sz: set = hive.setString(c.key, c.name, c.value.sz); break;
-        case RegValue::Type::Dword: set = hive.setDword(c.key, c.name, c.value.dword); break;
-        case RegValue::Type::Binary: set = hive.setValue(c.key, c.name, REG_BINARY, c.value.binary); break;
+        case RegValue::Type::Sz:
+            set = hive.setString(c.key, c.name, c.value.sz);
+            break;
+        case RegValue::Type::Dword:
+            set = hive.setDword(c.key, c.name, c.value.dword);
+            break;
+        case RegValue::Type::Binary:
+            set = hive.setValue(c.key, c.name, REG_BINARY, c.value.binary);
+            break;
         }
         if (!set) {
             return fail("the registry refused the value");
@@ -465,7 +479,8 @@ struct Driver::Runner {
             return ok(shownText(c.title) + " is in front");
         }
         std::vector<Window*> found = topLevelTitled(c.title);
-        bool anyVisible = std::any_of(found.begin(), found.end(), [](Window* w) { return w->visible(); });
+        bool anyVisible =
+            std::any_of(found.begin(), found.end(), [](Window* w) { return w->visible(); });
         switch (c.state) {
         case ExpectWindow::State::Visible:
             if (!anyVisible) {
@@ -516,7 +531,8 @@ struct Driver::Runner {
         if (sel.start != static_cast<size_t>(c.start) || sel.end != static_cast<size_t>(c.end)) {
             return fail("found " + std::to_string(sel.start) + " " + std::to_string(sel.end));
         }
-        return ok("the selection is " + std::to_string(sel.start) + " to " + std::to_string(sel.end));
+        return ok("the selection is " + std::to_string(sel.start) + " to " +
+                  std::to_string(sel.end));
     }
 
     StepResult operator()(const ExpectLaunched& c) {
@@ -603,7 +619,8 @@ struct Driver::Runner {
         Window* holder = held != nullptr ? windows().find(held->hwnd) : nullptr;
         if (!c.title) {
             if (held != nullptr) {
-                return fail("found it held by " + (holder ? shownText(holder->text) : "a window gone"));
+                return fail("found it held by " +
+                            (holder ? shownText(holder->text) : "a window gone"));
             }
             return ok("no program holds button " + std::to_string(c.button));
         }
@@ -625,9 +642,10 @@ struct Driver::Runner {
                 names.push_back(e.text2);
             }
         }
-        bool same = names.size() == c.names.size() &&
-                    std::equal(names.begin(), names.end(), c.names.begin(),
-                               [](const auto& a, const auto& b) { return registry::equalsNoCase(a, b); });
+        bool same =
+            names.size() == c.names.size() &&
+            std::equal(names.begin(), names.end(), c.names.begin(),
+                       [](const auto& a, const auto& b) { return registry::equalsNoCase(a, b); });
         std::string found;
         for (const auto& n : names) {
             found += " " + utf8(n);
@@ -655,7 +673,9 @@ struct Driver::Runner {
 #endif
     }
 
-    StepResult operator()(const Wait&) { return idle("idle"); }
+    StepResult operator()(const Wait&) {
+        return idle("idle");
+    }
 };
 
 Driver::Driver(Device& device) : device_(device) {

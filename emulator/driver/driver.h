@@ -40,8 +40,8 @@ class Driver {
   private:
     struct Runner;
     Device& device_;
-    std::size_t scriptStart_ = 0; // the trace's length when the driver began
-    std::size_t mark_ = 0;        // the trace's length at the last `mark`
+    std::size_t scriptStart_ = 0;        // the trace's length when the driver began
+    std::size_t mark_ = 0;               // the trace's length at the last `mark`
     std::set<std::size_t> launchesSeen_; // starts an `expect launched` has matched already
 };
 

@@ -45,8 +45,8 @@ class TemporaryHive {
   public:
     TemporaryHive() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
-                              "/pocketsim-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pocketsim-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data()) != nullptr) {
@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     pocket::sim::ParsedOptions parsed = pocket::sim::parseOptions(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "pocketsim: %s\n%s", parsed.error.c_str(), pocket::sim::usage().c_str());
+        std::fprintf(stderr, "pocketsim: %s\n%s", parsed.error.c_str(),
+                     pocket::sim::usage().c_str());
         return kCannotRun;
     }
     const Options& o = parsed.options;
@@ -209,9 +210,12 @@ int main(int argc, char** argv) {
 
     try {
         switch (o.mode) {
-        case Options::Mode::Script: return runScript(o, std::move(deviceOptions));
-        case Options::Mode::Console: return runConsole(o, std::move(deviceOptions));
-        case Options::Mode::Window: return runWindow(o, std::move(deviceOptions));
+        case Options::Mode::Script:
+            return runScript(o, std::move(deviceOptions));
+        case Options::Mode::Console:
+            return runConsole(o, std::move(deviceOptions));
+        case Options::Mode::Window:
+            return runWindow(o, std::move(deviceOptions));
         }
     } catch (const pocket::BootError& e) {
         std::fprintf(stderr, "pocketsim: the device cannot start: %s\n", e.what());

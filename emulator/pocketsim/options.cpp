@@ -81,7 +81,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         out.error = "--script and --console cannot be used together";
         return out;
     }
-    o.mode = script ? Options::Mode::Script : console ? Options::Mode::Console : Options::Mode::Window;
+    o.mode = script    ? Options::Mode::Script
+             : console ? Options::Mode::Console
+                       : Options::Mode::Window;
     return out;
 }
 

@@ -45,8 +45,8 @@ Outcome runScript(const std::string& body) {
 
 struct FailingCase {
     const char* name;
-    const char* body;       // after the set-up; its last line is the one that fails
-    const char* foundPart;  // what the message says was found
+    const char* body;      // after the set-up; its last line is the one that fails
+    const char* foundPart; // what the message says was found
 };
 
 class FailingExpectation : public testing::TestWithParam<FailingCase> {};
@@ -54,7 +54,8 @@ class FailingExpectation : public testing::TestWithParam<FailingCase> {};
 TEST_P(FailingExpectation, StopsAtItsLineAndSaysWhatItFound) {
     const FailingCase& c = GetParam();
     Outcome out = runScript(std::string(c.body) + "\nexpect text #1001 \"never checked\"\n");
-    int lines = kSetUpLines + static_cast<int>(std::count(c.body, c.body + strlen(c.body), '\n')) + 1;
+    int lines =
+        kSetUpLines + static_cast<int>(std::count(c.body, c.body + strlen(c.body), '\n')) + 1;
     EXPECT_EQ(out.code, 1) << c.name;
     std::string where = "case.sim:" + std::to_string(lines) + ": ";
     EXPECT_EQ(out.errors.rfind(where, 0), 0u) << c.name << ": " << out.errors;
@@ -83,16 +84,20 @@ const FailingCase kFailing[] = {
     {"disabled", "expect disabled \"Undo\"", "found it enabled"},
     {"clipboard", "clipboard \"a\"\nexpect clipboard \"b\"", "found \"a\""},
     {"empty clipboard", "clipboard-empty\nexpect clipboard \"b\"", "found the clipboard empty"},
-    {"reg text", "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"x\"", "found sz \"kept\""},
-    {"reg number", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 2", "found dword 1"},
-    {"reg type", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button sz \"1\"", "found dword 1"},
+    {"reg text", "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"x\"",
+     "found sz \"kept\""},
+    {"reg number", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 2",
+     "found dword 1"},
+    {"reg type", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button sz \"1\"",
+     "found dword 1"},
     {"reg missing", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Install missing",
      "found dword 1"},
     {"reg present", "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM2 dword 0",
      "found no such value"},
     {"broadcasts", "mark\nexpect broadcasts 1", "found 0"},
-    {"reg writes", "mark\nmenu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\"\n"
-                   "expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1",
+    {"reg writes",
+     "mark\nmenu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\"\n"
+     "expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1",
      "found Button"},
     {"hotkey held", "expect hotkey 1 none", "held by \"Stashpoint\""},
     {"hotkey free", "expect hotkey 2 \"Stashpoint\"", "found no program holding it"},
@@ -103,7 +108,8 @@ const FailingCase kFailing[] = {
      "found no further start"},
     {"menu button", "menu \"File\" \"Open\"", "no button \"File\""},
     {"menu item", "menu \"Tools\" \"Print\"", "no item \"Print\""},
-    {"sub-menu item", "menu \"Tools\" \"Pop 'n Swap\" \"Use Button 9\"", "no item \"Use Button 9\""},
+    {"sub-menu item", "menu \"Tools\" \"Pop 'n Swap\" \"Use Button 9\"",
+     "no item \"Use Button 9\""},
     {"in a dialog that is not shown", "in \"About...\" tap #1", "no dialog \"About...\""},
     {"in a dialog", "in \"Stashpoint\" expect text #1001 \"x\"", "found \"kept\""},
 };
@@ -112,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Driver, FailingExpectation, testing::ValuesIn(kFailing)
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& ch : n) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
                              }
                              return n;
                          });

@@ -22,7 +22,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     MSG msg;
     int button;
 
-    if (commandLine == NULL || commandLine[0] < '1' || commandLine[0] > '4' || commandLine[1] != 0) {
+    if (commandLine == NULL || commandLine[0] < '1' || commandLine[0] > '4' ||
+        commandLine[1] != 0) {
         return 1;
     }
     button = commandLine[0] - '0';
