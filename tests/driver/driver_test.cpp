@@ -5,8 +5,15 @@
 
 #include <sstream>
 
+#include "device_view.h"
 #include "driver.h"
+#include "kernel/kernel.h"
 #include "script_parser.h"
+
+#ifdef POCKET_HAVE_RENDERER
+#include "gfx/colors.h"
+#include "screen/png_io.h"
+#endif
 
 namespace {
 
@@ -173,14 +180,46 @@ TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
     EXPECT_EQ(out.code, 0) << out.errors;
 }
 
+#ifdef POCKET_HAVE_RENDERER
+// The screenshot is the screen as drawn: its size, and the pad's controls where they stand.
+TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::driver::Driver driver(device);
+    std::string file = testing::TempDir() + "/driver-shot.png";
+    for (const std::string& line : {std::string("start stashpoint"), "screenshot " + file}) {
+        auto parsed = pocket::script::parseScript(line, "line");
+        ASSERT_TRUE(parsed.ok()) << line;
+        pocket::driver::StepResult result = driver.run(parsed.commands.at(0).action);
+        ASSERT_TRUE(result.ok) << line << ": " << result.message;
+    }
+    std::string error;
+    auto shot = pocket::screen::readPng(file, error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width(), 240);
+    ASSERT_EQ(shot->height(), 320);
+    pocket::kernel::Window* pad = pocket::driver::topDialog();
+    ASSERT_NE(pad, nullptr);
+    auto edit = pocket::driver::findControl(
+        *pad, pocket::script::Target{pocket::script::Target::Kind::Id, 1001, u""});
+    auto undo = pocket::driver::findControl(
+        *pad, pocket::script::Target{pocket::script::Target::Kind::Caption, 0, u"Undo"});
+    ASSERT_NE(edit.control, nullptr);
+    ASSERT_NE(undo.control, nullptr);
+    RECT e = pocket::kernel::kernel().windows.screenRect(*edit.control);
+    RECT u = pocket::kernel::kernel().windows.screenRect(*undo.control);
+    // The slot box's border, and the face of a push button.
+    EXPECT_EQ(shot->pixel(e.left, e.top), pocket::gfx::colors::kBlack);
+    EXPECT_EQ(shot->pixel((e.left + e.right) / 2, e.bottom - 1), pocket::gfx::colors::kBlack);
+    EXPECT_EQ(shot->pixel(u.left + 3, u.top + 3), pocket::gfx::colors::kFace);
+}
+#else
 TEST(Driver, ScreenshotsNeedTheRenderer) {
     Outcome out = runScript("screenshot " + testing::TempDir() + "/driver-shot.png\n");
-#ifdef POCKET_HAVE_RENDERER
-    EXPECT_EQ(out.code, 0) << out.errors;
-#else
     EXPECT_EQ(out.code, 1);
     EXPECT_NE(out.errors.find("no renderer"), std::string::npos) << out.errors;
-#endif
 }
+#endif
 
 } // namespace
