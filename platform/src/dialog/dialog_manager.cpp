@@ -114,6 +114,10 @@ static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             SetFocus(saved->handle);
         } else if (Window* first = firstTabStop(hwnd)) {
             SetFocus(first->handle);
+        } else {
+            // Nothing to focus inside: the dialog takes the keys itself, so Escape still
+            // reaches it and the focus is not left on a window it disabled.
+            SetFocus(hwnd);
         }
         return 0;
     case WM_CLOSE:

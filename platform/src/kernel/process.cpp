@@ -193,6 +193,13 @@ static void runProcess(Process* process, WinMainEntry entry) {
 }
 
 Process* Kernel::startProcess(std::u16string_view name, std::u16string_view commandLine) {
+    // A start that fails is recorded too: what a program asked for is part of what it did.
+    auto refuse = [&](DWORD error) -> Process* {
+        trace.record(Event{EventKind::ProcessStartFailed, 0, 0, error, 0, std::u16string(name),
+                           std::u16string(commandLine)});
+        setLastError(error);
+        return nullptr;
+    };
     std::u16string wanted = stripExe(name);
     for (const auto& builtin : builtins) {
         if (stripExe(builtin.name) == wanted) {
@@ -210,8 +217,7 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
     }
     auto image = findProgram(name);
     if (!image) {
-        setLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
+        return refuse(ERROR_FILE_NOT_FOUND);
     }
     auto process = std::make_unique<Process>();
     nextProcessId_ += 4;
@@ -225,22 +231,19 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
     std::filesystem::copy_file(*image, process->loadedCopy,
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
-        setLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
+        return refuse(ERROR_ACCESS_DENIED);
     }
     process->library = dlopen(process->loadedCopy.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (process->library == nullptr) {
         std::fprintf(stderr, "pocket: cannot load %s: %s\n", image->c_str(), dlerror());
         std::filesystem::remove(process->loadedCopy, ec);
-        setLastError(ERROR_BAD_FORMAT);
-        return nullptr;
+        return refuse(ERROR_BAD_FORMAT);
     }
     auto entry = reinterpret_cast<WinMainEntry>(dlsym(process->library, "WinMain"));
     if (entry == nullptr) {
         dlclose(process->library);
         std::filesystem::remove(process->loadedCopy, ec);
-        setLastError(ERROR_BAD_FORMAT);
-        return nullptr;
+        return refuse(ERROR_BAD_FORMAT);
     }
     process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
     auto* data =

@@ -17,6 +17,7 @@ static const char* kindName(EventKind kind) {
     case EventKind::HotkeyReleased: return "hotkey-off";
     case EventKind::RegistryWrite: return "reg-write";
     case EventKind::ProcessStarted: return "start";
+    case EventKind::ProcessStartFailed: return "start-failed";
     case EventKind::ProcessEnded: return "end";
     }
     return "?";

@@ -19,6 +19,7 @@ enum class EventKind {
     HotkeyReleased,
     RegistryWrite,
     ProcessStarted,
+    ProcessStartFailed, // a start asked for a program that could not be started
     ProcessEnded,
 };
 

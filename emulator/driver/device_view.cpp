@@ -1,0 +1,209 @@
+// device_view.cpp - looks up dialogs, controls, windows, programs and menus in the running
+// device for the script driver. Nothing here changes the device.
+#include "device_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "controls/controls.h"
+#include "dialog/dialog.h"
+#include "kernel/text.h"
+#include "registry/key_tree.h"
+#include "registry/text.h"
+#include "shell/shell.h"
+
+namespace pocket::driver {
+
+using kernel::Window;
+
+static kernel::WindowManager& windows() {
+    return kernel::kernel().windows;
+}
+
+std::vector<Window*> visibleDialogs() {
+    std::vector<Window*> out;
+    for (HWND h : windows().topLevel()) {
+        Window* w = windows().find(h);
+        if (w != nullptr && w->visible() && dialog::isDialog(*w)) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+Window* topDialog() {
+    auto dialogs = visibleDialogs();
+    return dialogs.empty() ? nullptr : dialogs.front();
+}
+
+Window* dialogTitled(std::u16string_view title) {
+    for (Window* w : visibleDialogs()) {
+        if (w->text == title) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+static bool isPushButton(const Window& w) {
+    if (controls::buttonOf(w) == nullptr) {
+        return false;
+    }
+    DWORD kind = w.style & 0x0F;
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+static void collectChildren(const Window& parent, std::vector<Window*>& out) {
+    for (HWND h : parent.children) {
+        if (Window* c = windows().find(h)) {
+            out.push_back(c);
+            collectChildren(*c, out);
+        }
+    }
+}
+
+ControlLookup findControl(const Window& dialog, const script::Target& target) {
+    std::vector<Window*> all;
+    collectChildren(dialog, all);
+    std::vector<Window*> matches;
+    for (Window* c : all) {
+        if (target.kind == script::Target::Kind::Id) {
+            if (c->id == target.id) {
+                matches.push_back(c);
+            }
+        } else if ((isPushButton(*c) || controls::staticOf(*c) != nullptr) &&
+                   c->text == target.caption) {
+            matches.push_back(c);
+        }
+    }
+    ControlLookup result;
+    if (matches.size() == 1) {
+        result.control = matches.front();
+    } else if (matches.empty()) {
+        result.error = "no control " + describeTarget(target) + " in " + shownText(dialog.text);
+    } else {
+        result.error = std::to_string(matches.size()) + " controls " + describeTarget(target) +
+                       " in " + shownText(dialog.text);
+    }
+    return result;
+}
+
+std::vector<Window*> topLevelTitled(std::u16string_view title) {
+    std::vector<Window*> out;
+    for (HWND h : windows().topLevel()) {
+        Window* w = windows().find(h);
+        if (w != nullptr && w->text == title) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+static std::u16string programKey(std::u16string_view name) {
+    std::u16string n = kernel::toLowerCopy(name);
+    if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
+        n = n.substr(slash + 1);
+    }
+    if (n.size() > 4 && n.ends_with(u".exe")) {
+        n.resize(n.size() - 4);
+    }
+    return n;
+}
+
+bool sameProgramName(std::u16string_view a, std::u16string_view b) {
+    return programKey(a) == programKey(b);
+}
+
+const kernel::Process* lastProcessNamed(std::u16string_view name) {
+    const auto& processes = kernel::kernel().processes;
+    for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+        if (sameProgramName((*it)->name, name)) {
+            return it->get();
+        }
+    }
+    return nullptr;
+}
+
+POINT centreOf(const Window& window) {
+    RECT r = windows().screenRect(window);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+std::vector<Window*> openPopupMenus() {
+    std::vector<Window*> out;
+    for (HWND h : windows().topLevel()) {
+        Window* w = windows().find(h);
+        if (w != nullptr && w->visible() && shell::popupMenuOf(*w) != nullptr) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+std::string utf8(std::u16string_view text) {
+    return kernel::toUtf8(text);
+}
+std::u16string utf16(std::string_view text) {
+    return kernel::fromUtf8(text);
+}
+
+std::string shownText(std::u16string_view text) {
+    constexpr size_t kShown = 60;
+    std::u16string shown(text.substr(0, std::min(text.size(), kShown)));
+    std::string out = "\"";
+    for (char16_t c : shown) {
+        switch (c) {
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        default:
+            if (c < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
+                out += hex;
+            } else {
+                out += utf8(std::u16string_view(&c, 1));
+            }
+        }
+    }
+    out += "\"";
+    if (text.size() > kShown) {
+        out += "... (" + std::to_string(text.size()) + " characters)";
+    }
+    return out;
+}
+
+std::string describeTarget(const script::Target& target) {
+    if (target.kind == script::Target::Kind::Id) {
+        return "#" + std::to_string(target.id);
+    }
+    return shownText(target.caption);
+}
+
+bool sameKeyPath(std::u16string_view a, std::u16string_view b) {
+    auto pa = registry::parseKeyPath(a);
+    auto pb = registry::parseKeyPath(b);
+    if (!pa || !pb || pa->root != pb->root || pa->components.size() != pb->components.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < pa->components.size(); ++i) {
+        if (!registry::equalsNoCase(pa->components[i], pb->components[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace pocket::driver

@@ -1,0 +1,704 @@
+// driver.cpp - the scenario commands against a running device: each action gives its input and
+// waits for idle; each expectation compares one piece of device state and says what it found.
+#include "driver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "controls/edit_control.h"
+#include "device_view.h"
+#include "gfx/look.h"
+#include "kernel/kernel.h"
+#include "registry/registry.h"
+#include "registry/text.h"
+#include "shell/shell.h"
+
+#if defined(POCKET_HAVE_RENDERER) && __has_include("renderer/renderer.h")
+#include "renderer/renderer.h"
+#define POCKET_SCREENSHOTS 1
+#elif defined(POCKET_HAVE_RENDERER) && __has_include("renderer.h")
+#include "renderer.h"
+#define POCKET_SCREENSHOTS 1
+#endif
+
+namespace pocket::driver {
+
+using kernel::Window;
+using namespace script;
+
+namespace {
+
+StepResult ok(std::string message) {
+    return StepResult{true, std::move(message)};
+}
+StepResult fail(std::string message) {
+    return StepResult{false, std::move(message)};
+}
+StepResult lost(const std::string& error) {
+    return StepResult{false, "the device did not settle: " + error, true};
+}
+
+kernel::WindowManager& windows() {
+    return kernel::kernel().windows;
+}
+
+// Where two texts first differ, for messages about long texts.
+std::string difference(std::u16string_view expected, std::u16string_view found) {
+    size_t i = 0;
+    while (i < expected.size() && i < found.size() && expected[i] == found[i]) {
+        ++i;
+    }
+    if (expected.size() <= 60 && found.size() <= 60) {
+        return "";
+    }
+    return " (expected " + std::to_string(expected.size()) + " characters, found " +
+           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
+}
+
+std::string windowName(const Window* w) {
+    if (w == nullptr) {
+        return "nothing";
+    }
+    std::string out = w->id != 0 && w->isChild() ? "#" + std::to_string(w->id) : "a window";
+    if (!w->text.empty()) {
+        out += " " + shownText(w->text);
+    }
+    return out;
+}
+
+std::u16string regText(const registry::Value& v) {
+    std::u16string text;
+    for (size_t i = 0; i + 1 < v.data.size(); i += 2) {
+        char16_t c = static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8));
+        if (c == 0) {
+            break;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::string describeValue(const registry::Value& v) {
+    switch (v.type) {
+    case REG_SZ: {
+        std::u16string text = regText(v);
+        bool terminated = v.data.size() == (text.size() + 1) * 2;
+        return "sz " + shownText(text) +
+               (terminated
+                    ? ""
+                    : " in " + std::to_string(v.data.size()) + " bytes, not terminated there");
+    }
+    case REG_DWORD:
+        if (v.data.size() == 4) {
+            uint32_t n = 0;
+            std::memcpy(&n, v.data.data(), 4);
+            return "dword " + std::to_string(n);
+        }
+        return "dword of " + std::to_string(v.data.size()) + " bytes";
+    default:
+        return "a value of type " + std::to_string(v.type) + " and " +
+               std::to_string(v.data.size()) + " bytes";
+    }
+}
+
+} // namespace
+
+std::string sourceLine(std::string_view source, int line) {
+    size_t pos = 0;
+    for (int n = 1; n < line && pos != std::string_view::npos; ++n) {
+        pos = source.find('\n', pos);
+        if (pos != std::string_view::npos) {
+            ++pos;
+        }
+    }
+    if (pos == std::string_view::npos || pos >= source.size()) {
+        return "";
+    }
+    size_t end = source.find('\n', pos);
+    std::string_view text = source.substr(pos, end == std::string_view::npos ? end : end - pos);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    constexpr size_t kShown = 100;
+    if (text.size() > kShown) {
+        return std::string(text.substr(0, kShown)) + "...";
+    }
+    return std::string(text);
+}
+
+// One command: the visitor over the command variant.
+struct Driver::Runner {
+    Driver& d;
+    HWND context = nullptr; // `in "title"`: the dialog commands address instead of the top one
+
+    Device& device() { return d.device_; }
+
+    StepResult idle(std::string done) {
+        if (!device().waitIdle()) {
+            return lost(device().error());
+        }
+        return ok(std::move(done));
+    }
+
+    Window* dialog() {
+        if (context != nullptr) {
+            return windows().find(context);
+        }
+        return topDialog();
+    }
+
+    // The control a command names, or why there is none.
+    Window* control(const Target& target, std::string& error) {
+        Window* dlg = dialog();
+        if (dlg == nullptr) {
+            error = "no dialog is shown";
+            return nullptr;
+        }
+        ControlLookup found = findControl(*dlg, target);
+        error = found.error;
+        return found.control;
+    }
+
+    StepResult tapAt(int x, int y, std::string done) {
+        device().penDown(x, y);
+        device().advanceClock(50);
+        if (!device().waitIdle()) {
+            return lost(device().error());
+        }
+        device().penUp(x, y);
+        device().advanceClock(50);
+        return idle(std::move(done));
+    }
+
+    StepResult press(int vk, bool shift, bool ctrl) {
+        auto step = [&](bool down, int key) {
+            if (down) {
+                device().keyDown(key);
+            } else {
+                device().keyUp(key);
+            }
+            return device().waitIdle();
+        };
+        bool settled = (!ctrl || step(true, VK_CONTROL)) && (!shift || step(true, VK_SHIFT)) &&
+                       step(true, vk) && step(false, vk) && (!shift || step(false, VK_SHIFT)) &&
+                       (!ctrl || step(false, VK_CONTROL));
+        if (!settled) {
+            return lost(device().error());
+        }
+        return ok("");
+    }
+
+    StepResult operator()(const Start& c) {
+        std::u16string commandLine;
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            commandLine += (i > 0 ? u" " : u"") + c.args[i];
+        }
+        auto id = device().start(c.name, commandLine);
+        if (!id) {
+            return fail("there is no program " + shownText(c.name));
+        }
+        return idle("started " + utf8(c.name) + " as process " + std::to_string(*id));
+    }
+
+    StepResult operator()(const ExpectRunning& c) {
+        const kernel::Process* p = lastProcessNamed(c.name);
+        if (p == nullptr) {
+            return fail("found no start of " + utf8(c.name));
+        }
+        if (!p->running) {
+            return fail("found it ended with exit code " + std::to_string(p->exitCode));
+        }
+        return ok(utf8(c.name) + " is running");
+    }
+
+    StepResult operator()(const ExpectExited& c) {
+        const kernel::Process* p = lastProcessNamed(c.name);
+        if (p == nullptr) {
+            return fail("found no start of " + utf8(c.name));
+        }
+        if (p->running) {
+            return fail("found it still running");
+        }
+        if (static_cast<uint32_t>(p->exitCode) != c.code) {
+            return fail("found exit code " + std::to_string(static_cast<uint32_t>(p->exitCode)));
+        }
+        return ok(utf8(c.name) + " ended with exit code " + std::to_string(c.code));
+    }
+
+    StepResult operator()(const Tap& c) {
+        std::string error;
+        Window* w = control(c.target, error);
+        if (w == nullptr) {
+            return fail(error);
+        }
+        POINT p = centreOf(*w);
+        return tapAt(p.x, p.y,
+                     "tapped " + describeTarget(c.target) + " at " + std::to_string(p.x) + ", " +
+                         std::to_string(p.y));
+    }
+
+    StepResult operator()(const TapAt& c) {
+        return tapAt(c.x, c.y, "tapped " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    }
+
+    // Closes whatever pop-up a failed menu command left open, as a person would.
+    void closeMenus() {
+        if (!openPopupMenus().empty()) {
+            device().keyDown(VK_ESCAPE);
+            device().keyUp(VK_ESCAPE);
+            device().waitIdle();
+        }
+    }
+
+    StepResult operator()(const Menu& c) {
+        Window* bar = shell::visibleMenuBar();
+        shell::MenuBarState* state = bar != nullptr ? shell::menuBarOf(*bar) : nullptr;
+        if (state == nullptr) {
+            return fail("no menu bar is shown");
+        }
+        std::vector<gfx::Rect> rects = shell::menuBarButtonRects(*state);
+        int button = -1;
+        for (size_t i = 0; i < state->buttons.size() && i < rects.size(); ++i) {
+            if (gfx::withoutMnemonics(state->buttons[i].caption) == c.button) {
+                button = static_cast<int>(i);
+                break;
+            }
+        }
+        if (button < 0) {
+            std::string found;
+            for (const auto& b : state->buttons) {
+                found += " " + shownText(gfx::withoutMnemonics(b.caption));
+            }
+            return fail("the menu bar has no button " + shownText(c.button) + "; it has" +
+                        (found.empty() ? " none" : found));
+        }
+        const gfx::Rect& r = rects[static_cast<size_t>(button)];
+        StepResult step = tapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, "");
+        if (!step.ok) {
+            return step;
+        }
+        for (const std::u16string& name : c.items) {
+            std::vector<Window*> popups = openPopupMenus();
+            if (popups.empty()) {
+                return fail("no pop-up menu is open to pick " + shownText(name) + " from");
+            }
+            Window* popup = popups.front();
+            shell::PopupMenuState* menu = shell::popupMenuOf(*popup);
+            int index = -1;
+            std::string found;
+            for (size_t i = 0; i < menu->texts.size() && i < menu->look.size(); ++i) {
+                std::u16string shown = gfx::withoutMnemonics(menu->texts[i]);
+                if (auto tab = shown.find(u'\t'); tab != std::u16string::npos) {
+                    shown.resize(tab);
+                }
+                if (menu->look[i].separator) {
+                    continue;
+                }
+                if (shown == name && index < 0) {
+                    index = static_cast<int>(i);
+                }
+                found += " " + shownText(shown);
+            }
+            if (index < 0) {
+                closeMenus();
+                return fail("the menu has no item " + shownText(name) + "; it has" + found);
+            }
+            RECT pr = windows().screenRect(*popup);
+            gfx::Rect item =
+                gfx::popupMenuItemRect(gfx::Rect{pr.left, pr.top, pr.right, pr.bottom}, menu->look,
+                                       static_cast<size_t>(index), gfx::standardFonts());
+            step = tapAt((item.left + item.right) / 2, (item.top + item.bottom) / 2, "");
+            if (!step.ok) {
+                return step;
+            }
+        }
+        std::string done = "picked " + shownText(c.button);
+        for (const auto& name : c.items) {
+            done += " > " + shownText(name);
+        }
+        return ok(done);
+    }
+
+    StepResult operator()(const Type& c) {
+        const std::u16string& t = c.text;
+        for (size_t i = 0; i < t.size(); ++i) {
+            char16_t ch = t[i];
+            StepResult step = ok("");
+            if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
+                    ++i;
+                }
+                step = press(VK_RETURN, false, false);
+            } else if (ch >= u'a' && ch <= u'z') {
+                step = press(ch - u'a' + 'A', false, false);
+            } else if (ch >= u'A' && ch <= u'Z') {
+                step = press(ch, true, false);
+            } else if (ch >= u'0' && ch <= u'9') {
+                step = press(ch, false, false);
+            } else if (ch == u' ') {
+                step = press(VK_SPACE, false, false);
+            } else {
+                device().character(ch);
+                if (!device().waitIdle()) {
+                    step = lost(device().error());
+                }
+            }
+            if (!step.ok) {
+                return step;
+            }
+        }
+        return ok("typed " + shownText(t));
+    }
+
+    StepResult operator()(const Key& c) {
+        StepResult step = press(static_cast<int>(c.vk), c.shift, c.ctrl);
+        if (step.ok) {
+            step.message = "pressed key " + std::to_string(c.vk);
+        }
+        return step;
+    }
+
+    StepResult operator()(const Select& c) {
+        std::string error;
+        Window* w = control(c.target, error);
+        if (w == nullptr) {
+            return fail(error);
+        }
+        SendMessageW(w->handle, EM_SETSEL, static_cast<WPARAM>(c.start),
+                     static_cast<LPARAM>(c.end));
+        return idle("selected " + std::to_string(c.start) + " to " + std::to_string(c.end) +
+                    " of " + describeTarget(c.target));
+    }
+
+    StepResult operator()(const AppButton& c) {
+        device().pressAppButton(c.button);
+        return idle("pressed hardware button " + std::to_string(c.button));
+    }
+
+    StepResult operator()(const SetClipboard& c) {
+        device().setClipboard(c.text);
+        return ok("the clipboard holds " + shownText(c.text));
+    }
+
+    StepResult operator()(const EmptyClipboard&) {
+        device().setClipboard(std::nullopt);
+        return ok("the clipboard is empty");
+    }
+
+    StepResult operator()(const ExpectClipboard& c) {
+        auto text = device().clipboard();
+        if (!text) {
+            return fail("found the clipboard empty");
+        }
+        if (*text != c.text) {
+            return fail("found " + shownText(*text) + difference(c.text, *text));
+        }
+        return ok("the clipboard holds " + shownText(c.text));
+    }
+
+    StepResult saveHive(std::string done) {
+        if (auto failure = device().registry().save()) {
+            return fail("the registry could not be saved: " + *failure);
+        }
+        return ok(std::move(done));
+    }
+
+    StepResult operator()(const RegSet& c) {
+        registry::Hive& hive = device().registry();
+        bool set = false;
+        switch (c.value.type) {
+        case RegValue::Type::Sz:
+            set = hive.setString(c.key, c.name, c.value.sz);
+            break;
+        case RegValue::Type::Dword:
+            set = hive.setDword(c.key, c.name, c.value.dword);
+            break;
+        case RegValue::Type::Binary:
+            set = hive.setValue(c.key, c.name, REG_BINARY, c.value.binary);
+            break;
+        }
+        if (!set) {
+            return fail("the registry refused the value");
+        }
+        return saveHive("set " + utf8(c.name));
+    }
+
+    StepResult operator()(const RegDelete& c) {
+        registry::Hive& hive = device().registry();
+        // Deleting what is not there is no failure: scenarios clear the key before they begin.
+        if (c.name) {
+            hive.deleteValue(c.key, *c.name);
+        } else {
+            hive.deleteKey(c.key);
+        }
+        return saveHive("deleted");
+    }
+
+    StepResult operator()(const ExpectReg& c) {
+        auto value = device().registry().getValue(c.key, c.name);
+        if (c.kind == ExpectReg::Kind::Missing) {
+            if (value) {
+                return fail("found " + describeValue(*value));
+            }
+            return ok(utf8(c.name) + " is missing");
+        }
+        if (!value) {
+            return fail("found no such value");
+        }
+        if (c.kind == ExpectReg::Kind::Sz) {
+            std::u16string text = regText(*value);
+            if (value->type != REG_SZ || value->data.size() != (text.size() + 1) * 2 ||
+                text != c.sz) {
+                return fail("found " + describeValue(*value) + difference(c.sz, text));
+            }
+            return ok(utf8(c.name) + " is " + describeValue(*value));
+        }
+        uint32_t n = 0;
+        if (value->type == REG_DWORD && value->data.size() == 4) {
+            std::memcpy(&n, value->data.data(), 4);
+        }
+        if (value->type != REG_DWORD || value->data.size() != 4 || n != c.dword) {
+            return fail("found " + describeValue(*value));
+        }
+        return ok(utf8(c.name) + " is " + describeValue(*value));
+    }
+
+    StepResult operator()(const ExpectWindow& c) {
+        if (c.state == ExpectWindow::State::Foreground) {
+            Window* active = windows().find(windows().active());
+            if (active == nullptr) {
+                return fail("found no active window");
+            }
+            if (active->text != c.title) {
+                return fail("found " + shownText(active->text) + " in front");
+            }
+            return ok(shownText(c.title) + " is in front");
+        }
+        std::vector<Window*> found = topLevelTitled(c.title);
+        bool anyVisible =
+            std::any_of(found.begin(), found.end(), [](Window* w) { return w->visible(); });
+        switch (c.state) {
+        case ExpectWindow::State::Visible:
+            if (!anyVisible) {
+                return fail(found.empty() ? "found no such window" : "found it hidden");
+            }
+            return ok(shownText(c.title) + " is shown");
+        case ExpectWindow::State::Hidden:
+            if (found.empty()) {
+                return fail("found no such window");
+            }
+            if (anyVisible) {
+                return fail("found it shown");
+            }
+            return ok(shownText(c.title) + " is hidden");
+        default:
+            if (!found.empty()) {
+                return fail(std::string("found it ") + (anyVisible ? "shown" : "hidden"));
+            }
+            return ok(shownText(c.title) + " is gone");
+        }
+    }
+
+    StepResult operator()(const ExpectText& c) {
+        std::string error;
+        Window* w = control(c.target, error);
+        if (w == nullptr) {
+            return fail(error);
+        }
+        controls::EditControlState* edit = controls::editOf(*w);
+        std::u16string text = edit != nullptr ? edit->model.text : w->text;
+        if (text != c.text) {
+            return fail("found " + shownText(text) + difference(c.text, text));
+        }
+        return ok(describeTarget(c.target) + " shows " + shownText(text));
+    }
+
+    StepResult operator()(const ExpectSelection& c) {
+        std::string error;
+        Window* w = control(c.target, error);
+        if (w == nullptr) {
+            return fail(error);
+        }
+        controls::EditControlState* edit = controls::editOf(*w);
+        if (edit == nullptr) {
+            return fail(describeTarget(c.target) + " is not an edit box");
+        }
+        edit::Selection sel = edit::getSel(edit->model);
+        if (sel.start != static_cast<size_t>(c.start) || sel.end != static_cast<size_t>(c.end)) {
+            return fail("found " + std::to_string(sel.start) + " " + std::to_string(sel.end));
+        }
+        return ok("the selection is " + std::to_string(sel.start) + " to " +
+                  std::to_string(sel.end));
+    }
+
+    StepResult operator()(const ExpectLaunched& c) {
+        const auto& events = kernel::kernel().trace.events();
+        std::string found;
+        for (size_t i = d.scriptStart_; i < events.size(); ++i) {
+            const kernel::Event& e = events[i];
+            if (e.kind != kernel::EventKind::ProcessStarted &&
+                e.kind != kernel::EventKind::ProcessStartFailed) {
+                continue;
+            }
+            if (sameProgramName(e.text, c.name) && e.text2 == c.commandLine &&
+                d.launchesSeen_.insert(i).second) {
+                return ok(utf8(e.text) + " was started with " + shownText(e.text2));
+            }
+            found += " " + utf8(e.text) + " " + shownText(e.text2) + ";";
+        }
+        return fail("found no further start of it" +
+                    (found.empty() ? std::string() : " (starts:" + found + ")"));
+    }
+
+    StepResult operator()(const ExpectControl& c) {
+        std::string error;
+        Window* w = control(c.target, error);
+        if (w == nullptr) {
+            return fail(error);
+        }
+        switch (c.state) {
+        case ExpectControl::State::Focus:
+            if (windows().focus() != w->handle) {
+                return fail("found the focus on " + windowName(windows().find(windows().focus())));
+            }
+            return ok(describeTarget(c.target) + " has the focus");
+        case ExpectControl::State::Enabled:
+            if (!w->enabled()) {
+                return fail("found it disabled");
+            }
+            return ok(describeTarget(c.target) + " is enabled");
+        default:
+            if (w->enabled()) {
+                return fail("found it enabled");
+            }
+            return ok(describeTarget(c.target) + " is disabled");
+        }
+    }
+
+    StepResult operator()(const In& c) {
+        Window* target = dialogTitled(c.title);
+        if (target == nullptr) {
+            return fail("no dialog " + shownText(c.title) + " is shown");
+        }
+        Runner inner{d, target->handle};
+        return std::visit(inner, c.command->action);
+    }
+
+    StepResult operator()(const Mark&) {
+        d.mark_ = kernel::kernel().trace.size();
+        return ok("marked");
+    }
+
+    StepResult operator()(const ExpectBroadcasts& c) {
+        const auto& events = kernel::kernel().trace.events();
+        int count = 0;
+        for (size_t i = d.mark_; i < events.size(); ++i) {
+            const kernel::Event& e = events[i];
+            if (e.kind == kernel::EventKind::Broadcast && e.message == WM_SETTINGCHANGE &&
+                e.wParam == SPI_APPBUTTONCHANGE) {
+                ++count;
+            }
+        }
+        if (count != c.count) {
+            return fail("found " + std::to_string(count));
+        }
+        return ok(std::to_string(count) + " button-change broadcasts");
+    }
+
+    StepResult operator()(const ExpectHotkey& c) {
+        const kernel::Hotkey* held = nullptr;
+        for (const kernel::Hotkey& h : kernel::kernel().hotkeys) {
+            if (h.modifiers == MOD_WIN && h.vk == static_cast<UINT>(VK_APP1 + c.button - 1)) {
+                held = &h;
+            }
+        }
+        Window* holder = held != nullptr ? windows().find(held->hwnd) : nullptr;
+        if (!c.title) {
+            if (held != nullptr) {
+                return fail("found it held by " +
+                            (holder ? shownText(holder->text) : "a window gone"));
+            }
+            return ok("no program holds button " + std::to_string(c.button));
+        }
+        if (held == nullptr) {
+            return fail("found no program holding it");
+        }
+        if (holder == nullptr || holder->text != *c.title) {
+            return fail("found it held by " + (holder ? shownText(holder->text) : "a window gone"));
+        }
+        return ok(shownText(*c.title) + " holds button " + std::to_string(c.button));
+    }
+
+    StepResult operator()(const ExpectRegWrites& c) {
+        const auto& events = kernel::kernel().trace.events();
+        std::vector<std::u16string> names;
+        for (size_t i = d.mark_; i < events.size(); ++i) {
+            const kernel::Event& e = events[i];
+            if (e.kind == kernel::EventKind::RegistryWrite && sameKeyPath(e.text, c.key)) {
+                names.push_back(e.text2);
+            }
+        }
+        bool same =
+            names.size() == c.names.size() &&
+            std::equal(names.begin(), names.end(), c.names.begin(),
+                       [](const auto& a, const auto& b) { return registry::equalsNoCase(a, b); });
+        std::string found;
+        for (const auto& n : names) {
+            found += " " + utf8(n);
+        }
+        if (!same) {
+            return fail("found" + (found.empty() ? std::string(" none") : found));
+        }
+        return ok("written:" + (found.empty() ? std::string(" none") : found));
+    }
+
+    StepResult operator()(const Reset&) {
+        device().reset();
+        return idle("reset");
+    }
+
+    StepResult operator()(const Screenshot& c) {
+#ifdef POCKET_SCREENSHOTS
+        std::string error;
+        if (!render::writeScreenshot(std::filesystem::path(c.file), error)) {
+            return fail("the screenshot could not be written: " + error);
+        }
+        return ok("wrote " + c.file);
+#else
+        return fail("this build has no renderer, so it cannot write " + c.file);
+#endif
+    }
+
+    StepResult operator()(const Wait&) {
+        return idle("idle");
+    }
+};
+
+Driver::Driver(Device& device) : device_(device) {
+    scriptStart_ = kernel::kernel().trace.size();
+    mark_ = scriptStart_;
+}
+
+StepResult Driver::run(const script::Action& action) {
+    Runner runner{*this};
+    return std::visit(runner, action);
+}
+
+int Driver::runScript(const std::vector<script::Command>& commands, std::string_view file,
+                      std::string_view source, std::ostream& errors) {
+    for (const script::Command& command : commands) {
+        StepResult result = run(command.action);
+        if (!result.ok) {
+            errors << file << ":" << command.line << ": " << sourceLine(source, command.line)
+                   << ": " << result.message << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace pocket::driver

@@ -1,0 +1,225 @@
+// pocketsim: the emulated handheld. Opens it in a window with stashpoint running, or runs a
+// scenario script headless (--script), or takes scenario commands typed at a prompt (--console).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console.h"
+#include "driver.h"
+#include "options.h"
+#include "pocket/device.h"
+#include "script_parser.h"
+
+#ifdef POCKET_HAVE_WINDOW
+#include "window_frontend.h"
+#endif
+
+namespace fs = std::filesystem;
+using pocket::sim::Options;
+
+namespace {
+
+// Exit codes: 0 every expectation held, 1 one did not, 2 nothing could be run.
+constexpr int kFailed = 1;
+constexpr int kCannotRun = 2;
+
+fs::path programsDir() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return fs::path("programs");
+    }
+    return self.parent_path() / "programs";
+}
+
+// A hive that lives only as long as this run.
+class TemporaryHive {
+  public:
+    TemporaryHive() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pocketsim-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) != nullptr) {
+            dir_ = buffer.data();
+        }
+    }
+    ~TemporaryHive() {
+        if (!dir_.empty()) {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+    TemporaryHive(const TemporaryHive&) = delete;
+    TemporaryHive& operator=(const TemporaryHive&) = delete;
+    bool ok() const { return !dir_.empty(); }
+    fs::path file() const { return dir_ / "device.reg"; }
+
+  private:
+    fs::path dir_;
+};
+
+// The hive a person's window uses: kept in the user's data folder between runs.
+std::optional<fs::path> personalHive(std::string& error) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        error = "neither XDG_DATA_HOME nor HOME is set; give the hive with --registry FILE";
+        return std::nullopt;
+    }
+    fs::path dir = base / "stashpoint";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot make " + dir.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    return dir / "device.reg";
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+bool startStashpoint(pocket::Device& device) {
+    if (!device.start(u"stashpoint")) {
+        std::fprintf(stderr, "pocketsim: stashpoint is not in %s\n", programsDir().c_str());
+        return false;
+    }
+    if (!device.waitIdle()) {
+        std::fprintf(stderr, "pocketsim: %s\n", device.error().c_str());
+        return false;
+    }
+    return true;
+}
+
+int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
+    auto source = readFile(o.script);
+    if (!source) {
+        std::fprintf(stderr, "%s:0: the script cannot be read\n", o.script.c_str());
+        return kCannotRun;
+    }
+    pocket::script::ParseResult parsed = pocket::script::parseScript(*source, o.script);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s\n", parsed.error->describe().c_str());
+        return kCannotRun;
+    }
+    pocket::Device device(std::move(deviceOptions));
+    pocket::driver::Driver driver(device);
+    return driver.runScript(parsed.commands, o.script, *source, std::cerr);
+}
+
+int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
+    pocket::Device device(std::move(deviceOptions));
+    if (!o.noStart && !startStashpoint(device)) {
+        return kFailed;
+    }
+    pocket::driver::Driver driver(device);
+    return pocket::sim::runConsole(driver, std::cin, std::cout);
+}
+
+int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
+#ifdef POCKET_HAVE_WINDOW
+    pocket::Device device(std::move(deviceOptions));
+    if (!startStashpoint(device)) {
+        return kFailed;
+    }
+    pocket::window::WindowOptions windowOptions;
+    windowOptions.scale = o.scale;
+    windowOptions.hostClipboard = o.hostClipboard;
+    int result = pocket::window::runWindow(device, windowOptions);
+    if (result == 3) {
+        std::fprintf(stderr, "pocketsim: there is no display to open a window on; run a scenario "
+                             "with --script FILE or type commands with --console instead\n");
+        return kCannotRun;
+    }
+    return result;
+#else
+    (void)o;
+    (void)deviceOptions;
+    return kCannotRun;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    pocket::sim::ParsedOptions parsed = pocket::sim::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pocketsim: %s\n%s", parsed.error.c_str(),
+                     pocket::sim::usage().c_str());
+        return kCannotRun;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(pocket::sim::usage().c_str(), stdout);
+        return 0;
+    }
+#ifndef POCKET_HAVE_WINDOW
+    if (o.mode == Options::Mode::Window) {
+        std::fprintf(stderr, "pocketsim: this build has no window; run a scenario with --script "
+                             "FILE or type commands with --console\n");
+        return kCannotRun;
+    }
+#endif
+
+    pocket::DeviceOptions deviceOptions;
+    deviceOptions.programsDir = programsDir();
+    TemporaryHive temporary;
+    if (o.registry) {
+        deviceOptions.registryFile = *o.registry;
+    } else if (o.mode == Options::Mode::Window) {
+        std::string error;
+        auto hive = personalHive(error);
+        if (!hive) {
+            std::fprintf(stderr, "pocketsim: %s\n", error.c_str());
+            return kCannotRun;
+        }
+        deviceOptions.registryFile = *hive;
+        std::printf("pocketsim: the device's registry is %s\n", hive->c_str());
+        std::fflush(stdout);
+    } else {
+        if (!temporary.ok()) {
+            std::fprintf(stderr, "pocketsim: cannot make a temporary folder for the registry\n");
+            return kCannotRun;
+        }
+        deviceOptions.registryFile = temporary.file();
+    }
+
+    try {
+        switch (o.mode) {
+        case Options::Mode::Script:
+            return runScript(o, std::move(deviceOptions));
+        case Options::Mode::Console:
+            return runConsole(o, std::move(deviceOptions));
+        case Options::Mode::Window:
+            return runWindow(o, std::move(deviceOptions));
+        }
+    } catch (const pocket::BootError& e) {
+        std::fprintf(stderr, "pocketsim: the device cannot start: %s\n", e.what());
+        return kCannotRun;
+    }
+    return kCannotRun;
+}

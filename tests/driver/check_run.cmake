@@ -1,0 +1,26 @@
+# Runs PROGRAM with ARGS (a list), standard input from INPUT when given, and checks its exit code
+# against CODE and its output (standard output and error together) against the pattern OUTPUT.
+# With HIVE, first writes a hive file that cannot be read, and afterwards checks it is unchanged.
+set(hive_text "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\n")
+if(HIVE)
+  file(WRITE ${HIVE} "${hive_text}")
+endif()
+set(input_args "")
+if(INPUT)
+  set(input_args INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${PROGRAM} ${ARGS} ${input_args}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+set(all "${out}${err}")
+if(NOT "${result}" STREQUAL "${CODE}")
+  message(FATAL_ERROR "exit code: expected ${CODE}, found ${result}\noutput:\n${all}")
+endif()
+if(NOT all MATCHES "${OUTPUT}")
+  message(FATAL_ERROR "output does not match \"${OUTPUT}\":\n${all}")
+endif()
+if(HIVE)
+  file(READ ${HIVE} after)
+  if(NOT after STREQUAL hive_text)
+    message(FATAL_ERROR "the unreadable hive was changed:\n${after}")
+  endif()
+endif()

@@ -1,0 +1,225 @@
+// The script driver against stashpoint on a real emulated device: every expectation that does
+// not hold fails with what it found, lookups that are missing or ambiguous fail, and a failed
+// script stops at its line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "device_view.h"
+#include "driver.h"
+#include "kernel/kernel.h"
+#include "script_parser.h"
+
+#ifdef POCKET_HAVE_RENDERER
+#include "gfx/colors.h"
+#include "screen/png_io.h"
+#endif
+
+namespace {
+
+constexpr char kSetUp[] = "reg set HKLM\\Software\\Quorvane\\Stashpoint Install dword 1\n"
+                          "reg set HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"kept\"\n"
+                          "start stashpoint\n";
+constexpr int kSetUpLines = 3;
+
+struct Outcome {
+    int code = 0;
+    std::string errors;
+};
+
+// A program built into the test: its exit code is the length of its command line.
+int WINAPI lengthProgram(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
+    int n = 0;
+    while (commandLine != nullptr && commandLine[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+Outcome runScript(const std::string& body) {
+    std::string source = std::string(kSetUp) + body;
+    auto parsed = pocket::script::parseScript(source, "case.sim");
+    EXPECT_TRUE(parsed.ok()) << parsed.error->describe();
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    device.addProgram(u"length", lengthProgram);
+    pocket::driver::Driver driver(device);
+    std::ostringstream errors;
+    int code = driver.runScript(parsed.commands, "case.sim", source, errors);
+    return Outcome{code, errors.str()};
+}
+
+struct FailingCase {
+    const char* name;
+    const char* body;      // after the set-up; its last line is the one that fails
+    const char* foundPart; // what the message says was found
+};
+
+class FailingExpectation : public testing::TestWithParam<FailingCase> {};
+
+TEST_P(FailingExpectation, StopsAtItsLineAndSaysWhatItFound) {
+    const FailingCase& c = GetParam();
+    Outcome out = runScript(std::string(c.body) + "\nexpect text #1001 \"never checked\"\n");
+    int lines =
+        kSetUpLines + static_cast<int>(std::count(c.body, c.body + strlen(c.body), '\n')) + 1;
+    EXPECT_EQ(out.code, 1) << c.name;
+    std::string where = "case.sim:" + std::to_string(lines) + ": ";
+    EXPECT_EQ(out.errors.rfind(where, 0), 0u) << c.name << ": " << out.errors;
+    EXPECT_NE(out.errors.find(c.foundPart), std::string::npos) << c.name << ": " << out.errors;
+    EXPECT_EQ(out.errors.find("never checked"), std::string::npos) << c.name << ": " << out.errors;
+}
+
+const FailingCase kFailing[] = {
+    {"text", "expect text #1001 \"other\"", "found \"kept\""},
+    {"label", "expect text #1006 \"2\"", "found \"1\""},
+    {"selection", "select #1001 1 3\nexpect selection #1001 0 4", "found 1 3"},
+    {"selection of a button", "expect selection \"Undo\" 0 0", "is not an edit box"},
+    {"no such control", "tap #4242", "no control #4242"},
+    {"caption of an edit box is no target", "tap \"kept\"", "no control \"kept\""},
+    {"running", "menu \"Tools\" \"Exit Stashpoint\"\nexpect running stashpoint",
+     "ended with exit code 0"},
+    {"exited", "expect exited stashpoint 0", "still running"},
+    {"exit code", "menu \"Tools\" \"Exit Stashpoint\"\nexpect exited stashpoint 3", "exit code 0"},
+    {"never started", "expect running PegHelp.exe", "no start of PegHelp.exe"},
+    {"unknown program", "start nosuchprogram", "there is no program"},
+    {"foreground", "expect foreground \"About...\"", "found \"Stashpoint\" in front"},
+    {"visible", "expect visible \"About...\"", "found no such window"},
+    {"hidden", "expect hidden \"Stashpoint\"", "found it shown"},
+    {"gone", "expect gone \"Stashpoint\"", "found it"},
+    {"focus", "expect focus \"Undo\"", "found the focus on #1001"},
+    {"disabled", "expect disabled \"Undo\"", "found it enabled"},
+    {"clipboard", "clipboard \"a\"\nexpect clipboard \"b\"", "found \"a\""},
+    {"empty clipboard", "clipboard-empty\nexpect clipboard \"b\"", "found the clipboard empty"},
+    {"reg text", "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"x\"",
+     "found sz \"kept\""},
+    {"reg number", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 2",
+     "found dword 1"},
+    {"reg type", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button sz \"1\"",
+     "found dword 1"},
+    {"reg missing", "expect reg HKLM\\Software\\Quorvane\\Stashpoint Install missing",
+     "found dword 1"},
+    {"reg present", "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM2 dword 0",
+     "found no such value"},
+    {"broadcasts", "mark\nexpect broadcasts 1", "found 0"},
+    {"reg writes",
+     "mark\nmenu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\"\n"
+     "expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1",
+     "found Button"},
+    {"hotkey held", "expect hotkey 1 none", "held by \"Stashpoint\""},
+    {"hotkey free", "expect hotkey 2 \"Stashpoint\"", "found no program holding it"},
+    {"launched", "expect launched PegHelp.exe \"Stashpoint.htm\"", "found no further start"},
+    {"launched once only",
+     "menu \"Tools\" \"Help\"\nexpect launched PegHelp.exe \"Stashpoint.htm\"\n"
+     "expect launched PegHelp.exe \"Stashpoint.htm\"",
+     "found no further start"},
+    {"menu button", "menu \"File\" \"Open\"", "no button \"File\""},
+    {"menu item", "menu \"Tools\" \"Print\"", "no item \"Print\""},
+    {"sub-menu item", "menu \"Tools\" \"Pop 'n Swap\" \"Use Button 9\"",
+     "no item \"Use Button 9\""},
+    {"in a dialog that is not shown", "in \"About...\" tap #1", "no dialog \"About...\""},
+    {"in a dialog", "in \"Stashpoint\" expect text #1001 \"x\"", "found \"kept\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Driver, FailingExpectation, testing::ValuesIn(kFailing),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) {
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             }
+                             return n;
+                         });
+
+TEST(Driver, AFailedMenuPickLeavesNoMenuOpen) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::driver::Driver driver(device);
+    auto run = [&](const std::string& line) {
+        auto parsed = pocket::script::parseScript(line, "line");
+        EXPECT_TRUE(parsed.ok()) << line;
+        return driver.run(parsed.commands.at(0).action);
+    };
+    ASSERT_TRUE(run("start stashpoint").ok);
+    EXPECT_FALSE(run("menu \"Tools\" \"Pop 'n Swap\" \"Print\"").ok);
+    // With a menu still open this tap would only close it.
+    EXPECT_TRUE(run("tap \"2\"").ok);
+    pocket::driver::StepResult label = run("expect text #1006 \"2\"");
+    EXPECT_TRUE(label.ok) << label.message;
+}
+
+TEST(Driver, TapsByCaptionAndTypesThroughTheKeyboard) {
+    Outcome out = runScript("tap #1001\n"
+                            "select #1001 4 4\n"
+                            "type \" Ab1!\"\n"
+                            "expect text #1001 \"kept Ab1!\"\n"
+                            "expect focus #1001\n"
+                            "tap \"2\"\n"
+                            "expect text #1006 \"2\"\n"
+                            "tap \"Work Draft\"\n"
+                            "expect text #1006 \"W\"\n"
+                            "in \"Stashpoint\" tap #1002\n"
+                            "expect text #1006 \"1\"\n"
+                            "expect text #1001 \"kept\"\n");
+    EXPECT_EQ(out.code, 0) << out.errors;
+}
+
+TEST(Driver, TypedLineBreaksAreOneEnter) {
+    Outcome out = runScript("tap #1001\n"
+                            "select #1001 0 -1\n"
+                            "type \"a\\r\\nb\\nc\\rd\"\n"
+                            "expect text #1001 \"a\\r\\nb\\r\\nc\\r\\nd\"\n");
+    EXPECT_EQ(out.code, 0) << out.errors;
+}
+
+TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
+    Outcome out = runScript("start length.exe one two\n"
+                            "expect exited LENGTH 7\n"
+                            "expect launched Length.EXE \"one two\"\n");
+    EXPECT_EQ(out.code, 0) << out.errors;
+}
+
+#ifdef POCKET_HAVE_RENDERER
+// The screenshot is the screen as drawn: its size, and the pad's controls where they stand.
+TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::driver::Driver driver(device);
+    std::string file = testing::TempDir() + "/driver-shot.png";
+    for (const std::string& line : {std::string("start stashpoint"), "screenshot " + file}) {
+        auto parsed = pocket::script::parseScript(line, "line");
+        ASSERT_TRUE(parsed.ok()) << line;
+        pocket::driver::StepResult result = driver.run(parsed.commands.at(0).action);
+        ASSERT_TRUE(result.ok) << line << ": " << result.message;
+    }
+    std::string error;
+    auto shot = pocket::screen::readPng(file, error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width(), 240);
+    ASSERT_EQ(shot->height(), 320);
+    pocket::kernel::Window* pad = pocket::driver::topDialog();
+    ASSERT_NE(pad, nullptr);
+    auto edit = pocket::driver::findControl(
+        *pad, pocket::script::Target{pocket::script::Target::Kind::Id, 1001, u""});
+    auto undo = pocket::driver::findControl(
+        *pad, pocket::script::Target{pocket::script::Target::Kind::Caption, 0, u"Undo"});
+    ASSERT_NE(edit.control, nullptr);
+    ASSERT_NE(undo.control, nullptr);
+    RECT e = pocket::kernel::kernel().windows.screenRect(*edit.control);
+    RECT u = pocket::kernel::kernel().windows.screenRect(*undo.control);
+    // The slot box's border, and the face of a push button.
+    EXPECT_EQ(shot->pixel(e.left, e.top), pocket::gfx::colors::kBlack);
+    EXPECT_EQ(shot->pixel((e.left + e.right) / 2, e.bottom - 1), pocket::gfx::colors::kBlack);
+    EXPECT_EQ(shot->pixel(u.left + 3, u.top + 3), pocket::gfx::colors::kFace);
+}
+#else
+TEST(Driver, ScreenshotsNeedTheRenderer) {
+    Outcome out = runScript("screenshot " + testing::TempDir() + "/driver-shot.png\n");
+    EXPECT_EQ(out.code, 1);
+    EXPECT_NE(out.errors.find("no renderer"), std::string::npos) << out.errors;
+}
+#endif
+
+} // namespace
