@@ -204,15 +204,19 @@ struct Driver::Runner {
         return idle("started " + utf8(c.name) + " as process " + std::to_string(*id));
     }
 
+    // Running: any process of that name still runs (a second instance that gave way does not
+    // hide the first); exited looks at the last start of the name.
     StepResult operator()(const ExpectRunning& c) {
-        const kernel::Process* p = lastProcessNamed(c.name);
-        if (p == nullptr) {
+        const kernel::Process* last = lastProcessNamed(c.name);
+        if (last == nullptr) {
             return fail("found no start of " + utf8(c.name));
         }
-        if (!p->running) {
-            return fail("found it ended with exit code " + std::to_string(p->exitCode));
+        for (const auto& p : kernel::kernel().processes) {
+            if (p->running && sameProgramName(p->name, c.name)) {
+                return ok(utf8(c.name) + " is running");
+            }
         }
-        return ok(utf8(c.name) + " is running");
+        return fail("found it ended with exit code " + std::to_string(last->exitCode));
     }
 
     StepResult operator()(const ExpectExited& c) {
