@@ -66,9 +66,14 @@ const FrameLayout& frameLayout() {
 void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
     const FrameLayout& l = frameLayout();
     const gfx::Fonts& fonts = gfx::standardFonts();
-    fb.fillRect(l.frame, kCase);
-    fb.frameRect(l.frame, kCaseEdge);
-    fb.frameRect(l.screen.inflated(2, 2), kCaseEdge, 2);
+    const gfx::Rect& f = l.frame;
+    const gfx::Rect& s = l.screen;
+    for (const gfx::Rect& band :
+         {gfx::Rect{f.left, f.top, f.right, s.top}, gfx::Rect{f.left, s.bottom, f.right, f.bottom},
+          gfx::Rect{f.left, s.top, s.left, s.bottom}, gfx::Rect{s.right, s.top, f.right, s.bottom}})
+        fb.fillRect(band, kCase);
+    fb.frameRect(f, kCaseEdge);
+    fb.frameRect(s.inflated(2, 2), kCaseEdge, 2);
 
     roundedKey(fb, l.reset, view.resetPressed);
     centredText(fb, fonts.text, l.reset, u"Reset", kLabel);
@@ -87,9 +92,9 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
     fb.fillRect(track.inflated(-1, 0), view.sharingClipboard ? kSwitchOn : kKeyPressed);
     fb.fillRect(track.inflated(0, -1), view.sharingClipboard ? kSwitchOn : kKeyPressed);
     const int knob = track.height();
-    const gfx::Rect knobRect = view.sharingClipboard
-                                   ? gfx::Rect{track.right - knob, track.top, track.right, track.bottom}
-                                   : gfx::Rect{track.left, track.top, track.left + knob, track.bottom};
+    const gfx::Rect knobRect =
+        view.sharingClipboard ? gfx::Rect{track.right - knob, track.top, track.right, track.bottom}
+                              : gfx::Rect{track.left, track.top, track.left + knob, track.bottom};
     fb.fillRect(knobRect.inflated(-2, -2), kLabel);
 
     for (int i = 0; i < 4; ++i) {

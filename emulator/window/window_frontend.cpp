@@ -104,8 +104,7 @@ class Frontend {
         return true;
     }
 
-    template <typename Input>
-    void deliver(Input&& input) {
+    template <typename Input> void deliver(Input&& input) {
         bridge_.beforeInput(device_);
         input();
         settle();
@@ -177,8 +176,10 @@ class Frontend {
             startMenu_.open(window::devicePrograms());
             return;
         }
-        const kernel::Window* active = kernel::kernel().windows.find(kernel::kernel().windows.active());
-        const dialog::DialogState* dlg = active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
+        const kernel::Window* active =
+            kernel::kernel().windows.find(kernel::kernel().windows.active());
+        const dialog::DialogState* dlg =
+            active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
         if (dlg != nullptr && dlg->doneButton && gfx::layoutNavigationBar(true).ok.contains(p)) {
             HWND target = active->handle;
             deliver([&] { PostMessageW(target, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); });

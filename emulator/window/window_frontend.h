@@ -10,9 +10,9 @@ namespace pocket {
 class Device;
 
 struct WindowOptions {
-    int scale = 2;                       // whole-pixel scaling of the screen, 2 to 6
-    bool hostClipboard = false;          // share the clipboard with the host from the start
-    std::filesystem::path registryFile;  // the device's hive, printed for the person
+    int scale = 2;                      // whole-pixel scaling of the screen, 2 to 6
+    bool hostClipboard = false;         // share the clipboard with the host from the start
+    std::filesystem::path registryFile; // the device's hive, printed for the person
 };
 
 // runWindow's results besides 0 (the person closed the window: a clean power-off follows when
