@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,8 +82,15 @@ struct Child {
         }
         (void)keepFd; // inherited as it is: opened without O_CLOEXEC
         std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            environment.emplace_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
+                return v.compare(0, key.size(), key) == 0;
+            });
+            if (!replaced)
+                environment.push_back(entry);
+        }
         environment.insert(environment.end(), env.begin(), env.end());
         std::vector<char*> argv, envp;
         for (const std::string& a : args)
@@ -278,8 +286,15 @@ class XvfbWindow : public ::testing::Test {
     }
 
     void startWindow() {
+        // Under AddressSanitizer the window process skips the leak check at exit: the display's
+        // system libraries (D-Bus, X) keep allocations to the end. The other suites check the
+        // device's own code for leaks.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") +
+                                        (asan != nullptr ? std::string(asan) + ":" : "") +
+                                        "detect_leaks=0";
         app_ = Child::spawn({POCKET_WINDOW_UNDER_TEST, "--host-clipboard"},
-                            {"DISPLAY=" + display_.name()});
+                            {"DISPLAY=" + display_.name(), asanOptions});
         ASSERT_GT(app_.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
         while ((window_ = findWindow(dpy_, "pocketsim")) == 0 &&
