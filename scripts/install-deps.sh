@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev
   libclang-rt-14-dev
-  mingw-w64 wine64 xvfb xauth
+  mingw-w64 wine64 xvfb xauth xdotool xclip libx11-dev
 )
 
 missing=()

@@ -169,9 +169,9 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
         error = std::string("cannot open the screen window: ") + SDL_GetError();
         return nullptr;
     }
-    // Whole-pixel scaling keeps the screen as sharp as the handheld's.
-    SDL_RenderSetLogicalSize(impl->renderer, width, height);
-    SDL_RenderSetIntegerScale(impl->renderer, SDL_TRUE);
+    // Whole-pixel scaling (nearest pixel, drawn at scale x scale) keeps the screen as sharp as
+    // the handheld's. No logical render size: SDL would then rescale mouse positions itself.
+    SDL_SetTextureScaleMode(impl->texture, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     return std::unique_ptr<SdlHost>(new SdlHost(std::move(impl)));
 }
@@ -197,7 +197,8 @@ void SdlHost::present() {
     SDL_UpdateTexture(impl_->texture, nullptr, fb.pixels().data(),
                       fb.width() * static_cast<int>(sizeof(gfx::Color)));
     SDL_RenderClear(impl_->renderer);
-    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+    const SDL_Rect target{0, 0, fb.width() * impl_->scale, fb.height() * impl_->scale};
+    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, &target);
     SDL_RenderPresent(impl_->renderer);
 }
 

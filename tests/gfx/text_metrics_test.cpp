@@ -171,8 +171,8 @@ TEST(FindFontFile, EnvironmentOverridesAndLoadReportsErrors) {
     else
         ::unsetenv("POCKET_FONT");
     if (!saved)
-        EXPECT_EQ(findFontFile(FontStyle::Regular).filename(), "DejaVuSans.ttf");
-    EXPECT_EQ(findFontFile(FontStyle::Bold).filename(), "DejaVuSans-Bold.ttf");
+        EXPECT_EQ(findFontFile(FontStyle::Regular).filename(), "DejaVuSansCondensed.ttf");
+    EXPECT_EQ(findFontFile(FontStyle::Bold).filename(), "DejaVuSansCondensed-Bold.ttf");
 }
 
 // Every emulated program's thread measures and draws with the same fonts: the glyph cache is

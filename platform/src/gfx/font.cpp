@@ -99,11 +99,16 @@ std::filesystem::path findFontFile(FontStyle style) {
     const char* var = style == FontStyle::Bold ? "POCKET_FONT_BOLD" : "POCKET_FONT";
     if (const char* env = std::getenv(var); env && *env)
         return env; // an explicit choice is used as given, so a wrong one is reported, not hidden
-    const char* name = style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir : kFontDirs) {
-        std::filesystem::path p = std::filesystem::path(dir) / name;
-        if (isRegularFile(p))
-            return p;
+    // The condensed face is about as wide as the handheld's own dialog font, so captions laid out
+    // in dialog units fit their buttons; the wide face is the fallback where it is missing.
+    const char* const names[2][2] = {{"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"},
+                                     {"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"}};
+    for (const char* name : names[style == FontStyle::Bold ? 1 : 0]) {
+        for (const char* dir : kFontDirs) {
+            std::filesystem::path p = std::filesystem::path(dir) / name;
+            if (isRegularFile(p))
+                return p;
+        }
     }
     return {};
 }

@@ -18,7 +18,8 @@ enum class FontStyle { Regular, Bold };
 inline constexpr int kDialogFontPixels = 11;
 
 // The font file for a style: $POCKET_FONT (regular) or $POCKET_FONT_BOLD (bold) when set, else
-// DejaVu Sans (fonts-dejavu-core) where the usual distributions put it. Empty when none exists.
+// DejaVu Sans Condensed (fonts-dejavu-core; else DejaVu Sans) where the usual distributions put
+// it. Empty when none exists.
 std::filesystem::path findFontFile(FontStyle style);
 
 class Font final : public TextMetrics {

@@ -292,14 +292,44 @@ void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
 
 // ---- Static text and pictures ----
 
+namespace {
+
+// Static text breaks its lines at CR, LF and CRLF alike, as the text drawing of the platform
+// does (an edit box breaks only at CRLF); each paragraph wraps on its own.
+std::vector<Line> staticTextLines(std::u16string_view text, bool wrap, int width,
+                                  const TextMetrics& metrics) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find_first_of(u"\r\n", start);
+        const std::size_t stop = end == std::u16string_view::npos ? text.size() : end;
+        const std::u16string_view paragraph = text.substr(start, stop - start);
+        if (wrap) {
+            for (Line line : wrapLines(paragraph, width, metrics)) {
+                line.start += start;
+                lines.push_back(line);
+            }
+        } else {
+            lines.push_back({start, paragraph.size(), 0});
+        }
+        if (end == std::u16string_view::npos)
+            break;
+        std::size_t breakLength = text.substr(end, 2) == u"\r\n" ? 2 : 1;
+        lines.back().hardBreakLength = breakLength;
+        start = end + breakLength;
+    }
+    return lines;
+}
+
+} // namespace
+
 void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& t) {
     if (t.rect.empty())
         return;
     fb.pushClip(t.rect);
     fb.fillRect(t.rect, kWindow);
     const std::u16string text = withoutMnemonics(t.text);
-    const std::vector<Line> lines =
-        t.wrap ? wrapLines(text, t.rect.width(), fonts.text) : splitHardLines(text);
+    const std::vector<Line> lines = staticTextLines(text, t.wrap, t.rect.width(), fonts.text);
     if (t.enabled)
         drawLines(fb, fonts.text, t.rect, text, lines, t.align, false, kWindowText);
     else

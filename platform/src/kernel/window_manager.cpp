@@ -150,7 +150,8 @@ RECT WindowManager::nonClientInsets(const Window& window) {
     if ((window.style & WS_CAPTION) == WS_CAPTION || (window.style & WS_BORDER) != 0) {
         frame = 1;
     }
-    if ((window.style & WS_DLGFRAME) != 0 || (window.exStyle & WS_EX_DLGMODALFRAME) != 0) {
+    // WS_CAPTION holds the WS_DLGFRAME bit: only a dialog frame without the border is thick.
+    if ((window.style & WS_CAPTION) == WS_DLGFRAME || (window.exStyle & WS_EX_DLGMODALFRAME) != 0) {
         frame = 2;
     }
     if ((window.exStyle & WS_EX_CLIENTEDGE) != 0) {

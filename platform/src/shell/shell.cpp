@@ -141,11 +141,12 @@ static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
                 }
                 open.erase(level + 1, open.end());
                 if (item.isPopup()) {
+                    // Beside the item, the two menus' frames overlapping by a pixel.
                     gfx::Rect itemRect = gfx::popupMenuItemRect(
                         toRect(wm.screenRect(*popup)), s->look, static_cast<size_t>(index),
                         gfx::standardFonts());
                     open.push_back(openPopup(owner, item.children,
-                                             POINT{itemRect.right - 4, itemRect.top}, false));
+                                             POINT{itemRect.right + 1, itemRect.top}, false));
                 } else if ((item.flags & (MF_GRAYED | MF_DISABLED)) == 0 && !item.isSeparator()) {
                     command = item.id;
                     done = true;

@@ -1,0 +1,274 @@
+// The renderer: walks the device's top-level windows back to front and draws each visible one
+// and its visible children with the standard look, then the shell's bars and open pop-up menus.
+// Leaves out window classes of programs (they show their background only) and owner drawing.
+#include "renderer/renderer.h"
+
+#include "controls/controls.h"
+#include "controls/edit_control.h"
+#include "dialog/dialog.h"
+#include "gfx/colors.h"
+#include "gfx/font.h"
+#include "gfx/look.h"
+#include "kernel/kernel.h"
+#include "resources/resources.h"
+#include "screen/png_io.h"
+#include "shell/shell.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pocket {
+
+namespace {
+
+using kernel::Window;
+using kernel::WindowManager;
+
+static_assert(gfx::kScreenWidth == kernel::screen::kWidth);
+static_assert(gfx::kScreenHeight == kernel::screen::kHeight);
+static_assert(gfx::kNavigationBarHeight == kernel::screen::kNavBarHeight);
+static_assert(gfx::kMenuBarHeight == kernel::screen::kMenuBarHeight);
+static_assert(gfx::kCaptionHeight == kernel::screen::kCaptionHeight);
+
+gfx::Rect toRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+bool hasClass(const Window& w, std::u16string_view name) {
+    return w.windowClass != nullptr && w.windowClass->name == name;
+}
+
+bool isMenuBar(const Window& w) {
+    return shell::menuBarOf(w) != nullptr || hasClass(w, u"menu_worker");
+}
+
+bool isPopupMenu(const Window& w) {
+    return shell::popupMenuOf(w) != nullptr || hasClass(w, u"pocket_popup_menu");
+}
+
+// Enabled when it and every parent up to its top-level window are.
+bool enabledInTree(const WindowManager& wm, const Window& w) {
+    for (const Window* p = &w; p != nullptr; p = p->isChild() ? wm.find(p->parent) : nullptr) {
+        if (!p->enabled())
+            return false;
+    }
+    return true;
+}
+
+class ScreenPainter {
+  public:
+    explicit ScreenPainter(gfx::Framebuffer& fb)
+        : fb_(fb), fonts_(gfx::standardFonts()), wm_(kernel::kernel().windows) {}
+
+    void paint() {
+        fb_.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
+        const std::vector<HWND> order = wm_.topLevel(); // front first
+        std::vector<const Window*> menus;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const Window* w = wm_.find(*it);
+            if (w == nullptr || !w->visible() || isMenuBar(*w))
+                continue;
+            if (isPopupMenu(*w)) {
+                menus.push_back(w);
+                continue;
+            }
+            paintTopLevel(*w);
+        }
+        paintNavigationBar();
+        paintMenuBarStrip();
+        for (const Window* m : menus)
+            paintPopupMenu(*m);
+    }
+
+  private:
+    gfx::Framebuffer& fb_;
+    const gfx::Fonts& fonts_;
+    const WindowManager& wm_;
+
+    void paintTopLevel(const Window& w) {
+        const gfx::Rect rect = toRect(wm_.screenRect(w));
+        const RECT insets = WindowManager::nonClientInsets(w);
+        fb_.pushClip(rect);
+        if ((w.style & WS_CAPTION) == WS_CAPTION) {
+            // Frame rings beyond the look's own one, then the look's caption and frame.
+            const int extra = std::max(0, static_cast<int>(insets.left) - gfx::kFrameWidth);
+            if (extra > 0)
+                fb_.frameRect(rect, gfx::colors::kBlack, extra);
+            gfx::CaptionFrame frame;
+            frame.rect = rect.inflated(-extra, -extra);
+            frame.title = w.text;
+            frame.active = wm_.active() == w.handle;
+            frame.hasCloseBox = (w.style & WS_SYSMENU) != 0;
+            gfx::drawCaptionFrame(fb_, fonts_, frame);
+        } else {
+            if (insets.left > 0)
+                fb_.frameRect(rect, gfx::colors::kBlack, insets.left);
+            fb_.fillRect(toRect(wm_.clientRectOnScreen(w)), gfx::colors::kWindow);
+        }
+        paintChildren(w);
+        fb_.popClip();
+    }
+
+    void paintChildren(const Window& parent) {
+        fb_.pushClip(toRect(wm_.clientRectOnScreen(parent)));
+        // Children are listed front first.
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            const Window* child = wm_.find(*it);
+            if (child == nullptr || !child->visible())
+                continue;
+            paintControl(*child);
+            if (!child->children.empty())
+                paintChildren(*child);
+        }
+        fb_.popClip();
+    }
+
+    void paintControl(const Window& w) {
+        if (const auto* edit = controls::editOf(w))
+            paintEdit(w, *edit);
+        else if (hasClass(w, u"Button"))
+            paintButton(w);
+        else if (hasClass(w, u"Static"))
+            paintStatic(w);
+        else if (dialog::dialogOf(w.handle) != nullptr || hasClass(w, u"#32770"))
+            paintTopLevel(w); // a child dialog (DS_CONTROL) draws like a window of its own
+        else
+            fb_.fillRect(toRect(wm_.clientRectOnScreen(w)), gfx::colors::kWindow);
+    }
+
+    void paintButton(const Window& w) {
+        const controls::ButtonState* state = controls::buttonOf(w);
+        const DWORD type = w.style & BS_TYPEMASK;
+        const dialog::DialogState* owner = dialog::dialogOf(w.parent);
+        gfx::PushButton b;
+        b.rect = toRect(wm_.screenRect(w));
+        b.caption = w.text;
+        b.multiLine = (w.style & BS_MULTILINE) != 0;
+        b.pressed = state != nullptr && state->pressed;
+        b.focused = state != nullptr && state->focused;
+        // The default button shows its dark frame unless another push button has the focus.
+        const bool isDefaultButton = owner != nullptr
+                                         ? owner->hasDefault && owner->defaultId == w.id
+                                         : type == BS_DEFPUSHBUTTON;
+        b.isDefault = isDefaultButton && !anotherButtonFocused(w);
+        b.enabled = enabledInTree(wm_, w);
+        gfx::drawPushButton(fb_, fonts_, b);
+    }
+
+    bool anotherButtonFocused(const Window& button) const {
+        const Window* focus = wm_.find(wm_.focus());
+        if (focus == nullptr || focus == &button || focus->parent != button.parent)
+            return false;
+        const controls::ButtonState* state = controls::buttonOf(*focus);
+        return state != nullptr && state->focused;
+    }
+
+    void paintStatic(const Window& w) {
+        const gfx::Rect rect = toRect(wm_.screenRect(w));
+        const DWORD type = w.style & SS_TYPEMASK;
+        if (type == SS_BITMAP) {
+            const controls::StaticState* state = controls::staticOf(w);
+            const resources::Bitmap* bitmap =
+                state != nullptr ? resources::bitmapPixels(state->bitmap) : nullptr;
+            if (bitmap == nullptr || bitmap->width <= 0 || bitmap->height <= 0)
+                return;
+            gfx::BitmapView view{bitmap->width, bitmap->height, bitmap->width, bitmap->pixels};
+            gfx::drawBitmap(fb_, rect, view);
+            return;
+        }
+        gfx::StaticText t;
+        t.rect = rect;
+        t.text = w.text;
+        t.align = type == SS_CENTER  ? gfx::Align::Center
+                  : type == SS_RIGHT ? gfx::Align::Right
+                                     : gfx::Align::Left;
+        t.wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+        t.enabled = enabledInTree(wm_, w);
+        gfx::drawStaticText(fb_, fonts_, t);
+    }
+
+    void paintEdit(const Window& w, const controls::EditControlState& state) {
+        const edit::EditState& m = state.model;
+        std::vector<gfx::Line> lines;
+        for (const edit::VisualLine& v : edit::layout(m)) {
+            const std::size_t hardBreak = v.wrapped ? 0 : v.next - v.end;
+            lines.push_back({v.start, v.end - v.start, hardBreak});
+        }
+        if (lines.empty())
+            lines.push_back({0, 0, 0});
+        const edit::Selection sel = edit::getSel(m);
+        gfx::EditBox e;
+        e.rect = toRect(wm_.screenRect(w));
+        e.text = m.text;
+        e.lines = lines;
+        e.firstLine = m.firstVisibleLine;
+        e.selStart = sel.start;
+        e.selEnd = sel.end;
+        e.caret = m.caret;
+        e.focused = state.focused;
+        e.readOnly = m.readOnly;
+        e.rightAligned = m.align == edit::Align::Right;
+        e.border = (w.style & WS_BORDER) != 0;
+        e.clientEdge = (w.exStyle & WS_EX_CLIENTEDGE) != 0;
+        e.enabled = enabledInTree(wm_, w);
+        e.vscroll = (w.style & WS_VSCROLL) != 0;
+        const gfx::EditLayout layout = controls::editLayout(w);
+        e.scroll.min = 0;
+        e.scroll.max = static_cast<int>(lines.size()) - 1;
+        e.scroll.page = std::max(1, layout.visibleLines);
+        e.scroll.pos = static_cast<int>(m.firstVisibleLine);
+        e.scroll.enabled = e.enabled;
+        gfx::drawEditBox(fb_, fonts_, e);
+    }
+
+    void paintNavigationBar() {
+        const Window* active = wm_.find(wm_.active());
+        const dialog::DialogState* dlg =
+            active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
+        gfx::NavigationBar nav;
+        nav.title = active != nullptr ? std::u16string_view(active->text) : std::u16string_view();
+        nav.showOk = dlg != nullptr && dlg->doneButton;
+        gfx::drawNavigationBar(fb_, fonts_, nav);
+    }
+
+    void paintMenuBarStrip() {
+        const Window* bar = shell::visibleMenuBar();
+        const shell::MenuBarState* state = bar != nullptr ? shell::menuBarOf(*bar) : nullptr;
+        std::vector<gfx::MenuBarButton> buttons;
+        if (state != nullptr) {
+            for (const shell::MenuBarButton& b : state->buttons)
+                buttons.push_back({b.caption, b.enabled});
+        }
+        gfx::MenuBarStrip strip;
+        strip.buttons = buttons;
+        strip.pressed = state != nullptr ? state->pressed : -1;
+        gfx::drawMenuBarStrip(fb_, fonts_, strip);
+    }
+
+    void paintPopupMenu(const Window& w) {
+        const shell::PopupMenuState* state = shell::popupMenuOf(w);
+        if (state == nullptr)
+            return;
+        gfx::PopupMenu menu;
+        menu.rect = toRect(wm_.screenRect(w));
+        menu.items = state->look;
+        menu.highlighted = state->highlighted;
+        gfx::drawPopupMenu(fb_, fonts_, menu);
+    }
+};
+
+} // namespace
+
+void renderScreen(gfx::Framebuffer& fb) {
+    if (fb.width() != gfx::kScreenWidth || fb.height() != gfx::kScreenHeight)
+        fb = gfx::Framebuffer(gfx::kScreenWidth, gfx::kScreenHeight);
+    ScreenPainter(fb).paint();
+}
+
+bool writeScreenshot(const std::filesystem::path& file, std::string& error) {
+    gfx::Framebuffer fb(gfx::kScreenWidth, gfx::kScreenHeight);
+    renderScreen(fb);
+    return screen::writePng(file, fb, error);
+}
+
+} // namespace pocket

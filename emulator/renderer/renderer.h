@@ -1,0 +1,20 @@
+// The device's screen drawn from its window state: the navigation bar, every visible window back
+// to front, the menu bar strip and open pop-up menus; and a screenshot of it as a PNG file.
+// Called by the outside world while the device is idle; nothing here changes device state.
+#pragma once
+
+#include "gfx/framebuffer.h"
+
+#include <filesystem>
+#include <string>
+
+namespace pocket {
+
+// Draws the whole screen (240 x 320) of the booted device into fb, resizing fb when needed.
+void renderScreen(gfx::Framebuffer& fb);
+
+// The screen as renderScreen draws it, written as a PNG. False with `error` naming the file when
+// it cannot be written.
+bool writeScreenshot(const std::filesystem::path& file, std::string& error);
+
+} // namespace pocket

@@ -1,0 +1,125 @@
+// The handheld's body: a dark case, the screen inset in it, four round-cornered hardware buttons
+// below with their holders' names, and the reset button and clipboard switch above.
+#include "window/frame.h"
+
+#include "gfx/colors.h"
+#include "gfx/font.h"
+#include "gfx/look.h"
+
+namespace pocket::window {
+
+namespace {
+
+constexpr gfx::Color kCase = gfx::rgb(52, 56, 64);
+constexpr gfx::Color kCaseEdge = gfx::rgb(28, 30, 36);
+constexpr gfx::Color kKey = gfx::rgb(96, 102, 116);
+constexpr gfx::Color kKeyPressed = gfx::rgb(64, 68, 78);
+constexpr gfx::Color kKeyEdge = gfx::rgb(150, 156, 170);
+constexpr gfx::Color kLabel = gfx::rgb(220, 224, 232);
+constexpr gfx::Color kDimLabel = gfx::rgb(150, 156, 170);
+constexpr gfx::Color kSwitchOn = gfx::rgb(64, 176, 96);
+
+constexpr int kSide = 14;
+constexpr int kTop = 34;
+constexpr int kButtonsTop = kTop + gfx::kScreenHeight + 10;
+constexpr int kButtonHeight = 28;
+constexpr int kHolderTop = kButtonsTop + kButtonHeight + 3;
+constexpr int kHolderHeight = 14;
+constexpr int kBottom = kHolderTop + kHolderHeight + 6;
+
+FrameLayout makeLayout() {
+    FrameLayout l;
+    l.frame = {0, 0, gfx::kScreenWidth + 2 * kSide, kBottom};
+    l.screen = gfx::Rect::fromSize(kSide, kTop, gfx::kScreenWidth, gfx::kScreenHeight);
+    l.reset = gfx::Rect::fromSize(kSide, 7, 50, 20);
+    l.clipboardSwitch = {l.screen.right - 132, 7, l.screen.right, 27};
+    const int slot = gfx::kScreenWidth / 4;
+    for (int i = 0; i < 4; ++i) {
+        const int left = kSide + i * slot;
+        l.appButtons[i] = gfx::Rect::fromSize(left + 6, kButtonsTop, slot - 12, kButtonHeight);
+        l.holders[i] = gfx::Rect::fromSize(left, kHolderTop, slot, kHolderHeight);
+    }
+    return l;
+}
+
+void roundedKey(gfx::Framebuffer& fb, const gfx::Rect& r, bool pressed) {
+    fb.fillRect(r.inflated(-1, 0), pressed ? kKeyPressed : kKey);
+    fb.fillRect(r.inflated(0, -1), pressed ? kKeyPressed : kKey);
+    fb.hline(r.left + 1, r.right - 1, pressed ? r.bottom - 1 : r.top, kKeyEdge);
+}
+
+void centredText(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r,
+                 std::u16string_view text, gfx::Color color) {
+    fb.pushClip(r);
+    const int x = r.left + (r.width() - font.width(text)) / 2;
+    font.drawText(fb, x, r.top + (r.height() - font.lineHeight()) / 2, text, color);
+    fb.popClip();
+}
+
+} // namespace
+
+const FrameLayout& frameLayout() {
+    static const FrameLayout layout = makeLayout();
+    return layout;
+}
+
+void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
+    const FrameLayout& l = frameLayout();
+    const gfx::Fonts& fonts = gfx::standardFonts();
+    const gfx::Rect& f = l.frame;
+    const gfx::Rect& s = l.screen;
+    for (const gfx::Rect& band :
+         {gfx::Rect{f.left, f.top, f.right, s.top}, gfx::Rect{f.left, s.bottom, f.right, f.bottom},
+          gfx::Rect{f.left, s.top, s.left, s.bottom}, gfx::Rect{s.right, s.top, f.right, s.bottom}})
+        fb.fillRect(band, kCase);
+    fb.frameRect(f, kCaseEdge);
+    fb.frameRect(s.inflated(2, 2), kCaseEdge, 2);
+
+    roundedKey(fb, l.reset, view.resetPressed);
+    centredText(fb, fonts.text, l.reset, u"Reset", kLabel);
+
+    // The switch: a label, then a track with its knob on the side that is set.
+    const gfx::Rect track = {l.clipboardSwitch.right - 30, l.clipboardSwitch.top + 3,
+                             l.clipboardSwitch.right, l.clipboardSwitch.bottom - 3};
+    const gfx::Rect label = {l.clipboardSwitch.left, l.clipboardSwitch.top, track.left - 4,
+                             l.clipboardSwitch.bottom};
+    fb.pushClip(label);
+    const std::u16string_view caption = u"Host clipboard";
+    fonts.text.drawText(fb, label.right - fonts.text.width(caption),
+                        label.top + (label.height() - fonts.text.lineHeight()) / 2, caption,
+                        view.sharingClipboard ? kLabel : kDimLabel);
+    fb.popClip();
+    fb.fillRect(track.inflated(-1, 0), view.sharingClipboard ? kSwitchOn : kKeyPressed);
+    fb.fillRect(track.inflated(0, -1), view.sharingClipboard ? kSwitchOn : kKeyPressed);
+    const int knob = track.height();
+    const gfx::Rect knobRect =
+        view.sharingClipboard ? gfx::Rect{track.right - knob, track.top, track.right, track.bottom}
+                              : gfx::Rect{track.left, track.top, track.left + knob, track.bottom};
+    fb.fillRect(knobRect.inflated(-2, -2), kLabel);
+
+    for (int i = 0; i < 4; ++i) {
+        roundedKey(fb, l.appButtons[i], view.pressedButton == i + 1);
+        const std::u16string number = u"App " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+        centredText(fb, fonts.text, l.appButtons[i], number, kLabel);
+        const std::u16string& holder = view.holders[i];
+        centredText(fb, fonts.text, l.holders[i], holder.empty() ? u"-" : holder,
+                    holder.empty() ? kDimLabel : kLabel);
+    }
+}
+
+FrameHit hitFrame(gfx::Point p) {
+    const FrameLayout& l = frameLayout();
+    if (l.screen.contains(p))
+        return {FramePart::Screen, 0};
+    if (l.reset.contains(p))
+        return {FramePart::Reset, 0};
+    if (l.clipboardSwitch.contains(p))
+        return {FramePart::ClipboardSwitch, 0};
+    for (int i = 0; i < 4; ++i) {
+        if (l.appButtons[i].contains(p))
+            return {FramePart::AppButton, i + 1};
+    }
+    return {};
+}
+
+} // namespace pocket::window

@@ -1,0 +1,44 @@
+// The handheld's body drawn around its screen in the desktop window: the four hardware
+// application buttons with who holds each, the soft-reset button and the clipboard-sharing
+// switch; where each part is, for the pen. The screen's own pixels are the renderer's.
+#pragma once
+
+#include "gfx/framebuffer.h"
+
+#include <array>
+#include <string>
+
+namespace pocket::window {
+
+// Everything in frame pixels (the window's pixels before scaling).
+struct FrameLayout {
+    gfx::Rect frame;                     // the whole body
+    gfx::Rect screen;                    // where the device's 240 x 320 screen goes
+    gfx::Rect reset;                     // the soft-reset button
+    gfx::Rect clipboardSwitch;           // the sharing switch, its label included
+    std::array<gfx::Rect, 4> appButtons; // hardware buttons 1 to 4
+    std::array<gfx::Rect, 4> holders;    // the status under each: who holds it
+};
+
+const FrameLayout& frameLayout();
+
+// What the body shows.
+struct FrameView {
+    bool sharingClipboard = false;
+    std::array<std::u16string, 4> holders; // program names; empty: nobody
+    int pressedButton = 0;                 // 1 to 4 while the pen holds it, else 0
+    bool resetPressed = false;
+};
+
+// Draws the body, leaving the screen's rectangle untouched.
+void drawFrame(gfx::Framebuffer& fb, const FrameView& view);
+
+// What the pen is on.
+enum class FramePart { None, Screen, Reset, ClipboardSwitch, AppButton };
+struct FrameHit {
+    FramePart part = FramePart::None;
+    int button = 0; // 1 to 4 for AppButton
+};
+FrameHit hitFrame(gfx::Point p);
+
+} // namespace pocket::window

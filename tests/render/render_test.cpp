@@ -1,0 +1,109 @@
+// The renderer against golden images of stashpoint's screens as a person sees them: the pad at
+// start, with text typed and selected, the Tools menu and its Pop 'n Swap submenu open, the Edit
+// View and About. Each state is reached by taps and keys where the screen shows the controls.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "renderer/renderer.h"
+#include "screen/golden.h"
+#include "screen/png_io.h"
+#include "stashpoint_steps.h"
+
+#include "../../device/res/resource.h"
+
+namespace {
+
+using namespace pocket;
+using namespace pocket::testing;
+
+struct ScreenCase {
+    const char* name;
+    std::function<void(Device&)> steps; // from the pad just shown
+};
+
+void openTools(Device& device) {
+    tapAt(device, menuBarButtonCentre(0));
+}
+
+const ScreenCase kScreens[] = {
+    {"PadAtStart", [](Device&) {}},
+    {"PadWithTextTypedAndSelected",
+     [](Device& device) {
+         tapAt(device, controlCentre(u"Stashpoint", IDC_SLOTTEXT));
+         pressKey(device, VK_END);
+         typeText(device, u" and a second sentence that wraps");
+         device.keyDown(VK_SHIFT);
+         device.waitIdle();
+         for (int i = 0; i < 6; ++i)
+             pressKey(device, VK_LEFT);
+         device.keyUp(VK_SHIFT);
+         device.waitIdle();
+     }},
+    {"ToolsMenuOpen", openTools},
+    {"PopNSwapSubmenuOpen",
+     [](Device& device) {
+         openTools(device);
+         tapAt(device, menuItemCentre(u"Pop 'n Swap"));
+     }},
+    {"EditView",
+     [](Device& device) { tapAt(device, controlCentre(u"Stashpoint", IDC_PAD_EDITVIEW)); }},
+    {"About",
+     [](Device& device) {
+         openTools(device);
+         tapAt(device, menuItemCentre(u"About"));
+     }},
+};
+
+// gtest prints the case by its name.
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StashpointScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(StashpointScreen, MatchesGolden) {
+    const ScreenCase& c = GetParam();
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint")) << c.name;
+    ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
+    ASSERT_NE(visibleTopLevel(u"Stashpoint"), nullptr) << c.name << ": no pad";
+    c.steps(device);
+    ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
+
+    gfx::Framebuffer fb;
+    renderScreen(fb);
+    const screen::GoldenResult r = screen::compareWithGolden(
+        fb, std::string(POCKET_GOLDEN_DIR) + "/StashpointScreen_" + c.name + ".png");
+    EXPECT_TRUE(r.matches) << c.name << ": " << r.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StashpointScreen, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screenshot command writes what renderScreen draws.
+TEST(Screenshot, WritesTheRenderedScreen) {
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "render_screenshot_test.png";
+    std::string error;
+    ASSERT_TRUE(writeScreenshot(file, error)) << error;
+    std::optional<gfx::Framebuffer> back = screen::readPng(file, error);
+    ASSERT_TRUE(back) << error;
+    gfx::Framebuffer drawn;
+    renderScreen(drawn);
+    EXPECT_TRUE(back->samePixels(drawn));
+    std::filesystem::remove(file);
+}
+
+TEST(Screenshot, ReportsAFileThatCannotBeWritten) {
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    std::string error;
+    EXPECT_FALSE(writeScreenshot("/nonexistent-folder/screen.png", error));
+    EXPECT_NE(error.find("nonexistent-folder"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// The real window on a virtual display: pocketsim's window process (window_under_test) under
+// Xvfb, driven as a person would with xdotool, the host clipboard set and read with xclip, and
+// its screen area, unscaled, compared exactly with the renderer's picture of the same state on a
+// device in this process that gets the same input. Skips when Xvfb, xdotool or xclip is missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../render/stashpoint_steps.h"
+#include "../../device/res/resource.h"
+#include "renderer/renderer.h"
+#include "screen/png_io.h"
+#include "window/frame.h"
+#include "window/host_clipboard.h"
+#include "window/window_frontend.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace pocket;
+using namespace pocket::testing;
+
+constexpr int kScale = 2; // window_under_test's default
+constexpr auto kBudget = std::chrono::seconds(30);
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        const std::filesystem::path p =
+            std::filesystem::path(dirs.substr(start, end - start)) / name;
+        if (::access(p.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A child process with the given environment additions and, optionally, pipes on its standard
+// input and output.
+struct Child {
+    pid_t pid = -1;
+    int stdinFd = -1;
+    int stdoutFd = -1;
+
+    static Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       bool pipeIn = false, bool pipeOut = false, int keepFd = -1) {
+        Child c;
+        int in[2] = {-1, -1}, out[2] = {-1, -1};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (pipeIn && ::pipe2(in, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+            c.stdinFd = in[1];
+        }
+        if (pipeOut && ::pipe2(out, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            c.stdoutFd = out[0];
+        }
+        (void)keepFd; // inherited as it is: opened without O_CLOEXEC
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
+                return v.compare(0, key.size(), key) == 0;
+            });
+            if (!replaced)
+                environment.push_back(entry);
+        }
+        environment.insert(environment.end(), env.begin(), env.end());
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            c.pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (in[0] >= 0)
+            ::close(in[0]);
+        if (out[1] >= 0)
+            ::close(out[1]);
+        return c;
+    }
+
+    int wait() {
+        int status = 0;
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid)
+            return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+int run(const std::vector<std::string>& args, const std::string& display) {
+    return Child::spawn(args, {"DISPLAY=" + display}).wait();
+}
+
+void setHostClipboard(const std::string& display, const std::string& text) {
+    Child xclip =
+        Child::spawn({"xclip", "-selection", "clipboard", "-i"}, {"DISPLAY=" + display}, true);
+    ASSERT_GT(xclip.pid, 0);
+    ASSERT_EQ(::write(xclip.stdinFd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(xclip.stdinFd);
+    ASSERT_EQ(xclip.wait(), 0);
+}
+
+std::string hostClipboard(const std::string& display) {
+    Child xclip = Child::spawn({"xclip", "-selection", "clipboard", "-o"}, {"DISPLAY=" + display},
+                               false, true);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(xclip.stdoutFd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(xclip.stdoutFd);
+    xclip.wait();
+    return out;
+}
+
+// An Xvfb server on a display it picks itself.
+class VirtualDisplay {
+  public:
+    bool start() {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        server_ = Child::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                "900x1000x24", "-nolisten", "tcp"},
+                               {}, false, false, fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        ::close(fds[0]);
+        if (server_.pid <= 0 || number.empty())
+            return false;
+        name_ = ":" + number;
+        return true;
+    }
+    ~VirtualDisplay() {
+        if (server_.pid > 0) {
+            ::kill(server_.pid, SIGTERM);
+            server_.wait();
+        }
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    Child server_;
+    std::string name_;
+};
+
+Window findWindow(Display* dpy, const char* title) {
+    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attrs;
+        if (XFetchName(dpy, children[i], &name) && name != nullptr) {
+            if (std::string(name) == title && XGetWindowAttributes(dpy, children[i], &attrs) &&
+                attrs.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The window's screen area, one device pixel per scaled block; none when a block is not of one
+// colour (the scaling would not be crisp).
+std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string& why) {
+    const gfx::Rect s = window::frameLayout().screen;
+    XImage* image = XGetImage(dpy, w, s.left * kScale, s.top * kScale, s.width() * kScale,
+                              s.height() * kScale, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        why = "the window cannot be read";
+        return std::nullopt;
+    }
+    gfx::Framebuffer fb(s.width(), s.height());
+    std::optional<gfx::Framebuffer> result = fb;
+    for (int y = 0; y < s.height() && result; ++y) {
+        for (int x = 0; x < s.width(); ++x) {
+            const unsigned long first = XGetPixel(image, x * kScale, y * kScale);
+            for (int k = 0; k < kScale * kScale; ++k) {
+                if (XGetPixel(image, x * kScale + k % kScale, y * kScale + k / kScale) != first) {
+                    why = "the pixel at " + std::to_string(x) + "," + std::to_string(y) +
+                          " is not scaled crisply";
+                    result.reset();
+                    break;
+                }
+            }
+            if (!result)
+                break;
+            result->setPixel(x, y, 0xFF000000u | (first & 0xFFFFFFu));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+// Waits until the window shows `expected`, within the budget. On failure writes both pictures.
+::testing::AssertionResult windowShows(Display* dpy, Window w, const gfx::Framebuffer& expected,
+                                       const std::string& step) {
+    const auto deadline = std::chrono::steady_clock::now() + kBudget;
+    std::string why;
+    std::optional<gfx::Framebuffer> shown;
+    do {
+        shown = windowScreen(dpy, w, why);
+        if (shown && shown->samePixels(expected))
+            return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the other process draws
+    } while (std::chrono::steady_clock::now() < deadline);
+    const std::filesystem::path dir = ::testing::TempDir();
+    std::string error;
+    screen::writePng(dir / ("window-" + step + "-expected.png"), expected, error);
+    if (shown)
+        screen::writePng(dir / ("window-" + step + "-shown.png"), *shown, error);
+    return ::testing::AssertionFailure()
+           << step << ": the window's screen never matched the renderer's picture"
+           << (why.empty() ? "" : " (" + why + ")") << "; pictures in " << dir;
+}
+
+gfx::Framebuffer rendered() {
+    gfx::Framebuffer fb;
+    renderScreen(fb);
+    return fb;
+}
+
+// Where a screen point is in the window, in the middle of its scaled block.
+std::pair<int, int> inWindow(gfx::Point p) {
+    const gfx::Rect s = window::frameLayout().screen;
+    return {(s.left + p.x) * kScale + kScale / 2, (s.top + p.y) * kScale + kScale / 2};
+}
+
+class XvfbWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
+            if (!onPath(tool))
+                GTEST_SKIP() << tool << " is not installed (apt packages xvfb, xdotool, xclip)";
+        }
+        if (!display_.start())
+            GTEST_SKIP() << "Xvfb did not start";
+        dpy_ = XOpenDisplay(display_.name().c_str());
+        ASSERT_NE(dpy_, nullptr) << display_.name();
+    }
+    void TearDown() override {
+        if (app_.pid > 0) {
+            ::kill(app_.pid, SIGKILL);
+            app_.wait();
+        }
+        if (dpy_ != nullptr)
+            XCloseDisplay(dpy_);
+    }
+
+    void startWindow() {
+        // Under AddressSanitizer the window process skips the leak check at exit: the display's
+        // system libraries (D-Bus, X) keep allocations to the end. The other suites check the
+        // device's own code for leaks.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") +
+                                        (asan != nullptr ? std::string(asan) + ":" : "") +
+                                        "detect_leaks=0";
+        app_ = Child::spawn({POCKET_WINDOW_UNDER_TEST, "--host-clipboard"},
+                            {"DISPLAY=" + display_.name(), asanOptions});
+        ASSERT_GT(app_.pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + kBudget;
+        while ((window_ = findWindow(dpy_, "pocketsim")) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(window_, 0u) << "no pocketsim window appeared";
+        ASSERT_EQ(
+            run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}, display_.name()), 0);
+    }
+
+    void click(gfx::Point screenPoint) {
+        const auto [x, y] = inWindow(screenPoint);
+        ASSERT_EQ(run({"xdotool", "mousemove", "--window", std::to_string(window_),
+                       std::to_string(x), std::to_string(y), "click", "1"},
+                      display_.name()),
+                  0);
+    }
+
+    // The window manager's close: WM_DELETE_WINDOW.
+    void closeWindow() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window_;
+        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, window_, False, NoEventMask, &e);
+        XFlush(dpy_);
+    }
+
+    VirtualDisplay display_;
+    Display* dpy_ = nullptr;
+    Child app_;
+    Window window_ = 0;
+};
+
+TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer) {
+    // The same device in this process gets the same input and draws the expected pictures.
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+
+    setHostClipboard(display_.name(), "From the host\nline two");
+    startWindow();
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "start"));
+
+    // "Paste " brings in the host's text, its LF turned into the device's CRLF.
+    const gfx::Point paste = controlCentre(u"Stashpoint", IDC_PAD_PASTE);
+    click(paste);
+    device.setClipboard(u"From the host\r\nline two");
+    tapAt(device, paste);
+    WCHAR text[64] = {};
+    GetDlgItemTextW(visibleTopLevel(u"Stashpoint")->handle, IDC_SLOTTEXT, text, 64);
+    ASSERT_EQ(std::u16string(text), u"From the host\r\nline two");
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "paste"));
+
+    // F1 is hardware button 1, which stashpoint holds: its host window comes to the front.
+    ASSERT_EQ(run({"xdotool", "key", "--window", std::to_string(window_), "F1"}, display_.name()),
+              0);
+    device.pressAppButton(1);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "button1"));
+
+    // Typed text goes in once; "Copy" puts the slot on the host's clipboard with LF breaks.
+    const gfx::Point box = controlCentre(u"Stashpoint", IDC_SLOTTEXT);
+    const gfx::Point copy = controlCentre(u"Stashpoint", IDC_PAD_COPY);
+    click(box);
+    tapAt(device, box);
+    ASSERT_EQ(run({"xdotool", "type", "--window", std::to_string(window_), "Zy"}, display_.name()),
+              0);
+    typeText(device, u"Zy");
+    click(copy);
+    tapAt(device, copy);
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "copy"));
+    const std::optional<std::u16string> copied = device.clipboard();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find(u"Zy"), std::u16string::npos);
+    EXPECT_EQ(hostClipboard(display_.name()), window::deviceToHost(*copied));
+
+    // Closing the window is a clean power-off.
+    closeWindow();
+    EXPECT_EQ(app_.wait(), 0);
+}
+
+TEST(WindowWithoutDisplay, SaysSoWithItsOwnResult) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keepDisplay = display != nullptr ? display : "";
+    const std::string keepWayland = wayland != nullptr ? wayland : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    EXPECT_EQ(runWindow(device, WindowOptions{}), kWindowNoDisplay);
+    if (display != nullptr)
+        ::setenv("DISPLAY", keepDisplay.c_str(), 1);
+    if (wayland != nullptr)
+        ::setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
+}
+
+} // namespace
