@@ -14,13 +14,7 @@
 #include "registry/text.h"
 #include "shell/shell.h"
 
-#if defined(POCKET_HAVE_RENDERER) && __has_include("renderer/renderer.h")
 #include "renderer/renderer.h"
-#define POCKET_SCREENSHOTS 1
-#elif defined(POCKET_HAVE_RENDERER) && __has_include("renderer.h")
-#include "renderer.h"
-#define POCKET_SCREENSHOTS 1
-#endif
 
 namespace pocket::driver {
 
@@ -666,15 +660,11 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const Screenshot& c) {
-#ifdef POCKET_SCREENSHOTS
         std::string error;
-        if (!render::writeScreenshot(std::filesystem::path(c.file), error)) {
+        if (!pocket::writeScreenshot(std::filesystem::path(c.file), error)) {
             return fail("the screenshot could not be written: " + error);
         }
         return ok("wrote " + c.file);
-#else
-        return fail("this build has no renderer, so it cannot write " + c.file);
-#endif
     }
 
     StepResult operator()(const Wait&) {

@@ -18,9 +18,7 @@
 #include "pocket/device.h"
 #include "script_parser.h"
 
-#ifdef POCKET_HAVE_WINDOW
-#include "window_frontend.h"
-#endif
+#include "window/window_frontend.h"
 
 namespace fs = std::filesystem;
 using pocket::sim::Options;
@@ -140,26 +138,22 @@ int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
 }
 
 int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
-#ifdef POCKET_HAVE_WINDOW
+    std::filesystem::path hive = deviceOptions.registryFile;
     pocket::Device device(std::move(deviceOptions));
     if (!startStashpoint(device)) {
         return kFailed;
     }
-    pocket::window::WindowOptions windowOptions;
+    pocket::WindowOptions windowOptions;
     windowOptions.scale = o.scale;
     windowOptions.hostClipboard = o.hostClipboard;
-    int result = pocket::window::runWindow(device, windowOptions);
-    if (result == 3) {
+    windowOptions.registryFile = hive;
+    int result = pocket::runWindow(device, windowOptions);
+    if (result == pocket::kWindowNoDisplay) {
         std::fprintf(stderr, "pocketsim: there is no display to open a window on; run a scenario "
                              "with --script FILE or type commands with --console instead\n");
         return kCannotRun;
     }
     return result;
-#else
-    (void)o;
-    (void)deviceOptions;
-    return kCannotRun;
-#endif
 }
 
 } // namespace

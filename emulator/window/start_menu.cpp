@@ -7,22 +7,22 @@
 #include "kernel/kernel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace pocket::window {
 
 namespace {
 
-// Friendlier labels for the device's own programs.
-std::u16string labelFor(std::u16string_view program) {
-    std::u16string lower;
-    for (char16_t c : program)
-        lower.push_back(c < 0x80 ? static_cast<char16_t>(std::tolower(c)) : c);
-    if (lower == u"peghelp" || lower == u"peghelp.exe")
-        return u"Help";
-    return std::u16string(program);
-}
+// The Start menu's shortcuts: the device's own programs, in the order the menu shows them.
+// Test programs that live beside them in the programs folder have none.
+struct Shortcut {
+    const char16_t* program;
+    const char16_t* label;
+};
+constexpr Shortcut kShortcuts[] = {
+    {u"stashpoint", u"Stashpoint"},
+    {u"PegHelp", u"Help"},
+};
 
 std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
     std::vector<gfx::MenuItem> items;
@@ -39,20 +39,13 @@ std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
 std::vector<StartEntry> devicePrograms() {
     const kernel::Kernel& k = kernel::kernel();
     std::vector<StartEntry> out;
-    std::vector<std::u16string> modules;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(k.programsDir, ec)) {
-        if (entry.path().extension() == ".so")
-            modules.push_back(entry.path().stem().u16string());
-    }
-    std::sort(modules.begin(), modules.end());
-    for (const std::u16string& m : modules)
-        out.push_back({labelFor(m), m});
-    for (const auto& [name, entry] : k.builtins) {
-        const bool known = std::any_of(out.begin(), out.end(),
-                                       [&](const StartEntry& e) { return e.program == name; });
-        if (!known)
-            out.push_back({labelFor(name), name});
+    for (const Shortcut& shortcut : kShortcuts) {
+        std::u16string program = shortcut.program;
+        bool builtin = std::any_of(k.builtins.begin(), k.builtins.end(),
+                                   [&](const auto& b) { return b.name == program; });
+        if (builtin || k.findProgram(program)) {
+            out.push_back({shortcut.label, program});
+        }
     }
     return out;
 }

@@ -10,10 +10,8 @@
 #include "kernel/kernel.h"
 #include "script_parser.h"
 
-#ifdef POCKET_HAVE_RENDERER
 #include "gfx/colors.h"
 #include "screen/png_io.h"
-#endif
 
 namespace {
 
@@ -180,7 +178,6 @@ TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
     EXPECT_EQ(out.code, 0) << out.errors;
 }
 
-#ifdef POCKET_HAVE_RENDERER
 // The screenshot is the screen as drawn: its size, and the pad's controls where they stand.
 TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
     pocket::DeviceOptions options;
@@ -214,12 +211,5 @@ TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
     EXPECT_EQ(shot->pixel((e.left + e.right) / 2, e.bottom - 1), pocket::gfx::colors::kBlack);
     EXPECT_EQ(shot->pixel(u.left + 3, u.top + 3), pocket::gfx::colors::kFace);
 }
-#else
-TEST(Driver, ScreenshotsNeedTheRenderer) {
-    Outcome out = runScript("screenshot " + testing::TempDir() + "/driver-shot.png\n");
-    EXPECT_EQ(out.code, 1);
-    EXPECT_NE(out.errors.find("no renderer"), std::string::npos) << out.errors;
-}
-#endif
 
 } // namespace

@@ -60,12 +60,12 @@ TEST(Frame, DrawingLeavesTheScreenAlone) {
 
 TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
     pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
-    device.addProgram(u"PegHelp.exe", [](HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; });
+    // The programs folder also holds test programs; only the device's own have shortcuts.
     std::vector<StartEntry> programs = devicePrograms();
     ASSERT_EQ(programs.size(), 2u);
     EXPECT_EQ(programs[0].program, u"stashpoint");
     EXPECT_EQ(programs[1].label, u"Help");
-    EXPECT_EQ(programs[1].program, u"PegHelp.exe");
+    EXPECT_EQ(programs[1].program, u"PegHelp");
 
     EXPECT_TRUE(onStartButton({5, 5}));
     EXPECT_FALSE(onStartButton({120, 5}));
@@ -79,7 +79,7 @@ TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
     EXPECT_EQ(first->program, u"stashpoint");
     std::optional<StartEntry> second = menu.entryAt({r.left + 10, r.bottom - 8});
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->program, u"PegHelp.exe");
+    EXPECT_EQ(second->program, u"PegHelp");
     EXPECT_FALSE(menu.entryAt({r.right + 5, r.top + 8}));
 }
 
