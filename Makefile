@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench clean
+.PHONY: run test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,9 @@ test: deps
 
 bench: build
 	@bash scripts/bench.sh
+
+fuzz: deps
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: the normal build, the sanitizer builds and the real Windows build.
+# Every test: the normal build, the sanitizer builds, the fuzz targets and the real Windows build.
 # Prints one closing summary over all of them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +38,10 @@ run_suite() { # name, make target, ctest preset
 run_suite "normal build" build default
 run_suite "address and undefined-behaviour sanitizers" build-asan asan
 run_suite "thread sanitizer" build-tsan tsan
+if [ -f scripts/fuzz.sh ]; then
+  echo "== fuzz targets"
+  if bash scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+fi
 if [ -x scripts/test-windows.sh ]; then
   echo "== real Windows build"
   if bash scripts/test-windows.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi

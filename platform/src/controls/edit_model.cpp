@@ -69,14 +69,18 @@ std::size_t hardLineEnd(std::u16string_view t, std::size_t from) {
 // Where the line starting at `start` wraps, given its hard end: after the last space that lets
 // the rest fit (spaces may hang past the edge), else after the last character that fits, but
 // never before one whole character.
+// The width is summed character by character (run widths add up: no kerning), so a layout costs
+// one measurement per character, not one per character for every character before it.
 std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
     std::size_t fits = start;
     std::size_t afterSpace = std::u16string::npos;
+    int width = 0;
     for (std::size_t q = start; q < end;) {
         std::size_t n = nextBoundary(s.text, q);
+        width += widthOf(s, q, n);
         if (s.text[q] == u' ')
             afterSpace = n;
-        else if (widthOf(s, start, n) > s.clientWidth)
+        else if (width > s.clientWidth)
             break;
         fits = n;
         q = n;
@@ -90,7 +94,8 @@ std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
 
 void layoutHardLine(const EditState& s, std::size_t start, std::size_t end, std::size_t next) {
     bool wraps = s.multiLine && s.clientWidth > 0;
-    while (wraps && start < end && widthOf(s, start, end) > s.clientWidth) {
+    // wrapPoint gives the end itself when the rest fits.
+    while (wraps && start < end) {
         std::size_t brk = wrapPoint(s, start, end);
         if (brk >= end)
             break;

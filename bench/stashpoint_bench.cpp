@@ -1,0 +1,334 @@
+// What a person waits for, each against its own yardstick in the same run: one "Paste " of a
+// 1,999-character text from the tap to a durable hive file against the bare durable write of the
+// same bytes; stashpoint's start to an idle pad against an empty program's start (hive and module
+// copies on tmpfs, so the disk is not measured); a keystroke in a 2,000-character edit box against
+// one in an empty box. Prints the ratios after the table.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pad_probe.h"
+#include "resource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pocket::kernel::kernel;
+
+// The disk folder, fixed before main() points TMPDIR at tmpfs for the module copies.
+const fs::path& diskFolder() {
+    static const fs::path folder = [] {
+        const char* dir = std::getenv("STASHPOINT_BENCH_DIR");
+        return dir != nullptr ? fs::path(dir) : fs::temp_directory_path();
+    }();
+    return folder;
+}
+
+// A folder of the benchmark's own, removed afterwards: on the disk ($STASHPOINT_BENCH_DIR, else the
+// temporary folder) or on tmpfs (/dev/shm when there is one).
+struct Folder {
+    fs::path path;
+    Folder(const std::string& what, bool onTmpfs) {
+        fs::path base = diskFolder();
+        if (onTmpfs && fs::is_directory("/dev/shm")) {
+            base = "/dev/shm";
+        }
+        path = base / ("stashpoint-bench-" + what + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// A 1,999-character text, told apart by its first character.
+std::u16string pasteText(int variant) {
+    std::u16string text;
+    for (int i = 0; i < 1999; ++i) {
+        text.push_back(i % 50 == 49 ? u' ' : static_cast<char16_t>(u'a' + (i + variant) % 26));
+    }
+    return text;
+}
+
+bool bootPad(pocket::Device& device, benchmark::State& state) {
+    kernel().trace.recordMessages = false;
+    if (!device.start(u"stashpoint") || !device.waitIdle() || probe::pad() == nullptr) {
+        state.SkipWithError("stashpoint did not show its pad");
+        return false;
+    }
+    return true;
+}
+
+probe::Point pasteButton() {
+    return probe::centre(*probe::child(*probe::pad(), IDC_PAD_PASTE));
+}
+
+void BM_PasteToDurableHive(benchmark::State& state) {
+    Folder folder("paste", false);
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"});
+    if (!bootPad(device, state)) {
+        return;
+    }
+    const std::u16string texts[2] = {pasteText(0), pasteText(1)};
+    probe::Point paste = pasteButton();
+    std::uint64_t before = device.registry().durableWrites();
+    int round = 0;
+    for (auto _ : state) {
+        device.setClipboard(texts[++round % 2]);
+        device.tap(paste.x, paste.y);
+    }
+    state.counters["commits_per_paste"] =
+        static_cast<double>(device.registry().durableWrites() - before) / round;
+    state.counters["hive_bytes"] = static_cast<double>(fs::file_size(folder.path / "device.reg"));
+    if (probe::slotValue(device, 1)->data.size() != 2000 * 2) {
+        state.SkipWithError("the paste did not store 1,999 characters");
+    }
+}
+
+// A tap that starts no command (on the read-only slot label): the fixed cost of any tap, the
+// pen's two trips through the programs.
+void BM_TapWithoutCommand(benchmark::State& state) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    if (!bootPad(device, state)) {
+        return;
+    }
+    probe::Point label = probe::centre(*probe::child(*probe::pad(), IDC_SLOTLABEL));
+    for (auto _ : state) {
+        device.tap(label.x, label.y);
+    }
+    kernel().trace.clear();
+}
+
+// The hive file as one such paste leaves it.
+std::vector<char> hiveAfterOnePaste() {
+    Folder folder("sizing", false);
+    {
+        pocket::Device device(
+            pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"});
+        kernel().trace.recordMessages = false;
+        device.start(u"stashpoint");
+        device.waitIdle();
+        device.setClipboard(pasteText(0));
+        probe::tapPadControl(device, IDC_PAD_PASTE);
+    }
+    std::ifstream in(folder.path / "device.reg", std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The durable sequence alone: temporary file, write, fsync, rename over, fsync the folder.
+void BM_BareDurableWrite(benchmark::State& state) {
+    std::vector<char> bytes = hiveAfterOnePaste();
+    Folder folder("bare", false);
+    fs::path target = folder.path / "device.reg";
+    fs::path tmp = folder.path / "device.reg.tmp";
+    for (auto _ : state) {
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            state.SkipWithError("write failed");
+        }
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(tmp.c_str(), target.c_str());
+        int dir = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+// stashpoint and the empty program side by side in a programs folder on tmpfs.
+struct TmpfsDevice {
+    Folder folder{"start", true};
+    std::unique_ptr<pocket::Device> device;
+    TmpfsDevice() {
+        fs::create_directories(folder.path / "programs");
+        fs::copy_file(STASHPOINT_MODULE, folder.path / "programs" / "stashpoint.so");
+        fs::copy_file(EMPTY_MODULE, folder.path / "programs" / "emptyprogram.so");
+        device = std::make_unique<pocket::Device>(
+            pocket::DeviceOptions{folder.path / "programs", folder.path / "device.reg"});
+        kernel().trace.recordMessages = false;
+    }
+};
+
+void BM_StartStashpointToIdlePad(benchmark::State& state) {
+    TmpfsDevice t;
+    // The first run writes the defaults; every start measured is a later one.
+    if (!bootPad(*t.device, state)) {
+        return;
+    }
+    t.device->reset();
+    for (auto _ : state) {
+        t.device->start(u"stashpoint");
+        t.device->waitIdle();
+        state.PauseTiming();
+        if (probe::pad() == nullptr) {
+            state.SkipWithError("no pad");
+        }
+        t.device->reset();
+        kernel().trace.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StartEmptyProgram(benchmark::State& state) {
+    TmpfsDevice t;
+    for (auto _ : state) {
+        t.device->start(u"emptyprogram");
+        t.device->waitIdle();
+    }
+    kernel().trace.clear();
+}
+
+// The keystroke benchmark's program: one slot-sized multi-line edit box with the focus.
+int g_boxLength = 0;
+bool g_caretAtStart = false;
+HWND g_box = nullptr;
+
+int WINAPI editorMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"KeystrokeBench";
+    RegisterClassW(&wc);
+    HWND frame = CreateWindowExW(0, u"KeystrokeBench", u"Keystrokes", 0, 0, 26, 240, 268, nullptr,
+                                 nullptr, nullptr, nullptr);
+    g_box = CreateWindowExW(0, u"EDIT", u"",
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE |
+                                ES_WANTRETURN,
+                            6, 5, 180, 57, frame, reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    std::u16string text = pasteText(0).substr(0, 1999);
+    text.push_back(u'z');
+    text.resize(static_cast<size_t>(g_boxLength));
+    SetWindowTextW(g_box, text.c_str());
+    ShowWindow(frame, SW_SHOW);
+    SetFocus(g_box);
+    WPARAM caret = g_caretAtStart ? 0 : static_cast<WPARAM>(g_boxLength);
+    SendMessageW(g_box, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return 0;
+}
+
+void typeKey(pocket::Device& device, int vk) {
+    device.keyDown(vk);
+    device.keyUp(vk);
+    device.waitIdle();
+}
+
+// One letter typed (key down, its character, key up); the backspace that keeps the length is
+// not timed.
+void BM_Keystroke(benchmark::State& state) {
+    g_boxLength = static_cast<int>(state.range(0));
+    g_caretAtStart = state.range(1) != 0;
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    kernel().trace.recordMessages = false;
+    device.addProgram(u"keystrokes", editorMain);
+    device.start(u"keystrokes");
+    device.waitIdle();
+    typeKey(device, 'A');
+    if (GetWindowTextLengthW(g_box) != g_boxLength + 1) {
+        state.SkipWithError("the box did not take the key");
+        return;
+    }
+    typeKey(device, VK_BACK);
+    for (auto _ : state) {
+        typeKey(device, 'A');
+        state.PauseTiming();
+        typeKey(device, VK_BACK);
+        state.ResumeTiming();
+    }
+    if (GetWindowTextLengthW(g_box) != g_boxLength) {
+        state.SkipWithError("the backspaces did not keep the length");
+    }
+    kernel().trace.clear();
+}
+
+// Keeps each benchmark's seconds per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                seconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+
+    void absolute() const {
+        for (const auto& [name, s] : seconds) {
+            std::printf("  %-56s %9.1f us\n",
+                        name.substr(0, name.find('/') == std::string::npos ? name.size()
+                                                                           : name.find("/min_time"))
+                            .c_str(),
+                        s * 1e6);
+        }
+    }
+
+    void ratio(const char* what, const std::string& a, const std::string& b,
+               const char* goal) const {
+        auto x = seconds.find(a), y = seconds.find(b);
+        if (x != seconds.end() && y != seconds.end() && y->second > 0) {
+            std::printf("%-58s %6.2f  (%s)\n", what, x->second / y->second, goal);
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_PasteToDurableHive)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_TapWithoutCommand)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StartStashpointToIdlePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StartEmptyProgram)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Keystroke)
+    ->Args({0, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    // Module copies go to tmpfs too, so a start measures the program and not the disk.
+    diskFolder();
+    if (fs::is_directory("/dev/shm")) {
+        setenv("TMPDIR", "/dev/shm", 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (time of the first over the second):\n");
+    reporter.ratio("paste to durable hive / bare write+fsync+rename+fsync",
+                   "BM_PasteToDurableHive/min_time:1.000/real_time",
+                   "BM_BareDurableWrite/min_time:1.000/real_time", "goal: at most 1.3");
+    reporter.ratio("stashpoint start to idle pad / empty program start",
+                   "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
+                   "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 2");
+    reporter.ratio("keystroke, 2,000 characters, caret at the end / empty box",
+                   "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time", "measured");
+    reporter.ratio("keystroke, 2,000 characters, caret at the start / empty box",
+                   "BM_Keystroke/2000/1/real_time", "BM_Keystroke/0/0/real_time", "measured");
+    std::printf("\nTimes per iteration (real):\n");
+    reporter.absolute();
+    benchmark::Shutdown();
+    return 0;
+}
