@@ -667,9 +667,7 @@ struct Driver::Runner {
         return ok("wrote " + c.file);
     }
 
-    StepResult operator()(const Wait&) {
-        return idle("idle");
-    }
+    StepResult operator()(const Wait&) { return idle("idle"); }
 };
 
 Driver::Driver(Device& device) : device_(device) {

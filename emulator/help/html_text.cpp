@@ -47,13 +47,20 @@ std::string utf8Of(unsigned long cp) {
 }
 
 std::string entity(std::string_view name) {
-    if (name == "amp") return "&";
-    if (name == "lt") return "<";
-    if (name == "gt") return ">";
-    if (name == "quot") return "\"";
-    if (name == "apos") return "'";
-    if (name == "nbsp") return " ";
-    if (name == "copy") return utf8Of(0xA9);
+    if (name == "amp")
+        return "&";
+    if (name == "lt")
+        return "<";
+    if (name == "gt")
+        return ">";
+    if (name == "quot")
+        return "\"";
+    if (name == "apos")
+        return "'";
+    if (name == "nbsp")
+        return " ";
+    if (name == "copy")
+        return utf8Of(0xA9);
     if (name.size() > 1 && name[0] == '#') {
         bool hex = name[1] == 'x' || name[1] == 'X';
         std::string digits(name.substr(hex ? 2 : 1));
@@ -67,9 +74,9 @@ std::string entity(std::string_view name) {
 }
 
 bool isBlock(const std::string& name) {
-    static const char* const kBlocks[] = {"p", "div", "br", "h1", "h2", "h3", "h4", "h5", "h6",
-                                          "ul", "ol", "li", "tr", "table", "hr", "dt", "dd", "dl",
-                                          "pre", "blockquote", "title", "body"};
+    static const char* const kBlocks[] = {
+        "p",  "div", "br",    "h1", "h2", "h3", "h4", "h5",  "h6",         "ul",    "ol",
+        "li", "tr",  "table", "hr", "dt", "dd", "dl", "pre", "blockquote", "title", "body"};
     for (const char* b : kBlocks) {
         if (name == b) {
             return true;
@@ -154,8 +161,8 @@ PageText pageTextFromHtml(std::string_view html) {
             if (!closing && (name == "script" || name == "style")) {
                 // Their content is not markup: skip to the closing tag itself.
                 size_t end = lower(html.substr(i)).find("</" + name);
-                size_t after = end == std::string::npos ? std::string_view::npos
-                                                        : html.find('>', i + end);
+                size_t after =
+                    end == std::string::npos ? std::string_view::npos : html.find('>', i + end);
                 i = after == std::string_view::npos ? html.size() : after + 1;
                 continue;
             }

@@ -83,7 +83,8 @@ INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
-    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDD_HELPVIEW), MAKEINTRESOURCEW(RT_DIALOG));
+    HRSRC found =
+        FindResourceW(instance, MAKEINTRESOURCEW(IDD_HELPVIEW), MAKEINTRESOURCEW(RT_DIALOG));
     auto tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, found)));
     ViewerStart start{commandLine != nullptr ? commandLine : u""};
     DialogBoxIndirectParamW(instance, tmpl, nullptr, HelpDialogProc,

@@ -32,7 +32,9 @@ HWND g_inner = nullptr;
 HINSTANCE g_instance = nullptr;
 bool g_withMenuBar = false;
 
-void log(std::string line) { g_log.push_back(std::move(line)); }
+void log(std::string line) {
+    g_log.push_back(std::move(line));
+}
 
 INT_PTR runDialog(int id, HWND owner, DLGPROC proc) {
     HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_DIALOG));
@@ -42,14 +44,17 @@ INT_PTR runDialog(int id, HWND owner, DLGPROC proc) {
 
 INT_PTR CALLBACK innerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: g_inner = dlg; return TRUE;
+    case WM_INITDIALOG:
+        g_inner = dlg;
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_INNER_OK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(dlg, LOWORD(wParam));
             return TRUE;
         }
         return FALSE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -77,7 +82,8 @@ INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             EndDialog(dlg, IDCANCEL);
         }
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -109,11 +115,13 @@ int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 
 int WINAPI badTemplateProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     makeHost(instance);
-    HRSRC garbage = FindResourceW(instance, MAKEINTRESOURCEW(IDR_GARBAGE), MAKEINTRESOURCEW(RT_RCDATA));
+    HRSRC garbage =
+        FindResourceW(instance, MAKEINTRESOURCEW(IDR_GARBAGE), MAKEINTRESOURCEW(RT_RCDATA));
     auto bad = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, garbage)));
     log("garbage " + std::to_string(DialogBoxIndirectParamW(instance, bad, g_host, outerProc, 0)));
     DLGTEMPLATE onStack{};
-    log("not a resource " + std::to_string(DialogBoxIndirectParamW(instance, &onStack, g_host, outerProc, 0)));
+    log("not a resource " +
+        std::to_string(DialogBoxIndirectParamW(instance, &onStack, g_host, outerProc, 0)));
     log("unknown class " + std::to_string(runDialog(IDD_BADCLASS, g_host, outerProc)));
     log(std::string("owner ") + (IsWindowEnabled(g_host) ? "enabled" : "disabled"));
     return 0;
@@ -139,15 +147,15 @@ class DialogTest : public ::testing::Test {
     }
     void idle() { ASSERT_TRUE(device->waitIdle()) << device->error(); }
     Window* control(HWND dlg, int id) { return kernel().windows.find(GetDlgItem(dlg, id)); }
-    void tapRect(RECT r) {
-        device->tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    void tapRect(RECT r) { device->tap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
     void tapControl(HWND dlg, int id) { tapRect(kernel().windows.screenRect(*control(dlg, id))); }
     void key(int vk, bool shift = false) {
-        if (shift) device->keyDown(VK_SHIFT);
+        if (shift)
+            device->keyDown(VK_SHIFT);
         device->keyDown(vk);
         device->keyUp(vk);
-        if (shift) device->keyUp(VK_SHIFT);
+        if (shift)
+            device->keyUp(VK_SHIFT);
         idle();
     }
     int focusId() {
@@ -198,10 +206,10 @@ TEST_F(DialogTest, InitialFocusGoesToTheFirstTabStopWithItsTextSelected) {
 
 struct KeyCase {
     const char* name;
-    int focus;        // control focused first
+    int focus; // control focused first
     int vk;
     bool shift;
-    int focusAfter;   // 0: unchanged
+    int focusAfter;      // 0: unchanged
     const char* command; // what the dialog then received, or "" for nothing
 };
 
@@ -213,7 +221,8 @@ const KeyCase kKeys[] = {
     {"shift+tab wraps to the last", IDC_MULTI, VK_TAB, true, IDC_OPEN, ""},
     {"tab wraps to the first", IDC_OPEN, VK_TAB, false, IDC_MULTI, ""},
     {"enter on a push button clicks it", IDC_FIRST, VK_RETURN, false, 0, "outer command 202"},
-    {"enter in a single-line edit gives the default", IDC_SINGLE, VK_RETURN, false, 0, "outer command 203"},
+    {"enter in a single-line edit gives the default", IDC_SINGLE, VK_RETURN, false, 0,
+     "outer command 203"},
     {"enter in a want-return edit is typed", IDC_MULTI, VK_RETURN, false, 0, ""},
     {"escape from an edit cancels", IDC_MULTI, VK_ESCAPE, false, 0, "outer command 2"},
 };
@@ -298,15 +307,17 @@ TEST_F(DialogTest, AMenuBarPickReachesItsOwner) {
         std::vector<Window*> out;
         for (HWND h : kernel().windows.topLevel()) {
             Window* w = kernel().windows.find(h);
-            if (w != nullptr && pocket::shell::popupMenuOf(*w) != nullptr) out.push_back(w);
+            if (w != nullptr && pocket::shell::popupMenuOf(*w) != nullptr)
+                out.push_back(w);
         }
         return out;
     };
     auto tapItem = [&](Window* popup, size_t index) {
         auto* p = pocket::shell::popupMenuOf(*popup);
         RECT r = kernel().windows.screenRect(*popup);
-        auto item = pocket::gfx::popupMenuItemRect(pocket::gfx::Rect{r.left, r.top, r.right, r.bottom},
-                                                   p->look, index, pocket::gfx::standardFonts());
+        auto item =
+            pocket::gfx::popupMenuItemRect(pocket::gfx::Rect{r.left, r.top, r.right, r.bottom},
+                                           p->look, index, pocket::gfx::standardFonts());
         device->tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     };
     ASSERT_EQ(popups().size(), 1u);
@@ -322,7 +333,8 @@ TEST_F(DialogTest, ATapOutsideAnOpenMenuClosesItWithNoCommand) {
     ASSERT_TRUE(device->start(u"dialogs"));
     idle();
     g_log.clear();
-    auto rects = pocket::shell::menuBarButtonRects(*pocket::shell::menuBarOf(*pocket::shell::visibleMenuBar()));
+    auto rects = pocket::shell::menuBarButtonRects(
+        *pocket::shell::menuBarOf(*pocket::shell::visibleMenuBar()));
     device->tap((rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2);
     tapControl(g_outer, IDC_FIRST);
     EXPECT_TRUE(g_log.empty()) << "the tap that closes the menu is not passed on";
@@ -332,11 +344,11 @@ TEST_F(DialogTest, ATapOutsideAnOpenMenuClosesItWithNoCommand) {
 
 struct EditStep {
     const char* name;
-    bool fresh;            // start again from "hello world"
-    int selStart, selEnd;  // EM_SETSEL first, unless selStart is -2
-    UINT message;          // then this message
-    const char16_t* clip;  // the clipboard before it (nullptr: empty)
-    const char16_t* text;  // the text after
+    bool fresh;           // start again from "hello world"
+    int selStart, selEnd; // EM_SETSEL first, unless selStart is -2
+    UINT message;         // then this message
+    const char16_t* clip; // the clipboard before it (nullptr: empty)
+    const char16_t* text; // the text after
     int afterStart, afterEnd;
     bool canUndo;
     const char16_t* clipAfter; // the clipboard after (nullptr: not checked)
@@ -353,8 +365,10 @@ const EditStep kEditFacts[] = {
     {"copy a range", true, 2, 7, WM_COPY, u"old", u"hello world", 2, 7, false, u"llo w"},
     {"copy nothing", true, 3, 3, WM_COPY, u"old", u"hello world", 3, 3, false, u"old"},
     {"cut a range", true, 2, 7, WM_CUT, u"old", u"heorld", 2, 2, true, u"llo w"},
-    {"paste an empty clipboard", true, 2, 4, WM_PASTE, nullptr, u"hello world", 2, 4, false, nullptr},
-    {"a pasted LF stays alone", true, 0, -1, WM_PASTE, u"one\ntwo", u"one\ntwo", 7, 7, true, nullptr},
+    {"paste an empty clipboard", true, 2, 4, WM_PASTE, nullptr, u"hello world", 2, 4, false,
+     nullptr},
+    {"a pasted LF stays alone", true, 0, -1, WM_PASTE, u"one\ntwo", u"one\ntwo", 7, 7, true,
+     nullptr},
 };
 
 TEST_F(DialogTest, TheEditBoxAnswersAsTheMeasuredFactsSay) {
@@ -374,7 +388,8 @@ TEST_F(DialogTest, TheEditBoxAnswersAsTheMeasuredFactsSay) {
         }
         SendMessageW(box, row.message, 0, 0);
         DWORD start = 0, end = 0;
-        SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(editText(g_outer, IDC_MULTI), row.text) << row.name;
         EXPECT_EQ(static_cast<int>(start), row.afterStart) << row.name;
         EXPECT_EQ(static_cast<int>(end), row.afterEnd) << row.name;
@@ -395,8 +410,8 @@ TEST_F(DialogTest, TheEditBoxAnswersAsTheMeasuredFactsSay) {
 TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
     ASSERT_TRUE(device->start(u"bad"));
     idle();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "not a resource -1", "unknown class -1",
-                                               "owner enabled"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "not a resource -1",
+                                               "unknown class -1", "owner enabled"}));
 }
 
 } // namespace

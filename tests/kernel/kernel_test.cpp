@@ -20,7 +20,9 @@ std::vector<std::string> g_log;
 HWND g_windowA = nullptr;
 HWND g_windowB = nullptr;
 
-void log(const std::string& line) { g_log.push_back(line); }
+void log(const std::string& line) {
+    g_log.push_back(line);
+}
 
 constexpr UINT kMsgPosted = WM_USER + 1;
 constexpr UINT kMsgSent = WM_USER + 2;
@@ -31,10 +33,18 @@ constexpr UINT kMsgQuit = WM_USER + 5;
 LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const char* who = hwnd == g_windowA ? "A" : hwnd == g_windowB ? "B" : "?";
     switch (msg) {
-    case kMsgPosted: log(std::string(who) + " posted " + std::to_string(wParam)); return 0;
-    case kMsgSent: log(std::string(who) + " sent " + std::to_string(wParam)); return 40 + wParam;
-    case WM_SETTINGCHANGE: log(std::string(who) + " settingchange " + std::to_string(wParam)); return 0;
-    case WM_HOTKEY: log(std::string(who) + " hotkey " + std::to_string(wParam)); return 0;
+    case kMsgPosted:
+        log(std::string(who) + " posted " + std::to_string(wParam));
+        return 0;
+    case kMsgSent:
+        log(std::string(who) + " sent " + std::to_string(wParam));
+        return 40 + wParam;
+    case WM_SETTINGCHANGE:
+        log(std::string(who) + " settingchange " + std::to_string(wParam));
+        return 0;
+    case WM_HOTKEY:
+        log(std::string(who) + " hotkey " + std::to_string(wParam));
+        return 0;
     case kMsgNested: {
         // A modal loop of its own, as a dialog runs one: it must still serve sent messages.
         log(std::string(who) + " nested loop");
@@ -54,9 +64,15 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         log(std::string(who) + " got " + std::to_string(r));
         return 0;
     }
-    case WM_PAINT: log(std::string(who) + " paint"); break;
-    case WM_DESTROY: log(std::string(who) + " destroy"); PostQuitMessage(7); return 0;
-    default: break;
+    case WM_PAINT:
+        log(std::string(who) + " paint");
+        break;
+    case WM_DESTROY:
+        log(std::string(who) + " destroy");
+        PostQuitMessage(7);
+        return 0;
+    default:
+        break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -117,14 +133,13 @@ class KernelTest : public ::testing::Test {
         static std::vector<pocket::ProcessInfo> all;
         all = device->processes();
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            if (it->name == name) return &*it;
+            if (it->name == name)
+                return &*it;
         }
         return nullptr;
     }
     // A message as the outside world gives it: queued to the window's thread.
-    void post(HWND hwnd, UINT msg, WPARAM w = 0) {
-        ASSERT_TRUE(PostMessageW(hwnd, msg, w, 0));
-    }
+    void post(HWND hwnd, UINT msg, WPARAM w = 0) { ASSERT_TRUE(PostMessageW(hwnd, msg, w, 0)); }
     void expectLog(const std::vector<std::string>& expected) {
         ASSERT_TRUE(device->waitIdle()) << device->error();
         EXPECT_EQ(g_log, expected);
@@ -159,9 +174,10 @@ TEST_F(KernelTest, BroadcastReachesEveryTopLevelWindowSynchronously) {
     // Newest window first: broadcasts follow the z-order.
     expectLog({"B settingchange 228", "A settingchange 228"});
     const auto& events = kernel().trace.events();
-    EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const auto& e) { return e.kind == pocket::kernel::EventKind::Broadcast; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(),
+                      [](const auto& e) { return e.kind == pocket::kernel::EventKind::Broadcast; }),
+        1);
 }
 
 int WINAPI programHotkeyHolder(HINSTANCE, HINSTANCE, LPWSTR cmdLine, int) {

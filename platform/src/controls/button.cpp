@@ -83,26 +83,40 @@ static LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     switch (msg) {
-    case WM_LBUTTONDOWN: return onPenDown(hwnd, *s);
-    case WM_LBUTTONUP: return onPenUp(hwnd, *s, lParam);
+    case WM_LBUTTONDOWN:
+        return onPenDown(hwnd, *s);
+    case WM_LBUTTONUP:
+        return onPenUp(hwnd, *s, lParam);
     case WM_KEYDOWN:
-    case WM_KEYUP: return onKey(hwnd, *s, msg, wParam);
-    case WM_GETDLGCODE: return dialogCode(hwnd);
-    case WM_SETFOCUS: s->focused = true; InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_KEYUP:
+        return onKey(hwnd, *s, msg, wParam);
+    case WM_GETDLGCODE:
+        return dialogCode(hwnd);
+    case WM_SETFOCUS:
+        s->focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_KILLFOCUS:
         s->focused = false;
         s->pressed = s->tracking = s->spaceDown = false;
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case BM_GETSTATE: return (s->pressed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE: s->pressed = wParam != 0; InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case BM_GETSTATE:
+        return (s->pressed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        s->pressed = wParam != 0;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case BM_SETSTYLE:
         if (w != nullptr) {
             w->style = (w->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
         }
         return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -64,7 +64,8 @@ static EditControlState* stateOf(HWND hwnd, kernel::Window** window = nullptr) {
 static void notifyParent(HWND hwnd, WORD code) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
     if (w != nullptr && w->parent != nullptr) {
-        SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(w->id, code), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(w->id, code),
+                     reinterpret_cast<LPARAM>(hwnd));
     }
 }
 
@@ -146,9 +147,12 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             edit::setText(m, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : u"");
             return TRUE;
         });
-    case WM_GETTEXT: return edit::getText(m, reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(edit::textLength(m));
-    case EM_GETSEL: return onGetSel(*s, wParam, lParam);
+    case WM_GETTEXT:
+        return edit::getText(m, reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(edit::textLength(m));
+    case EM_GETSEL:
+        return onGetSel(*s, wParam, lParam);
     case EM_SETSEL:
         edit::setSel(m, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
         edit::scrollCaret(m);
@@ -159,40 +163,88 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             edit::replaceSel(m, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : u"", wParam != 0);
             return 0;
         });
-    case EM_CANUNDO: return edit::canUndo(m) ? TRUE : FALSE;
+    case EM_CANUNDO:
+        return edit::canUndo(m) ? TRUE : FALSE;
     case EM_UNDO:
-    case WM_UNDO: return change(hwnd, *s, [&] { return edit::undo(m) ? TRUE : FALSE; });
-    case EM_EMPTYUNDOBUFFER: edit::emptyUndoBuffer(m); return 0;
-    case EM_GETMODIFY: return m.modified ? TRUE : FALSE;
-    case EM_SETMODIFY: m.modified = wParam != 0; return 0;
-    case EM_SETREADONLY: m.readOnly = wParam != 0; InvalidateRect(hwnd, nullptr, FALSE); return TRUE;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(edit::lineCount(m));
+    case WM_UNDO:
+        return change(hwnd, *s, [&] { return edit::undo(m) ? TRUE : FALSE; });
+    case EM_EMPTYUNDOBUFFER:
+        edit::emptyUndoBuffer(m);
+        return 0;
+    case EM_GETMODIFY:
+        return m.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        m.modified = wParam != 0;
+        return 0;
+    case EM_SETREADONLY:
+        m.readOnly = wParam != 0;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(edit::lineCount(m));
     case EM_LINEFROMCHAR:
         return static_cast<LRESULT>(edit::lineFromChar(
             m, static_cast<int32_t>(wParam) < 0 ? edit::getSel(m).start : wParam));
-    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(m.firstVisibleLine);
-    case EM_SCROLLCARET: edit::scrollCaret(m); InvalidateRect(hwnd, nullptr, FALSE); return TRUE;
-    case EM_LIMITTEXT: return 0;
-    case WM_COPY: edit::copy(m, clipboard); return 0;
-    case WM_CUT: return change(hwnd, *s, [&] { edit::cut(m, clipboard); return 0; });
-    case WM_PASTE: return change(hwnd, *s, [&] { edit::paste(m, clipboard); return 0; });
-    case WM_CLEAR: return change(hwnd, *s, [&] { edit::clear(m); return 0; });
-    case WM_CHAR:
-        return change(hwnd, *s, [&] { edit::onChar(m, static_cast<char16_t>(wParam), clipboard); return 0; });
-    case WM_KEYDOWN:
+    case EM_GETFIRSTVISIBLELINE:
+        return static_cast<LRESULT>(m.firstVisibleLine);
+    case EM_SCROLLCARET:
+        edit::scrollCaret(m);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    case EM_LIMITTEXT:
+        return 0;
+    case WM_COPY:
+        edit::copy(m, clipboard);
+        return 0;
+    case WM_CUT:
         return change(hwnd, *s, [&] {
-            edit::onKeyDown(m, static_cast<unsigned>(wParam),
-                            edit::Modifiers{kernel::isKeyDown(VK_SHIFT), kernel::isKeyDown(VK_CONTROL)},
-                            clipboard);
+            edit::cut(m, clipboard);
             return 0;
         });
-    case WM_LBUTTONDOWN: return onPenDown(hwnd, *w, *s, lParam);
-    case WM_SETFOCUS: s->focused = true; InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS: s->focused = false; InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_SIZE: updateGeometry(*w, *s); InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_GETDLGCODE: return dialogCode(*s, hwnd);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_PASTE:
+        return change(hwnd, *s, [&] {
+            edit::paste(m, clipboard);
+            return 0;
+        });
+    case WM_CLEAR:
+        return change(hwnd, *s, [&] {
+            edit::clear(m);
+            return 0;
+        });
+    case WM_CHAR:
+        return change(hwnd, *s, [&] {
+            edit::onChar(m, static_cast<char16_t>(wParam), clipboard);
+            return 0;
+        });
+    case WM_KEYDOWN:
+        return change(hwnd, *s, [&] {
+            edit::onKeyDown(
+                m, static_cast<unsigned>(wParam),
+                edit::Modifiers{kernel::isKeyDown(VK_SHIFT), kernel::isKeyDown(VK_CONTROL)},
+                clipboard);
+            return 0;
+        });
+    case WM_LBUTTONDOWN:
+        return onPenDown(hwnd, *w, *s, lParam);
+    case WM_SETFOCUS:
+        s->focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        s->focused = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_SIZE:
+        updateGeometry(*w, *s);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return dialogCode(*s, hwnd);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -33,8 +33,10 @@ static LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return 0;
     }
     switch (msg) {
-    case WM_CREATE: return onCreate(*w, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_CREATE:
+        return onCreate(*w, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case STM_GETIMAGE: {
         StaticState* s = staticOf(*w);
         return s != nullptr ? reinterpret_cast<LRESULT>(s->bitmap) : 0;
@@ -49,7 +51,8 @@ static LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         InvalidateRect(hwnd, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(old);
     }
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
 

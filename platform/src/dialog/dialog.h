@@ -10,20 +10,24 @@
 namespace pocket::dialog {
 
 // Dialog units to pixels, with the fixed base units of the device (6 x 13).
-inline int dluToPixelsX(int dlu) { return MulDiv(dlu, 6, 4); }
-inline int dluToPixelsY(int dlu) { return MulDiv(dlu, 13, 8); }
+inline int dluToPixelsX(int dlu) {
+    return MulDiv(dlu, 6, 4);
+}
+inline int dluToPixelsY(int dlu) {
+    return MulDiv(dlu, 13, 8);
+}
 
 inline constexpr int kCloseBoxSize = 14;
 
 struct DialogState : kernel::WindowExtension {
-    DLGPROC proc = nullptr;      // the program's dialog procedure
+    DLGPROC proc = nullptr; // the program's dialog procedure
     bool modal = false;
-    bool ended = false;          // EndDialog was called
-    INT_PTR result = 0;          // what EndDialog gave
-    HWND savedFocus = nullptr;   // the focus control while the dialog is inactive
-    int defaultId = IDOK;        // the BS_DEFPUSHBUTTON found at creation, else IDOK
+    bool ended = false;        // EndDialog was called
+    INT_PTR result = 0;        // what EndDialog gave
+    HWND savedFocus = nullptr; // the focus control while the dialog is inactive
+    int defaultId = IDOK;      // the BS_DEFPUSHBUTTON found at creation, else IDOK
     bool hasDefault = false;
-    bool doneButton = false;     // asked the shell for the navigation bar's "ok" button
+    bool doneButton = false; // asked the shell for the navigation bar's "ok" button
 };
 
 // The dialog state of a window, or nullptr when it is not a dialog.

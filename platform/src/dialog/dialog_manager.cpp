@@ -218,7 +218,8 @@ static bool createControls(HWND dlg, HINSTANCE instance, const resources::Dialog
             item.exStyle, cls.c_str(), title, (item.style | WS_CHILD) & ~WS_VISIBLE,
             dluToPixelsX(item.x), dluToPixelsY(item.y), dluToPixelsX(item.cx),
             dluToPixelsY(item.cy), dlg, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
-            instance, item.creationData.empty() ? nullptr : const_cast<std::byte*>(item.creationData.data()));
+            instance,
+            item.creationData.empty() ? nullptr : const_cast<std::byte*>(item.creationData.data()));
         if (control == nullptr) {
             return false;
         }
@@ -261,9 +262,9 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
     }
     RECT place = placeDialog(*parsed, style, exStyle, owner);
     HWND dlg = CreateWindowExW(exStyle, kDialogClass, parsed->caption.c_str(),
-                               (style | WS_POPUP) & ~(WS_VISIBLE | WS_CHILD), place.left,
-                               place.top, place.right - place.left, place.bottom - place.top,
-                               owner, nullptr, instance, nullptr);
+                               (style | WS_POPUP) & ~(WS_VISIBLE | WS_CHILD), place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr,
+                               instance, nullptr);
     if (dlg == nullptr) {
         return nullptr;
     }
@@ -278,9 +279,9 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
         return nullptr;
     }
     Window* first = firstTabStop(dlg);
-    LRESULT wantsFocus = SendMessageW(dlg, WM_INITDIALOG,
-                                      reinterpret_cast<WPARAM>(first != nullptr ? first->handle : nullptr),
-                                      param);
+    LRESULT wantsFocus =
+        SendMessageW(dlg, WM_INITDIALOG,
+                     reinterpret_cast<WPARAM>(first != nullptr ? first->handle : nullptr), param);
     if (!IsWindow(dlg)) {
         return nullptr;
     }
@@ -400,8 +401,8 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
         return FALSE;
     }
     DialogState* state = dialogOf(hDlg);
-    LRESULT code = SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam,
-                                reinterpret_cast<LPARAM>(lpMsg));
+    LRESULT code =
+        SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg));
     switch (lpMsg->wParam) {
     case VK_TAB: {
         if ((code & DLGC_WANTTAB) != 0) {

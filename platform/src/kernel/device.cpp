@@ -19,8 +19,12 @@ static std::vector<BootStep>& mutableBootSteps() {
     static std::vector<BootStep> steps;
     return steps;
 }
-BootHook::BootHook(BootStep step) { mutableBootSteps().push_back(step); }
-const std::vector<BootStep>& bootSteps() { return mutableBootSteps(); }
+BootHook::BootHook(BootStep step) {
+    mutableBootSteps().push_back(step);
+}
+const std::vector<BootStep>& bootSteps() {
+    return mutableBootSteps();
+}
 } // namespace kernel
 
 using namespace kernel;
@@ -40,10 +44,11 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     }
     registry::setActiveHive(hive_.get());
     registry::setHostileMode(options.hostileRegistry);
-    registry::setWriteObserver([](std::u16string_view key, std::u16string_view name, uint32_t type) {
-        kernel::kernel().trace.record(
-            Event{EventKind::RegistryWrite, 0, type, 0, 0, std::u16string(key), std::u16string(name)});
-    });
+    registry::setWriteObserver(
+        [](std::u16string_view key, std::u16string_view name, uint32_t type) {
+            kernel::kernel().trace.record(Event{EventKind::RegistryWrite, 0, type, 0, 0,
+                                                std::u16string(key), std::u16string(name)});
+        });
     bootKernel(std::make_unique<Kernel>(std::move(options.programsDir)));
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
@@ -119,7 +124,8 @@ static LPARAM clientPoint(const WindowManager& wm, const Window& w, int x, int y
 static bool tapNavigationOk(int x, int y) {
     Kernel& k = kernel::kernel();
     Window* active = k.windows.find(k.windows.active());
-    dialog::DialogState* state = active != nullptr ? dynamic_cast<dialog::DialogState*>(active->extension.get()) : nullptr;
+    dialog::DialogState* state =
+        active != nullptr ? dynamic_cast<dialog::DialogState*>(active->extension.get()) : nullptr;
     if (state == nullptr || !state->doneButton || !active->enabled() ||
         !gfx::layoutNavigationBar(true).ok.contains(gfx::Point{x, y})) {
         return false;
@@ -138,7 +144,8 @@ void Device::penDown(int x, int y) {
         return;
     }
     Window* top = k.windows.topLevelOf(target);
-    if (top != nullptr && (top->exStyle & kExNoActivate) == 0 && k.windows.active() != top->handle) {
+    if (top != nullptr && (top->exStyle & kExNoActivate) == 0 &&
+        k.windows.active() != top->handle) {
         activateWindow(top, WA_CLICKACTIVE);
     }
     if ((target = k.windows.hitTest(POINT{x, y})) == nullptr) {
@@ -210,11 +217,17 @@ void Device::pressAppButton(int n) {
     }
 }
 
-void Device::setClipboard(std::optional<std::u16string> text) { kernel::kernel().clipboard = std::move(text); }
+void Device::setClipboard(std::optional<std::u16string> text) {
+    kernel::kernel().clipboard = std::move(text);
+}
 
-std::optional<std::u16string> Device::clipboard() const { return kernel::kernel().clipboard; }
+std::optional<std::u16string> Device::clipboard() const {
+    return kernel::kernel().clipboard;
+}
 
-void Device::advanceClock(uint32_t milliseconds) { kernel::kernel().clock += milliseconds; }
+void Device::advanceClock(uint32_t milliseconds) {
+    kernel::kernel().clock += milliseconds;
+}
 
 void Device::reset() {
     Kernel& k = kernel::kernel();

@@ -29,8 +29,13 @@ BOOL WINAPI RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
         return FALSE;
     }
     k.hotkeys.push_back(Hotkey{hWnd, id, modifiers, vk});
-    k.trace.record(Event{EventKind::HotkeyRegistered, reinterpret_cast<uintptr_t>(hWnd), vk,
-                         static_cast<uintptr_t>(id), static_cast<intptr_t>(modifiers), {}, {}});
+    k.trace.record(Event{EventKind::HotkeyRegistered,
+                         reinterpret_cast<uintptr_t>(hWnd),
+                         vk,
+                         static_cast<uintptr_t>(id),
+                         static_cast<intptr_t>(modifiers),
+                         {},
+                         {}});
     return TRUE;
 }
 
@@ -40,14 +45,19 @@ BOOL WINAPI UnregisterHotKey(HWND hWnd, int id) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    auto removed = std::erase_if(
-        k.hotkeys, [&](const Hotkey& h) { return h.hwnd == hWnd && h.id == id; });
+    auto removed =
+        std::erase_if(k.hotkeys, [&](const Hotkey& h) { return h.hwnd == hWnd && h.id == id; });
     if (removed == 0) {
         setLastError(ERROR_HOTKEY_NOT_REGISTERED);
         return FALSE;
     }
-    k.trace.record(Event{EventKind::HotkeyReleased, reinterpret_cast<uintptr_t>(hWnd), 0,
-                         static_cast<uintptr_t>(id), 0, {}, {}});
+    k.trace.record(Event{EventKind::HotkeyReleased,
+                         reinterpret_cast<uintptr_t>(hWnd),
+                         0,
+                         static_cast<uintptr_t>(id),
+                         0,
+                         {},
+                         {}});
     return TRUE;
 }
 

@@ -145,7 +145,9 @@ static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT 
     return false;
 }
 
-bool isKeyDown(int vk) { return kernel().keyDown[vk & 0xFF]; }
+bool isKeyDown(int vk) {
+    return kernel().keyDown[vk & 0xFF];
+}
 
 } // namespace pocket::kernel
 
@@ -283,12 +285,18 @@ static WCHAR characterOf(WPARAM vk) {
         return static_cast<WCHAR>(vk);
     }
     switch (vk) {
-    case VK_SPACE: return u' ';
-    case VK_RETURN: return u'\r';
-    case VK_BACK: return 0x08;
-    case VK_TAB: return u'\t';
-    case VK_ESCAPE: return 0x1B;
-    default: return 0;
+    case VK_SPACE:
+        return u' ';
+    case VK_RETURN:
+        return u'\r';
+    case VK_BACK:
+        return 0x08;
+    case VK_TAB:
+        return u'\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
     }
 }
 

@@ -9,18 +9,23 @@
 
 using namespace pocket::kernel;
 
-
 extern "C" {
 
-DWORD WINAPI GetLastError(void) { return lastError(); }
+DWORD WINAPI GetLastError(void) {
+    return lastError();
+}
 
-void WINAPI SetLastError(DWORD dwErrCode) { setLastError(dwErrCode); }
+void WINAPI SetLastError(DWORD dwErrCode) {
+    setLastError(dwErrCode);
+}
 
-DWORD WINAPI GetTickCount(void) { return kernel().clock; }
+DWORD WINAPI GetTickCount(void) {
+    return kernel().clock;
+}
 
-BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
-                           LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
-                           LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION lpProcessInformation) {
+BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
+                           LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW,
+                           LPPROCESS_INFORMATION lpProcessInformation) {
     std::u16string name;
     std::u16string args = lpCommandLine != nullptr ? lpCommandLine : u"";
     if (lpApplicationName != nullptr) {
@@ -49,7 +54,9 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
     return TRUE;
 }
 
-BOOL WINAPI CloseHandle(HANDLE hObject) { return hObject != nullptr; }
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    return hObject != nullptr;
+}
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
     Process* p = kernel().currentProcess();
@@ -142,8 +149,12 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
         }
         char number[32];
         switch (*f) {
-        case u'%': put(u'%'); break;
-        case u'c': put(static_cast<WCHAR>(va_arg(args, int))); break;
+        case u'%':
+            put(u'%');
+            break;
+        case u'c':
+            put(static_cast<WCHAR>(va_arg(args, int)));
+            break;
         case u's': {
             const WCHAR* s = va_arg(args, const WCHAR*);
             for (; s != nullptr && *s != 0; ++s) {
@@ -154,18 +165,23 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
         case u'd':
         case u'i':
             std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            for (char* c = number; *c != 0; ++c) put(static_cast<WCHAR>(*c));
+            for (char* c = number; *c != 0; ++c)
+                put(static_cast<WCHAR>(*c));
             break;
         case u'u':
             std::snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
-            for (char* c = number; *c != 0; ++c) put(static_cast<WCHAR>(*c));
+            for (char* c = number; *c != 0; ++c)
+                put(static_cast<WCHAR>(*c));
             break;
         case u'x':
         case u'X':
             std::snprintf(number, sizeof number, *f == u'x' ? "%x" : "%X", va_arg(args, unsigned));
-            for (char* c = number; *c != 0; ++c) put(static_cast<WCHAR>(*c));
+            for (char* c = number; *c != 0; ++c)
+                put(static_cast<WCHAR>(*c));
             break;
-        default: put(*f); break;
+        default:
+            put(*f);
+            break;
         }
     }
     va_end(args);

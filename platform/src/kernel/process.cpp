@@ -15,7 +15,6 @@
 #include "kernel/text.h"
 #include "resources/resources.h"
 
-
 namespace pocket::kernel {
 
 namespace {
@@ -38,8 +37,12 @@ std::u16string stripExe(std::u16string_view name) {
 }
 } // namespace
 
-Thread* currentThread() { return t_current; }
-void setCurrentThread(Thread* thread) { t_current = thread; }
+Thread* currentThread() {
+    return t_current;
+}
+void setCurrentThread(Thread* thread) {
+    t_current = thread;
+}
 
 Kernel& kernel() {
     if (!g_kernel) {
@@ -48,9 +51,15 @@ Kernel& kernel() {
     }
     return *g_kernel;
 }
-bool kernelBooted() { return g_kernel != nullptr; }
-void bootKernel(std::unique_ptr<Kernel> k) { g_kernel = std::move(k); }
-std::unique_ptr<Kernel> shutdownKernel() { return std::move(g_kernel); }
+bool kernelBooted() {
+    return g_kernel != nullptr;
+}
+void bootKernel(std::unique_ptr<Kernel> k) {
+    g_kernel = std::move(k);
+}
+std::unique_ptr<Kernel> shutdownKernel() {
+    return std::move(g_kernel);
+}
 
 void setLastError(DWORD error) {
     if (Thread* t = currentThread()) {
@@ -66,7 +75,8 @@ DWORD lastError() {
 }
 
 Kernel::Kernel(std::filesystem::path dir) : programsDir(std::move(dir)) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pocket-modules-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pocket-modules-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) {
         scratchDir = made;
     }
@@ -167,8 +177,8 @@ static void endProcess(Process& process, int exitCode) {
     process.running = false;
     process.exitCode = exitCode;
     thread.wait = WaitKind::Done;
-    k.trace.record(Event{EventKind::ProcessEnded, 0, 0, static_cast<uintptr_t>(exitCode), 0,
-                         process.name, {}});
+    k.trace.record(Event{
+        EventKind::ProcessEnded, 0, 0, static_cast<uintptr_t>(exitCode), 0, process.name, {}});
 }
 
 static void runProcess(Process* process, WinMainEntry entry) {
@@ -208,9 +218,11 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
             process->id = nextProcessId_;
             process->name = std::u16string(name);
             process->commandLine = std::u16string(commandLine);
-            process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
+            process->instance =
+                reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
             if (builtin.resources != nullptr) {
-                resources::attachModule(process->instance, builtin.resources, builtin.resourcesSize);
+                resources::attachModule(process->instance, builtin.resources,
+                                        builtin.resourcesSize);
             }
             return launch(std::move(process), builtin.entry);
         }
@@ -246,8 +258,7 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
         return refuse(ERROR_BAD_FORMAT);
     }
     process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
-    auto* data =
-        static_cast<const unsigned char*>(dlsym(process->library, "pocket_resource_data"));
+    auto* data = static_cast<const unsigned char*>(dlsym(process->library, "pocket_resource_data"));
     auto* size = static_cast<const size_t*>(dlsym(process->library, "pocket_resource_size"));
     if (data != nullptr && size != nullptr) {
         resources::attachModule(process->instance, data, *size);

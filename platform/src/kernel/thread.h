@@ -13,7 +13,8 @@ namespace pocket::kernel {
 
 struct Process;
 
-// A message sent to a window of another thread; the sender waits for `done` unless it only notifies.
+// A message sent to a window of another thread; the sender waits for `done` unless it only
+// notifies.
 struct SentMessage {
     HWND hwnd = nullptr;
     UINT message = 0;
@@ -40,10 +41,10 @@ struct Thread {
     DWORD id = 0;
     std::thread host;
 
-    std::deque<MSG> posted;                              // posted and input messages, in order
-    std::deque<std::shared_ptr<SentMessage>> incoming;   // sent by other threads, not yet served
-    std::shared_ptr<SentMessage> awaiting;               // the reply this thread waits for
-    std::vector<std::shared_ptr<SentMessage>> serving;   // being handled now, innermost last
+    std::deque<MSG> posted;                            // posted and input messages, in order
+    std::deque<std::shared_ptr<SentMessage>> incoming; // sent by other threads, not yet served
+    std::shared_ptr<SentMessage> awaiting;             // the reply this thread waits for
+    std::vector<std::shared_ptr<SentMessage>> serving; // being handled now, innermost last
     bool quitPosted = false;
     int quitCode = 0;
 

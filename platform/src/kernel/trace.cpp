@@ -9,16 +9,26 @@ namespace pocket::kernel {
 
 static const char* kindName(EventKind kind) {
     switch (kind) {
-    case EventKind::Sent: return "sent";
-    case EventKind::Posted: return "posted";
-    case EventKind::Dispatched: return "dispatched";
-    case EventKind::Broadcast: return "broadcast";
-    case EventKind::HotkeyRegistered: return "hotkey-on";
-    case EventKind::HotkeyReleased: return "hotkey-off";
-    case EventKind::RegistryWrite: return "reg-write";
-    case EventKind::ProcessStarted: return "start";
-    case EventKind::ProcessStartFailed: return "start-failed";
-    case EventKind::ProcessEnded: return "end";
+    case EventKind::Sent:
+        return "sent";
+    case EventKind::Posted:
+        return "posted";
+    case EventKind::Dispatched:
+        return "dispatched";
+    case EventKind::Broadcast:
+        return "broadcast";
+    case EventKind::HotkeyRegistered:
+        return "hotkey-on";
+    case EventKind::HotkeyReleased:
+        return "hotkey-off";
+    case EventKind::RegistryWrite:
+        return "reg-write";
+    case EventKind::ProcessStarted:
+        return "start";
+    case EventKind::ProcessStartFailed:
+        return "start-failed";
+    case EventKind::ProcessEnded:
+        return "end";
     }
     return "?";
 }
@@ -29,7 +39,9 @@ std::string Trace::describe(size_t from) const {
     for (size_t i = from; i < events_.size(); ++i) {
         const Event& e = events_[i];
         // Pointers differ between runs; values that look like one are shown as "ptr".
-        auto shown = [](uintptr_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFFFFFul : static_cast<unsigned long>(v); };
+        auto shown = [](uintptr_t v) {
+            return v > 0xFFFFFFFFu ? 0xFFFFFFFFFFFFul : static_cast<unsigned long>(v);
+        };
         std::snprintf(line, sizeof line, "%s hwnd=%#lx msg=%#x w=%#lx l=%#lx", kindName(e.kind),
                       shown(e.hwnd), e.message, shown(e.wParam),
                       shown(static_cast<uintptr_t>(e.lParam)));

@@ -40,8 +40,8 @@ class Trace {
     void record(Event event) { events_.push_back(std::move(event)); }
     void recordMessage(EventKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (recordMessages) {
-            events_.push_back(Event{kind, reinterpret_cast<uintptr_t>(hwnd), message, wParam,
-                                    lParam, {}, {}});
+            events_.push_back(
+                Event{kind, reinterpret_cast<uintptr_t>(hwnd), message, wParam, lParam, {}, {}});
         }
     }
     const std::vector<Event>& events() const { return events_; }

@@ -47,7 +47,7 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};    // top-level: screen coordinates; child: the parent's client coordinates
+    RECT rect{}; // top-level: screen coordinates; child: the parent's client coordinates
     HWND parent = nullptr;
     HWND owner = nullptr;
     int id = 0;

@@ -226,9 +226,18 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         nWidth = screen::kWorkArea.right - screen::kWorkArea.left;
         nHeight = screen::kWorkArea.bottom - screen::kWorkArea.top;
     }
-    CREATESTRUCTW cs{lpParam, hInstance, hMenu,  hWndParent,   nHeight,   nWidth,
-                     Y,       X,         static_cast<LONG>(dwStyle & ~WS_VISIBLE), lpWindowName,
-                     lpClassName, dwExStyle};
+    CREATESTRUCTW cs{lpParam,
+                     hInstance,
+                     hMenu,
+                     hWndParent,
+                     nHeight,
+                     nWidth,
+                     Y,
+                     X,
+                     static_cast<LONG>(dwStyle & ~WS_VISIBLE),
+                     lpWindowName,
+                     lpClassName,
+                     dwExStyle};
     Window* w = k.windows.create(*cls, cs, thread);
     w->process = thread->process;
     HWND hwnd = w->handle;
@@ -264,7 +273,9 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hWnd) { return kernel().windows.find(hWnd) != nullptr; }
+BOOL WINAPI IsWindow(HWND hWnd) {
+    return kernel().windows.find(hWnd) != nullptr;
+}
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
     WindowManager& wm = kernel().windows;
@@ -298,7 +309,8 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     if (wasDisabled != !bEnable) {
         WindowManager& wm = kernel().windows;
         if (!bEnable) {
-            if (Window* focus = wm.find(wm.focus()); focus != nullptr && wm.isAncestor(*w, *focus)) {
+            if (Window* focus = wm.find(wm.focus());
+                focus != nullptr && wm.isAncestor(*w, *focus)) {
                 setFocusTo(nullptr);
             }
         }
@@ -335,8 +347,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     }
     w->style |= WS_VISIBLE;
     markForPaint(*w);
-    bool activate = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
-                    nCmdShow != SW_SHOWMINNOACTIVE;
+    bool activate =
+        nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_SHOWMINNOACTIVE;
     if (!w->isChild() && activate) {
         activateWindow(w, WA_ACTIVE);
     } else if (!w->isChild()) {
@@ -459,8 +471,12 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
     return TRUE;
 }
 
-HWND WINAPI GetForegroundWindow(void) { return kernel().windows.active(); }
-HWND WINAPI GetActiveWindow(void) { return kernel().windows.active(); }
+HWND WINAPI GetForegroundWindow(void) {
+    return kernel().windows.active();
+}
+HWND WINAPI GetActiveWindow(void) {
+    return kernel().windows.active();
+}
 
 HWND WINAPI SetActiveWindow(HWND hWnd) {
     Window* w = validWindow(hWnd);
@@ -487,7 +503,9 @@ HWND WINAPI SetFocus(HWND hWnd) {
     return setFocusTo(w);
 }
 
-HWND WINAPI GetFocus(void) { return kernel().windows.focus(); }
+HWND WINAPI GetFocus(void) {
+    return kernel().windows.focus();
+}
 
 HWND WINAPI GetParent(HWND hWnd) {
     Window* w = validWindow(hWnd);
@@ -512,11 +530,17 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     std::vector<HWND> siblings = w->isChild() ? wm.find(w->parent)->children : wm.topLevel();
     auto it = std::find(siblings.begin(), siblings.end(), hWnd);
     switch (uCmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return it + 1 < siblings.end() ? *(it + 1) : nullptr;
-    case GW_HWNDPREV: return it != siblings.begin() ? *(it - 1) : nullptr;
-    default: setLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return it + 1 < siblings.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV:
+        return it != siblings.begin() ? *(it - 1) : nullptr;
+    default:
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -531,12 +555,19 @@ LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
         return 0;
     }
     switch (nIndex) {
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return static_cast<LONG>(w->userData);
-    case DWL_MSGRESULT: return static_cast<LONG>(w->msgResult);
-    default: setLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->exStyle);
+    case GWL_ID:
+        return w->id;
+    case GWL_USERDATA:
+        return static_cast<LONG>(w->userData);
+    case DWL_MSGRESULT:
+        return static_cast<LONG>(w->msgResult);
+    default:
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
 }
 
@@ -547,12 +578,24 @@ LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
     }
     LONG old = GetWindowLongW(hWnd, nIndex);
     switch (nIndex) {
-    case GWL_STYLE: w->style = static_cast<DWORD>(dwNewLong); break;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(dwNewLong); break;
-    case GWL_ID: w->id = dwNewLong; break;
-    case GWL_USERDATA: w->userData = dwNewLong; break;
-    case DWL_MSGRESULT: w->msgResult = dwNewLong; break;
-    default: setLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(dwNewLong);
+        break;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(dwNewLong);
+        break;
+    case GWL_ID:
+        w->id = dwNewLong;
+        break;
+    case GWL_USERDATA:
+        w->userData = dwNewLong;
+        break;
+    case DWL_MSGRESULT:
+        w->msgResult = dwNewLong;
+        break;
+    default:
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     return old;
 }
@@ -562,8 +605,8 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
     if (w == nullptr) {
         return FALSE;
     }
-    return static_cast<BOOL>(
-        SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString != nullptr ? lpString : u"")));
+    return static_cast<BOOL>(SendMessageW(
+        hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString != nullptr ? lpString : u"")));
 }
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {

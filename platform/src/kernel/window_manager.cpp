@@ -259,9 +259,8 @@ void WindowManager::bringToTop(Window& window) {
     // Owned windows first (they are drawn above their owner), keeping their relative order.
     std::stable_partition(ordered.begin(), ordered.end(),
                           [&](HWND h) { return h != window.handle; });
-    std::erase_if(topLevel_, [&](HWND h) {
-        return std::find(group.begin(), group.end(), h) != group.end();
-    });
+    std::erase_if(topLevel_,
+                  [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); });
     topLevel_.insert(topLevel_.begin(), ordered.begin(), ordered.end());
 }
 

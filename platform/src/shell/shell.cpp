@@ -26,7 +26,9 @@ PopupMenuState* popupMenuOf(const Window& window) {
     return dynamic_cast<PopupMenuState*>(window.extension.get());
 }
 
-static gfx::Rect toRect(const RECT& r) { return gfx::Rect{r.left, r.top, r.right, r.bottom}; }
+static gfx::Rect toRect(const RECT& r) {
+    return gfx::Rect{r.left, r.top, r.right, r.bottom};
+}
 
 std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar) {
     std::vector<gfx::MenuBarButton> look;
@@ -88,9 +90,8 @@ static HWND openPopup(HWND owner, const std::vector<resources::MenuItem>& items,
     int x = std::clamp(static_cast<int>(anchor.x), 0, std::max(0, gfx::kScreenWidth - size.width));
     int y = above ? anchor.y - size.height : anchor.y;
     y = std::clamp(y, 0, std::max(0, gfx::kScreenHeight - gfx::kMenuBarHeight - size.height));
-    HWND popup = CreateWindowExW(kernel::kExNoActivate | WS_EX_TOPMOST, kPopupClass, u"",
-                                 WS_POPUP, x, y, size.width, size.height, owner, nullptr, nullptr,
-                                 nullptr);
+    HWND popup = CreateWindowExW(kernel::kExNoActivate | WS_EX_TOPMOST, kPopupClass, u"", WS_POPUP,
+                                 x, y, size.width, size.height, owner, nullptr, nullptr, nullptr);
     if (Window* w = kernel::kernel().windows.find(popup)) {
         w->extension = std::move(state);
         w->style |= WS_VISIBLE;
@@ -112,8 +113,8 @@ static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
     HWND owner = bar.owner;
     std::vector<gfx::Rect> rects = menuBarButtonRects(bar);
     POINT anchor{rects[static_cast<size_t>(button)].left, gfx::kScreenHeight - gfx::kMenuBarHeight};
-    std::vector<HWND> open{openPopup(owner, bar.menu.items[static_cast<size_t>(b.popupIndex)].children,
-                                     anchor, true)};
+    std::vector<HWND> open{
+        openPopup(owner, bar.menu.items[static_cast<size_t>(b.popupIndex)].children, anchor, true)};
     bar.pressed = button;
     WORD command = 0;
     bool done = false;
@@ -142,9 +143,9 @@ static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
                 open.erase(level + 1, open.end());
                 if (item.isPopup()) {
                     // Beside the item, the two menus' frames overlapping by a pixel.
-                    gfx::Rect itemRect = gfx::popupMenuItemRect(
-                        toRect(wm.screenRect(*popup)), s->look, static_cast<size_t>(index),
-                        gfx::standardFonts());
+                    gfx::Rect itemRect =
+                        gfx::popupMenuItemRect(toRect(wm.screenRect(*popup)), s->look,
+                                               static_cast<size_t>(index), gfx::standardFonts());
                     open.push_back(openPopup(owner, item.children,
                                              POINT{itemRect.right + 1, itemRect.top}, false));
                 } else if ((item.flags & (MF_GRAYED | MF_DISABLED)) == 0 && !item.isSeparator()) {
@@ -154,7 +155,8 @@ static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
             }
             continue;
         }
-        if (msg.message == WM_LBUTTONDOWN || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
+        if (msg.message == WM_LBUTTONDOWN ||
+            (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
             done = true; // a tap elsewhere closes the menu and is not passed on
             continue;
         }
@@ -204,8 +206,10 @@ static LRESULT onBarPenDown(HWND hwnd, LPARAM lParam) {
 
 static LRESULT CALLBACK menuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_LBUTTONDOWN: return onBarPenDown(hwnd, lParam);
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        return onBarPenDown(hwnd, lParam);
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
 

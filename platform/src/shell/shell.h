@@ -21,16 +21,16 @@ struct MenuBarButton {
 };
 
 struct MenuBarState : kernel::WindowExtension {
-    HWND owner = nullptr;        // the window whose commands the bar sends
-    resources::Menu menu;        // the menu whose pop-ups the buttons open
+    HWND owner = nullptr; // the window whose commands the bar sends
+    resources::Menu menu; // the menu whose pop-ups the buttons open
     std::vector<MenuBarButton> buttons;
-    int pressed = -1;            // the button whose pop-up is open, or -1
+    int pressed = -1; // the button whose pop-up is open, or -1
 };
 
 struct PopupMenuState : kernel::WindowExtension {
     std::vector<resources::MenuItem> items;
-    std::vector<std::u16string> texts;   // shown text of each item
-    std::vector<gfx::MenuItem> look;     // what the renderer draws, views into texts
+    std::vector<std::u16string> texts; // shown text of each item
+    std::vector<gfx::MenuItem> look;   // what the renderer draws, views into texts
     int highlighted = -1;
 };
 
