@@ -7,7 +7,7 @@
 namespace pocket::resources {
 
 std::optional<MenuBar> parseMenuBar(std::span<const std::byte> bytes) {
-    constexpr std::size_t kButtonBytes = 7 * 2;
+    constexpr std::size_t kButtonBytes = std::size_t{7} * 2; // seven 16-bit words
     ByteReader r(bytes);
     MenuBar bar;
     bar.menuId = r.u16();
