@@ -171,13 +171,6 @@ int main(int argc, char** argv) {
         std::fputs(pocket::sim::usage().c_str(), stdout);
         return 0;
     }
-#ifndef POCKET_HAVE_WINDOW
-    if (o.mode == Options::Mode::Window) {
-        std::fprintf(stderr, "pocketsim: this build has no window; run a scenario with --script "
-                             "FILE or type commands with --console\n");
-        return kCannotRun;
-    }
-#endif
 
     pocket::DeviceOptions deviceOptions;
     deviceOptions.programsDir = programsDir();
@@ -191,9 +184,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pocketsim: %s\n", error.c_str());
             return kCannotRun;
         }
-        deviceOptions.registryFile = *hive;
-        std::printf("pocketsim: the device's registry is %s\n", hive->c_str());
-        std::fflush(stdout);
+        deviceOptions.registryFile = *hive; // the window prints where it is
     } else {
         if (!temporary.ok()) {
             std::fprintf(stderr, "pocketsim: cannot make a temporary folder for the registry\n");
