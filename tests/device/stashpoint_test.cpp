@@ -38,6 +38,34 @@ TEST(Stashpoint, StartsWithThePadShownOnSlotOne) {
               std::u16string(u"No Data"));
 }
 
+// The host window: found by class and title together, never shown, moved by the menu bar's
+// height the way start-up computes it, and left validated by WM_PAINT.
+TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND host = FindWindowW(u"Stashpoint", u"Stashpoint");
+    ASSERT_NE(host, nullptr);
+    Window* pad = topWindowTitled(u"Stashpoint");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_NE(pad->handle, host) << "the pad's class is the dialog class";
+    EXPECT_EQ(pad->owner, host);
+    EXPECT_FALSE(IsWindowVisible(host));
+    RECT r{};
+    GetWindowRect(host, &r);
+    // Made at (10, 10), 118 x 97; the bar's correction passes the right and bottom edges as the
+    // size: 128 x (107 - 26).
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right - r.left, 128);
+    EXPECT_EQ(r.bottom - r.top, 81);
+
+    InvalidateRect(host, nullptr, FALSE);
+    SendMessageW(host, WM_PAINT, 0, 0);
+    EXPECT_FALSE(kernel().windows.find(host)->updatePending) << "WM_PAINT validates the window";
+    EXPECT_FALSE(IsWindowVisible(host));
+}
+
 } // namespace
 
 namespace {
