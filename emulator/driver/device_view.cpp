@@ -99,19 +99,8 @@ std::vector<Window*> topLevelTitled(std::u16string_view title) {
     return out;
 }
 
-static std::u16string programKey(std::u16string_view name) {
-    std::u16string n = kernel::toLowerCopy(name);
-    if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
-        n = n.substr(slash + 1);
-    }
-    if (n.size() > 4 && n.ends_with(u".exe")) {
-        n.resize(n.size() - 4);
-    }
-    return n;
-}
-
 bool sameProgramName(std::u16string_view a, std::u16string_view b) {
-    return programKey(a) == programKey(b);
+    return kernel::programKey(a) == kernel::programKey(b);
 }
 
 const kernel::Process* lastProcessNamed(std::u16string_view name) {

@@ -113,10 +113,9 @@ static LRESULT onGetSel(const EditControlState& s, WPARAM wParam, LPARAM lParam)
 
 static LRESULT onPenDown(HWND hwnd, kernel::Window& w, EditControlState& s, LPARAM lParam) {
     SetFocus(hwnd);
-    RECT client = kernel::kernel().windows.clientRectOnScreen(w);
+    POINT at = kernel::kernel().windows.screenPointOf(w, lParam);
     gfx::EditLayout layout = editLayout(w);
-    edit::Point p{client.left + static_cast<short>(LOWORD(lParam)) - layout.text.left,
-                  client.top + static_cast<short>(HIWORD(lParam)) - layout.text.top};
+    edit::Point p{at.x - layout.text.left, at.y - layout.text.top};
     edit::onTap(s.model, p, kernel::isKeyDown(VK_SHIFT));
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;

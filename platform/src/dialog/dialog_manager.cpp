@@ -125,10 +125,11 @@ static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return 0;
     case WM_LBUTTONUP: {
         Window* w = kernel::kernel().windows.find(hwnd);
-        RECT box = w != nullptr ? closeBoxRect(*w) : RECT{};
-        RECT client = w != nullptr ? kernel::kernel().windows.clientRectOnScreen(*w) : RECT{};
-        POINT p{client.left + static_cast<short>(LOWORD(lParam)),
-                client.top + static_cast<short>(HIWORD(lParam))};
+        if (w == nullptr) {
+            return 0;
+        }
+        RECT box = closeBoxRect(*w);
+        POINT p = kernel::kernel().windows.screenPointOf(*w, lParam);
         if (p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) {
             sendCommand(hwnd, IDCANCEL, nullptr);
         }

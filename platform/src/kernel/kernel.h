@@ -103,6 +103,10 @@ bool kernelBooted();
 void bootKernel(std::unique_ptr<Kernel> k);
 std::unique_ptr<Kernel> shutdownKernel();
 
+// The name a program is known by: without a folder or ".exe", letters folded, so "PegHelp.exe",
+// "peghelp" and "\\Windows\\PEGHELP.EXE" name the same program.
+std::u16string programKey(std::u16string_view name);
+
 void setLastError(DWORD error);
 DWORD lastError();
 

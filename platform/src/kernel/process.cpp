@@ -24,18 +24,19 @@ thread_local Thread* t_current = nullptr;
 
 using WinMainEntry = Kernel::Entry;
 
-std::u16string stripExe(std::u16string_view name) {
-    std::u16string n = toLowerCopy(name);
+} // namespace
+
+std::u16string programKey(std::u16string_view name) {
+    std::u16string n(name);
     // A folder in the name is not looked at: every program lives in the programs folder.
     if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
         n = n.substr(slash + 1);
     }
-    if (n.size() > 4 && n.ends_with(u".exe")) {
+    if (n.size() > 4 && equalsIgnoreCase(std::u16string_view(n).substr(n.size() - 4), u".exe")) {
         n.resize(n.size() - 4);
     }
-    return n;
+    return foldedCopy(n);
 }
-} // namespace
 
 Thread* currentThread() {
     return t_current;
@@ -100,7 +101,7 @@ Kernel::~Kernel() {
 }
 
 std::optional<std::filesystem::path> Kernel::findProgram(std::u16string_view name) const {
-    std::u16string wanted = stripExe(name);
+    std::u16string wanted = programKey(name);
     if (wanted.empty()) {
         return std::nullopt;
     }
@@ -109,7 +110,7 @@ std::optional<std::filesystem::path> Kernel::findProgram(std::u16string_view nam
         if (entry.path().extension() != ".so") {
             continue;
         }
-        if (toLowerCopy(fromUtf8(entry.path().stem().string())) == wanted) {
+        if (foldedCopy(fromUtf8(entry.path().stem().string())) == wanted) {
             return entry.path();
         }
     }
@@ -210,9 +211,9 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
         setLastError(error);
         return nullptr;
     };
-    std::u16string wanted = stripExe(name);
+    std::u16string wanted = programKey(name);
     for (const auto& builtin : builtins) {
-        if (stripExe(builtin.name) == wanted) {
+        if (programKey(builtin.name) == wanted) {
             auto process = std::make_unique<Process>();
             nextProcessId_ += 4;
             process->id = nextProcessId_;

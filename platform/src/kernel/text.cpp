@@ -1,64 +1,28 @@
-// UTF-16 text helpers. Conversions replace malformed sequences with U+FFFD instead of failing.
+// UTF-16 text helpers: the lenient UTF-8 reader here, the rest from the registry's text helpers.
 #include "kernel/text.h"
+
+#include "registry/text.h"
 
 namespace pocket::kernel {
 
 char16_t foldCase(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return static_cast<char16_t>(c + 32);
-    }
-    return c;
+    return registry::foldCase(c);
 }
 
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return registry::equalsNoCase(a, b);
 }
 
-std::u16string toLowerCopy(std::u16string_view s) {
+std::u16string foldedCopy(std::u16string_view s) {
     std::u16string out(s);
     for (auto& c : out) {
-        c = foldCase(c);
+        c = registry::foldCase(c);
     }
     return out;
 }
 
 std::string toUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return registry::utf16ToUtf8(s);
 }
 
 std::u16string fromUtf8(std::string_view s) {
@@ -109,14 +73,6 @@ std::u16string fromUtf8(std::string_view s) {
         }
     }
     return out;
-}
-
-size_t boundedLength(LPCWSTR s, size_t limit) {
-    size_t n = 0;
-    while (n < limit && s[n] != 0) {
-        ++n;
-    }
-    return n;
 }
 
 } // namespace pocket::kernel

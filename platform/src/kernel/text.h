@@ -1,8 +1,7 @@
-// UTF-16 text helpers shared by the platform: case-insensitive comparison as the platform's
-// names use it (ASCII and Latin-1 letters), and conversions to and from UTF-8 for the host.
+// UTF-16 text helpers of the platform: case-insensitive names as the platform compares them, and
+// conversions to and from the host's UTF-8. Case folding and the strict UTF-8 writer are the
+// registry's (registry/text.h), so names compare the same everywhere on the device.
 #pragma once
-
-#include <windows.h>
 
 #include <string>
 #include <string_view>
@@ -11,9 +10,11 @@ namespace pocket::kernel {
 
 char16_t foldCase(char16_t c);
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
-std::u16string toLowerCopy(std::u16string_view s);
+// The name with every letter folded, for comparing names as keys.
+std::u16string foldedCopy(std::u16string_view s);
+// A lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view s);
+// Lenient: a malformed sequence becomes U+FFFD, as host file names and pages may hold them.
 std::u16string fromUtf8(std::string_view s);
-size_t boundedLength(LPCWSTR s, size_t limit);
 
 } // namespace pocket::kernel

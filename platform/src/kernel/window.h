@@ -89,6 +89,8 @@ class WindowManager {
     RECT clientRectOnScreen(const Window& window) const;
     static RECT nonClientInsets(const Window& window);
     Window* hitTest(POINT screenPoint) const; // deepest visible window under the point
+    // A pen message's point (client coordinates packed in lParam) on the screen.
+    POINT screenPointOf(const Window& window, LPARAM lParam) const;
     Window* topLevelOf(Window* window) const;
 
     // Z-order and activation state (messages are the caller's business)

@@ -195,6 +195,12 @@ RECT WindowManager::clientRectOnScreen(const Window& window) const {
     return r;
 }
 
+POINT WindowManager::screenPointOf(const Window& window, LPARAM lParam) const {
+    RECT client = clientRectOnScreen(window);
+    return POINT{client.left + static_cast<short>(LOWORD(lParam)),
+                 client.top + static_cast<short>(HIWORD(lParam))};
+}
+
 static bool contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }

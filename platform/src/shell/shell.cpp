@@ -127,9 +127,7 @@ static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
         auto level = std::find(open.begin(), open.end(), msg.hwnd);
         if (level != open.end() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)) {
             Window* popup = wm.find(msg.hwnd);
-            RECT client = wm.clientRectOnScreen(*popup);
-            POINT p{client.left + static_cast<short>(LOWORD(msg.lParam)),
-                    client.top + static_cast<short>(HIWORD(msg.lParam))};
+            POINT p = wm.screenPointOf(*popup, msg.lParam);
             int index = popupItemAt(*popup, p);
             PopupMenuState* s = popupMenuOf(*popup);
             s->highlighted = index;
@@ -187,9 +185,9 @@ static LRESULT onBarPenDown(HWND hwnd, LPARAM lParam) {
     if (bar == nullptr) {
         return 0;
     }
-    RECT client = wm.clientRectOnScreen(*w);
-    int x = client.left + static_cast<short>(LOWORD(lParam));
-    int y = client.top + static_cast<short>(HIWORD(lParam));
+    POINT at = wm.screenPointOf(*w, lParam);
+    int x = at.x;
+    int y = at.y;
     std::vector<gfx::Rect> rects = menuBarButtonRects(*bar);
     for (size_t i = 0; i < rects.size(); ++i) {
         if (rects[i].contains(gfx::Point{x, y}) && bar->buttons[i].enabled) {
