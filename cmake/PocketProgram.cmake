@@ -19,7 +19,8 @@ function(pocket_compile_rc)
   file(GLOB headers ${rc_dir}/*.h ${CMAKE_SOURCE_DIR}/platform/include/*.h)
   add_custom_command(
     OUTPUT ${C_OUTPUT}
-    COMMAND ${POCKET_RC} /nologo ${include_args} /FO ${C_OUTPUT} ${rc_abs}
+    # "--" ends the options: a path such as /check/... would otherwise read as the /C option.
+    COMMAND ${POCKET_RC} /nologo ${include_args} /FO ${C_OUTPUT} -- ${rc_abs}
     DEPENDS ${rc_abs} ${headers} ${C_DEPENDS}
     WORKING_DIRECTORY ${rc_dir}
     COMMENT "Compiling resources ${C_RC}")
