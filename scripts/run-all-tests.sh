@@ -8,8 +8,19 @@ passed=0
 failed=0
 status=0
 
-run_suite() { # name, make target, ctest preset
+# ThreadSanitizer's shadow memory does not fit beside more than 28 bits of mmap randomness
+# (newer kernels default to 32): lower it where allowed, else run the suite without ASLR.
+tsan_prefix=()
+rnd_bits=$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)
+if [ "$rnd_bits" -gt 28 ]; then
+  if ! sysctl -qw vm.mmap_rnd_bits=28 2>/dev/null; then
+    tsan_prefix=(setarch "$(uname -m)" -R)
+  fi
+fi
+
+run_suite() { # name, make target, ctest preset [command prefix...]
   local name=$1 target=$2 preset=$3 log
+  shift 3
   log=$(mktemp)
   echo "== $name"
   if ! make --no-print-directory "$target" JOBS="$jobs" >/dev/null; then
@@ -19,7 +30,7 @@ run_suite() { # name, make target, ctest preset
     failed=$((failed + 1))
     return
   fi
-  ctest --preset "$preset" 2>&1 | tee "$log" | grep -E "tests passed|tests failed|\*\*\*Failed|\*\*\*Exception|Timeout|Not Run" || true
+  "$@" ctest --preset "$preset" 2>&1 | tee "$log" | grep -E "tests passed|tests failed|\*\*\*Failed|\*\*\*Exception|Timeout|Not Run" || true
   local line p t
   line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -1)
   if [ -z "$line" ]; then
@@ -37,7 +48,7 @@ run_suite() { # name, make target, ctest preset
 
 run_suite "normal build" build default
 run_suite "address and undefined-behaviour sanitizers" build-asan asan
-run_suite "thread sanitizer" build-tsan tsan
+run_suite "thread sanitizer" build-tsan tsan "${tsan_prefix[@]}"
 if [ -f scripts/fuzz.sh ]; then
   echo "== fuzz targets"
   if bash scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
