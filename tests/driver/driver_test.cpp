@@ -12,6 +12,7 @@
 
 #include "gfx/colors.h"
 #include "screen/png_io.h"
+#include "../support/case_name.h"
 
 namespace {
 
@@ -120,14 +121,7 @@ const FailingCase kFailing[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Driver, FailingExpectation, testing::ValuesIn(kFailing),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) {
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             }
-                             return n;
-                         });
+                         testsupport::CaseName());
 
 TEST(Driver, AFailedMenuPickLeavesNoMenuOpen) {
     pocket::DeviceOptions options;

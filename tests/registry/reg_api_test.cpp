@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include "../support/case_name.h"
 
 using namespace pocket::registry;
 using regtest::Bytes;
@@ -114,13 +115,7 @@ TEST_P(RegQueryTable, FollowsTheSizeProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegQueryTable, ::testing::ValuesIn(kQueryCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         testsupport::CaseName());
 
 TEST_F(RegApi, QueryRejectsReservedPointerAndDataWithoutSize) {
     HKEY key = openSettings();

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include "../support/case_name.h"
 
 using namespace pocket::registry;
 using regtest::ascii;
@@ -91,13 +92,7 @@ TEST_P(FormTable, IsWrittenInItsFormAndReadBackByteForByte) {
     EXPECT_EQ(v->data, c.data) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormTable, ::testing::ValuesIn(kForms), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Forms, FormTable, ::testing::ValuesIn(kForms), testsupport::CaseName());
 
 TEST(RegFormat, WholeFileLayoutAndOrder) {
     KeyTree tree;
@@ -278,13 +273,7 @@ TEST_P(BadTable, IsRefusedWithItsLine) {
     EXPECT_TRUE(parsed.changes.empty()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bad, BadTable, ::testing::ValuesIn(kBadCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Bad, BadTable, ::testing::ValuesIn(kBadCases), testsupport::CaseName());
 
 TEST(RegFormat, OddByteUtf16FileIsTruncated) {
     Bytes file = regtest::utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n");
