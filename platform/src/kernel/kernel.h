@@ -83,6 +83,8 @@ class Kernel {
     void reapFinished();
 
   private:
+    const Builtin* findBuiltin(std::u16string_view name) const;
+    std::unique_ptr<Process> newProcess(std::u16string_view name, std::u16string_view commandLine);
     Process* launch(std::unique_ptr<Process> process, Entry entry);
     DWORD nextProcessId_ = 0x100;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <variant>
 
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
@@ -203,6 +204,63 @@ static void runProcess(Process* process, WinMainEntry entry) {
     k.scheduler.finish(thread);
 }
 
+// A process record with the next id; its instance handle is derived from the id.
+std::unique_ptr<Process> Kernel::newProcess(std::u16string_view name,
+                                            std::u16string_view commandLine) {
+    auto process = std::make_unique<Process>();
+    nextProcessId_ += 4;
+    process->id = nextProcessId_;
+    process->name = std::u16string(name);
+    process->commandLine = std::u16string(commandLine);
+    process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
+    return process;
+}
+
+// Loads a private copy of the program's module for this process and attaches its resources.
+// The entry point, or the error code that refuses the start (nothing is left loaded then).
+static std::variant<WinMainEntry, DWORD> loadModule(Process& process,
+                                                    const std::filesystem::path& image,
+                                                    const std::filesystem::path& scratchDir) {
+    process.image = image;
+    process.loadedCopy =
+        scratchDir / (std::to_string(process.id) + "-" + image.filename().string());
+    std::error_code ec;
+    std::filesystem::copy_file(image, process.loadedCopy,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        return DWORD{ERROR_ACCESS_DENIED};
+    }
+    process.library = dlopen(process.loadedCopy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (process.library == nullptr) {
+        std::fprintf(stderr, "pocket: cannot load %s: %s\n", image.c_str(), dlerror());
+        std::filesystem::remove(process.loadedCopy, ec);
+        return DWORD{ERROR_BAD_FORMAT};
+    }
+    auto entry = reinterpret_cast<WinMainEntry>(dlsym(process.library, "WinMain"));
+    if (entry == nullptr) {
+        dlclose(process.library);
+        process.library = nullptr;
+        std::filesystem::remove(process.loadedCopy, ec);
+        return DWORD{ERROR_BAD_FORMAT};
+    }
+    auto* data = static_cast<const unsigned char*>(dlsym(process.library, "pocket_resource_data"));
+    auto* size = static_cast<const size_t*>(dlsym(process.library, "pocket_resource_size"));
+    if (data != nullptr && size != nullptr) {
+        resources::attachModule(process.instance, data, *size);
+    }
+    return entry;
+}
+
+const Kernel::Builtin* Kernel::findBuiltin(std::u16string_view name) const {
+    std::u16string wanted = programKey(name);
+    for (const auto& builtin : builtins) {
+        if (programKey(builtin.name) == wanted) {
+            return &builtin;
+        }
+    }
+    return nullptr;
+}
+
 Process* Kernel::startProcess(std::u16string_view name, std::u16string_view commandLine) {
     // A start that fails is recorded too: what a program asked for is part of what it did.
     auto refuse = [&](DWORD error) -> Process* {
@@ -211,60 +269,23 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
         setLastError(error);
         return nullptr;
     };
-    std::u16string wanted = programKey(name);
-    for (const auto& builtin : builtins) {
-        if (programKey(builtin.name) == wanted) {
-            auto process = std::make_unique<Process>();
-            nextProcessId_ += 4;
-            process->id = nextProcessId_;
-            process->name = std::u16string(name);
-            process->commandLine = std::u16string(commandLine);
-            process->instance =
-                reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
-            if (builtin.resources != nullptr) {
-                resources::attachModule(process->instance, builtin.resources,
-                                        builtin.resourcesSize);
-            }
-            return launch(std::move(process), builtin.entry);
+    if (const Builtin* builtin = findBuiltin(name)) {
+        auto process = newProcess(name, commandLine);
+        if (builtin->resources != nullptr) {
+            resources::attachModule(process->instance, builtin->resources, builtin->resourcesSize);
         }
+        return launch(std::move(process), builtin->entry);
     }
     auto image = findProgram(name);
     if (!image) {
         return refuse(ERROR_FILE_NOT_FOUND);
     }
-    auto process = std::make_unique<Process>();
-    nextProcessId_ += 4;
-    process->id = nextProcessId_;
-    process->name = std::u16string(name);
-    process->commandLine = std::u16string(commandLine);
-    process->image = *image;
-    process->loadedCopy =
-        scratchDir / (std::to_string(process->id) + "-" + image->filename().string());
-    std::error_code ec;
-    std::filesystem::copy_file(*image, process->loadedCopy,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        return refuse(ERROR_ACCESS_DENIED);
+    auto process = newProcess(name, commandLine);
+    auto loaded = loadModule(*process, *image, scratchDir);
+    if (const DWORD* error = std::get_if<DWORD>(&loaded)) {
+        return refuse(*error);
     }
-    process->library = dlopen(process->loadedCopy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (process->library == nullptr) {
-        std::fprintf(stderr, "pocket: cannot load %s: %s\n", image->c_str(), dlerror());
-        std::filesystem::remove(process->loadedCopy, ec);
-        return refuse(ERROR_BAD_FORMAT);
-    }
-    auto entry = reinterpret_cast<WinMainEntry>(dlsym(process->library, "WinMain"));
-    if (entry == nullptr) {
-        dlclose(process->library);
-        std::filesystem::remove(process->loadedCopy, ec);
-        return refuse(ERROR_BAD_FORMAT);
-    }
-    process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
-    auto* data = static_cast<const unsigned char*>(dlsym(process->library, "pocket_resource_data"));
-    auto* size = static_cast<const size_t*>(dlsym(process->library, "pocket_resource_size"));
-    if (data != nullptr && size != nullptr) {
-        resources::attachModule(process->instance, data, *size);
-    }
-    return launch(std::move(process), entry);
+    return launch(std::move(process), std::get<WinMainEntry>(loaded));
 }
 
 Process* Kernel::launch(std::unique_ptr<Process> process, Entry entry) {
