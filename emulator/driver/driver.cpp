@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <optional>
 
 #include "controls/edit_control.h"
 #include "device_view.h"
@@ -534,22 +534,23 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const ExpectLaunched& c) {
-        const auto& events = kernel::kernel().trace.events();
+        d.collectLaunches();
         std::string found;
-        for (size_t i = d.scriptStart_; i < events.size(); ++i) {
-            const kernel::Event& e = events[i];
-            if (e.kind != kernel::EventKind::ProcessStarted &&
-                e.kind != kernel::EventKind::ProcessStartFailed) {
-                continue;
+        for (Driver::Launch& launch : d.launches_) {
+            if (sameProgramName(launch.name, c.name) && launch.commandLine == c.commandLine &&
+                !launch.matched) {
+                launch.matched = true;
+                return ok(utf8(launch.name) + " was started with " + shownText(launch.commandLine));
             }
-            if (sameProgramName(e.text, c.name) && e.text2 == c.commandLine &&
-                d.launchesSeen_.insert(i).second) {
-                return ok(utf8(e.text) + " was started with " + shownText(e.text2));
-            }
-            found += " " + utf8(e.text) + " " + shownText(e.text2) + ";";
+            found += " " + utf8(launch.name) + " " + shownText(launch.commandLine) + ";";
+        }
+        std::string lost;
+        if (d.launchesLost_ != 0) {
+            lost = " (" + std::to_string(d.launchesLost_) +
+                   " starts left the device's record before they were seen)";
         }
         return fail("found no further start of it" +
-                    (found.empty() ? std::string() : " (starts:" + found + ")"));
+                    (found.empty() ? std::string() : " (starts:" + found + ")") + lost);
     }
 
     StepResult operator()(const ExpectControl& c) {
@@ -591,11 +592,27 @@ struct Driver::Runner {
         return ok("marked");
     }
 
+    // The record since the last mark, or why it cannot be counted on.
+    std::optional<kernel::Trace::View> sinceMark(std::string& error) {
+        const kernel::Trace& trace = kernel::kernel().trace;
+        kernel::Trace::View view = trace.since(d.mark_);
+        if (!view.complete()) {
+            error = "the device's record since the mark lost its " +
+                    std::to_string(view.dropped()) + " oldest events (it keeps the last " +
+                    std::to_string(trace.capacity()) + "); mark nearer to this expectation";
+            return std::nullopt;
+        }
+        return view;
+    }
+
     StepResult operator()(const ExpectBroadcasts& c) {
-        const auto& events = kernel::kernel().trace.events();
+        std::string error;
+        auto events = sinceMark(error);
+        if (!events) {
+            return fail(error);
+        }
         int count = 0;
-        for (size_t i = d.mark_; i < events.size(); ++i) {
-            const kernel::Event& e = events[i];
+        for (const kernel::Event& e : *events) {
             if (e.kind == kernel::EventKind::Broadcast && e.message == WM_SETTINGCHANGE &&
                 e.wParam == SPI_APPBUTTONCHANGE) {
                 ++count;
@@ -632,10 +649,13 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const ExpectRegWrites& c) {
-        const auto& events = kernel::kernel().trace.events();
+        std::string error;
+        auto events = sinceMark(error);
+        if (!events) {
+            return fail(error);
+        }
         std::vector<std::u16string> names;
-        for (size_t i = d.mark_; i < events.size(); ++i) {
-            const kernel::Event& e = events[i];
+        for (const kernel::Event& e : *events) {
             if (e.kind == kernel::EventKind::RegistryWrite && sameKeyPath(e.text, c.key)) {
                 names.push_back(e.text2);
             }
@@ -671,13 +691,28 @@ struct Driver::Runner {
 };
 
 Driver::Driver(Device& device) : device_(device) {
-    scriptStart_ = kernel::kernel().trace.size();
-    mark_ = scriptStart_;
+    mark_ = kernel::kernel().trace.size();
+    launchesSeen_ = mark_;
+}
+
+void Driver::collectLaunches() {
+    const kernel::Trace& trace = kernel::kernel().trace;
+    kernel::Trace::View view = trace.since(launchesSeen_);
+    launchesLost_ += view.dropped();
+    for (const kernel::Event& e : view) {
+        if (e.kind == kernel::EventKind::ProcessStarted ||
+            e.kind == kernel::EventKind::ProcessStartFailed) {
+            launches_.push_back(Launch{e.text, e.text2});
+        }
+    }
+    launchesSeen_ = trace.size();
 }
 
 StepResult Driver::run(const script::Action& action) {
     Runner runner{*this};
-    return std::visit(runner, action);
+    StepResult result = std::visit(runner, action);
+    collectLaunches();
+    return result;
 }
 
 int Driver::runScript(const std::vector<script::Command>& commands, std::string_view file,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,10 +39,20 @@ class Driver {
 
   private:
     struct Runner;
+    // A program start seen in the device's record, kept here because the record is a ring.
+    struct Launch {
+        std::u16string name;
+        std::u16string commandLine;
+        bool matched = false; // an `expect launched` has taken it already
+    };
+    // Takes the starts recorded since the last look into launches_.
+    void collectLaunches();
+
     Device& device_;
-    std::size_t scriptStart_ = 0;        // the trace's length when the driver began
-    std::size_t mark_ = 0;               // the trace's length at the last `mark`
-    std::set<std::size_t> launchesSeen_; // starts an `expect launched` has matched already
+    std::uint64_t mark_ = 0;         // the record's position at the last `mark` (or the start)
+    std::uint64_t launchesSeen_ = 0; // the record's position up to which starts were collected
+    std::uint64_t launchesLost_ = 0; // starts that left the ring before they were collected
+    std::vector<Launch> launches_;   // every start since the driver began
 };
 
 // The line of `source` numbered `line` (1-based), trimmed and shortened for messages.

@@ -172,6 +172,70 @@ TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
     EXPECT_EQ(out.code, 0) << out.errors;
 }
 
+// A long run keeps a bounded record: old events leave the ring, messages are not recorded
+// unless asked, starts are still matched after their events have gone, and an expectation whose
+// events have left the ring fails and says why instead of counting what is left.
+TEST(Driver, ALongRunKeepsABoundedRecord) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::kernel::Trace& trace = pocket::kernel::kernel().trace;
+    trace.setCapacity(64);
+    pocket::driver::Driver driver(device);
+    auto run = [&](const std::string& line) {
+        auto parsed = pocket::script::parseScript(line, "line");
+        EXPECT_TRUE(parsed.ok()) << line;
+        return driver.run(parsed.commands.at(0).action);
+    };
+    ASSERT_TRUE(run("start stashpoint").ok);
+    ASSERT_TRUE(run("mark").ok);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(run("clipboard \"paste " + std::to_string(i) + "\"").ok);
+        ASSERT_TRUE(run("tap \"Paste \"").ok);
+    }
+    EXPECT_GE(trace.size(), 200u) << "five slot writes a paste";
+    EXPECT_EQ(trace.since(0).size(), 64u);
+    EXPECT_EQ(trace.since(0).dropped(), trace.size() - 64);
+    for (const auto& e : trace.since(0)) {
+        EXPECT_EQ(e.kind, pocket::kernel::EventKind::RegistryWrite);
+    }
+    pocket::driver::StepResult writes =
+        run("expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1");
+    EXPECT_FALSE(writes.ok);
+    EXPECT_NE(writes.message.find("record since the mark lost its"), std::string::npos)
+        << writes.message;
+    pocket::driver::StepResult launched = run("expect launched stashpoint \"\"");
+    EXPECT_TRUE(launched.ok) << launched.message;
+
+    ASSERT_TRUE(run("mark").ok);
+    ASSERT_TRUE(run("tap \"Paste \"").ok);
+    writes = run("expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1 MEM2 MEM3 MEM4 "
+                 "MEM0");
+    EXPECT_TRUE(writes.ok) << writes.message;
+}
+
+// Tests of message order ask for the whole run: every message is kept and nothing is dropped.
+TEST(Driver, AWholeRunRecordKeepsEveryMessage) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::kernel::Trace& trace = pocket::kernel::kernel().trace;
+    trace.setCapacity(64);
+    trace.recordEverything();
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_GT(trace.size(), 64u);
+    EXPECT_TRUE(trace.since(0).complete());
+    EXPECT_EQ(trace.since(0).size(), trace.size());
+    const auto events = trace.since(0);
+    EXPECT_NE(std::find_if(events.begin(), events.end(),
+                           [](const auto& e) {
+                               return e.kind == pocket::kernel::EventKind::Sent &&
+                                      e.message == WM_INITDIALOG;
+                           }),
+              events.end());
+}
+
 // The screenshot is the screen as drawn: its size, and the pad's controls where they stand.
 TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
     pocket::DeviceOptions options;

@@ -74,11 +74,11 @@ bool popupMenuOpen() {
 
 // Slot values the programs wrote since event `from` of the device's record.
 int slotWritesSince(size_t from) {
-    const auto& events = kernel().trace.events();
+    const auto events = kernel().trace.since(from);
+    EXPECT_TRUE(events.complete()) << events.dropped() << " events left the record";
     int writes = 0;
-    for (size_t i = from; i < events.size(); ++i) {
-        writes += events[i].kind == pocket::kernel::EventKind::RegistryWrite &&
-                  events[i].text2.starts_with(u"MEM");
+    for (const auto& e : events) {
+        writes += e.kind == pocket::kernel::EventKind::RegistryWrite && e.text2.starts_with(u"MEM");
     }
     return writes;
 }

@@ -173,7 +173,7 @@ TEST_F(KernelTest, BroadcastReachesEveryTopLevelWindowSynchronously) {
     EXPECT_EQ(r, TRUE);
     // Newest window first: broadcasts follow the z-order.
     expectLog({"B settingchange 228", "A settingchange 228"});
-    const auto& events = kernel().trace.events();
+    const auto events = kernel().trace.since(0);
     EXPECT_EQ(
         std::count_if(events.begin(), events.end(),
                       [](const auto& e) { return e.kind == pocket::kernel::EventKind::Broadcast; }),
@@ -355,6 +355,7 @@ TEST(KernelBudget, AProgramThatKeepsRunningIsNamedAndTheDeviceRecoversWhenItStop
 
 std::string runScenarioTrace() {
     pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    kernel().trace.recordEverything();
     d.addProgram(u"progA", programA);
     d.addProgram(u"progB", programB);
     d.start(u"progA");

@@ -1,4 +1,5 @@
-// Textual form of the event record.
+// The event record: a ring of the recent events, or the whole run when asked, and its textual
+// form.
 #include "kernel/trace.h"
 
 #include <cstdio>
@@ -33,11 +34,50 @@ static const char* kindName(EventKind kind) {
     return "?";
 }
 
-std::string Trace::describe(size_t from) const {
+void Trace::record(Event event) {
+    events_.push_back(std::move(event));
+    trim();
+}
+
+void Trace::keepWholeRun(bool on) {
+    wholeRun_ = on;
+    trim();
+}
+
+void Trace::setCapacity(size_t events) {
+    capacity_ = events;
+    trim();
+}
+
+void Trace::trim() {
+    if (wholeRun_) {
+        return;
+    }
+    while (events_.size() > capacity_) {
+        events_.pop_front();
+        ++first_;
+    }
+}
+
+Trace::View Trace::since(Position from) const {
+    if (from >= size()) {
+        return View(events_.end(), events_.end(), size(), 0);
+    }
+    if (from < first_) {
+        return View(events_.begin(), events_.end(), first_, first_ - from);
+    }
+    return View(events_.begin() + static_cast<ptrdiff_t>(from - first_), events_.end(), from, 0);
+}
+
+void Trace::clear() {
+    first_ += events_.size();
+    events_.clear();
+}
+
+std::string Trace::describe(Position from) const {
     std::string out;
     char line[160];
-    for (size_t i = from; i < events_.size(); ++i) {
-        const Event& e = events_[i];
+    for (const Event& e : since(from)) {
         // Pointers differ between runs; values that look like one are shown as "ptr".
         auto shown = [](uintptr_t v) {
             return v > 0xFFFFFFFFu ? 0xFFFFFFFFFFFFul : static_cast<unsigned long>(v);
