@@ -158,14 +158,10 @@ struct Driver::Runner {
     }
 
     StepResult tapAt(int x, int y, std::string done) {
-        device().penDown(x, y);
-        device().advanceClock(50);
-        if (!device().waitIdle()) {
+        if (!device().tap(x, y)) {
             return lost(device().error());
         }
-        device().penUp(x, y);
-        device().advanceClock(50);
-        return idle(std::move(done));
+        return ok(std::move(done));
     }
 
     StepResult press(int vk, bool shift, bool ctrl) {
@@ -625,25 +621,22 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const ExpectHotkey& c) {
-        const kernel::Hotkey* held = nullptr;
-        for (const kernel::Hotkey& h : kernel::kernel().hotkeys) {
-            if (h.modifiers == MOD_WIN && h.vk == static_cast<UINT>(VK_APP1 + c.button - 1)) {
-                held = &h;
-            }
-        }
-        Window* holder = held != nullptr ? windows().find(held->hwnd) : nullptr;
+        const std::optional<ButtonHolder> held = device().appButtonHolder(c.button);
+        auto heldBy = [&] {
+            return "found it held by " +
+                   (held->program.empty() ? std::string("a window gone") : shownText(held->title));
+        };
         if (!c.title) {
-            if (held != nullptr) {
-                return fail("found it held by " +
-                            (holder ? shownText(holder->text) : "a window gone"));
+            if (held) {
+                return fail(heldBy());
             }
             return ok("no program holds button " + std::to_string(c.button));
         }
-        if (held == nullptr) {
+        if (!held) {
             return fail("found no program holding it");
         }
-        if (holder == nullptr || holder->text != *c.title) {
-            return fail("found it held by " + (holder ? shownText(holder->text) : "a window gone"));
+        if (held->program.empty() || held->title != *c.title) {
+            return fail(heldBy());
         }
         return ok(shownText(*c.title) + " holds button " + std::to_string(c.button));
     }

@@ -4,8 +4,6 @@
 #include "window/window_frontend.h"
 
 #include "gfx/look.h"
-#include "kernel/kernel.h"
-#include "dialog/dialog.h"
 #include "pocket/device.h"
 #include "renderer/renderer.h"
 #include "screen/sdl_host.h"
@@ -176,15 +174,6 @@ class Frontend {
             startMenu_.open(window::devicePrograms());
             return;
         }
-        const kernel::Window* active =
-            kernel::kernel().windows.find(kernel::kernel().windows.active());
-        const dialog::DialogState* dlg =
-            active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
-        if (dlg != nullptr && dlg->doneButton && gfx::layoutNavigationBar(true).ok.contains(p)) {
-            HWND target = active->handle;
-            deliver([&] { PostMessageW(target, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); });
-            return;
-        }
         penOnScreen_ = true;
         deliver([&] { device_.penDown(p.x, p.y); });
     }
@@ -245,13 +234,9 @@ class Frontend {
 
     std::array<std::u16string, 4> holders() const {
         std::array<std::u16string, 4> out;
-        const kernel::Kernel& k = kernel::kernel();
-        for (const kernel::Hotkey& h : k.hotkeys) {
-            if ((h.modifiers & MOD_WIN) == 0 || h.vk < VK_APP1 || h.vk > VK_APP1 + 3)
-                continue;
-            const kernel::Window* w = k.windows.find(h.hwnd);
-            if (w != nullptr && w->process != nullptr)
-                out[h.vk - VK_APP1] = w->process->name;
+        for (int n = 1; n <= 4; ++n) {
+            if (std::optional<ButtonHolder> h = device_.appButtonHolder(n))
+                out[static_cast<std::size_t>(n - 1)] = h->program;
         }
         return out;
     }

@@ -38,6 +38,24 @@ TEST(Stashpoint, StartsWithThePadShownOnSlotOne) {
               std::u16string(u"No Data"));
 }
 
+// Who holds each hardware button, as the window's status line and the scenarios read it: the
+// host window holds the assigned one, the others are free, and a press reaches the holder.
+TEST(Stashpoint, HoldsItsAssignedHardwareButtonThroughTheHostWindow) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    const std::optional<pocket::ButtonHolder> held = device.appButtonHolder(1);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->window, FindWindowW(u"Stashpoint", u"Stashpoint"));
+    EXPECT_EQ(held->program, u"stashpoint");
+    for (int n : {0, 2, 3, 4, 5}) {
+        EXPECT_FALSE(device.appButtonHolder(n)) << "button " << n;
+    }
+    device.pressAppButton(1);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(kernel().windows.active(), held->window) << "WM_HOTKEY made the host foreground";
+}
+
 // The host window: found by class and title together, never shown, moved by the menu bar's
 // height the way start-up computes it, and left validated by WM_PAINT.
 TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {

@@ -148,8 +148,13 @@ class Monkey {
         } else if (kind < 87) {
             // Half the presses go to the button a program holds, so a hidden pad comes back.
             int n = 1 + pick(4);
-            if (!kernel().hotkeys.empty() && pick(2) == 0) {
-                n = static_cast<int>(kernel().hotkeys.front().vk) - VK_APP1 + 1;
+            if (pick(2) == 0) {
+                for (int held = 1; held <= 4; ++held) {
+                    if (device_.appButtonHolder(held)) {
+                        n = held;
+                        break;
+                    }
+                }
             }
             note("app button " + std::to_string(n));
             device_.pressAppButton(n);

@@ -73,6 +73,21 @@ TEST(HelpViewer, ShowsTheHelpPageAndClosesOnOk) {
     EXPECT_EQ(processes[0].exitCode, 0);
 }
 
+// The navigation bar's "ok" reaches only a dialog that can take input.
+TEST(HelpViewer, OkDoesNothingWhileTheViewerIsDisabled) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"PegHelp.exe", u"Stashpoint.htm"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND viewer = activeWindow()->handle;
+    EnableWindow(viewer, FALSE);
+    pocket::gfx::Rect ok = pocket::gfx::layoutNavigationBar(true).ok;
+    ASSERT_TRUE(device.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    EXPECT_TRUE(device.processes()[0].running);
+    EnableWindow(viewer, TRUE);
+    ASSERT_TRUE(device.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+    EXPECT_FALSE(device.processes()[0].running);
+}
+
 TEST(HelpViewer, AMissingPageSaysSo) {
     pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
     ASSERT_TRUE(device.start(u"PegHelp.exe", u"..\\..\\etc\\passwd"));

@@ -25,6 +25,14 @@ struct DeviceOptions {
     std::chrono::milliseconds stepBudget{10000};   // wall-clock limit for one waitIdle()
 };
 
+// Who holds a hardware application button: the window its presses go to (WM_HOTKEY) and that
+// window's title and program.
+struct ButtonHolder {
+    HWND window = nullptr;
+    std::u16string title;
+    std::u16string program; // empty when the window is gone
+};
+
 struct ProcessInfo {
     uint32_t id = 0;
     std::u16string name;
@@ -64,10 +72,14 @@ class Device {
     void addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int),
                     const unsigned char* resources = nullptr, size_t resourcesSize = 0);
 
-    // Pen input in screen pixels, delivered by hit-testing as a person's would be.
+    // Pen input in screen pixels, delivered by hit-testing as a person's would be. A pen-down on
+    // the navigation bar's "ok" (shown for a dialog that asked for it, while it is enabled)
+    // sends that dialog IDOK.
     void penDown(int x, int y);
     void penUp(int x, int y);
-    void tap(int x, int y); // down, idle, up, idle
+    // Down, idle, up, idle, 50 ms of the clock after each; false when the device did not settle
+    // (error() says why).
+    bool tap(int x, int y);
 
     // Keys to the focus window: virtual-key codes as the platform numbers them.
     void keyDown(int vk);
@@ -75,6 +87,8 @@ class Device {
     void character(char16_t ch); // a character with no key of its own
     // Hardware application button 1 to 4: WM_HOTKEY to whoever holds it.
     void pressAppButton(int n);
+    // Who holds button n (1 to 4) now, or none.
+    std::optional<ButtonHolder> appButtonHolder(int n) const;
 
     void setClipboard(std::optional<std::u16string> text);
     std::optional<std::u16string> clipboard() const;

@@ -165,13 +165,15 @@ void Device::penUp(int x, int y) {
     postInput(*target, WM_LBUTTONUP, 0, clientPoint(k.windows, *target, x, y));
 }
 
-void Device::tap(int x, int y) {
+bool Device::tap(int x, int y) {
     penDown(x, y);
     advanceClock(50);
-    waitIdle();
+    if (!waitIdle()) {
+        return false;
+    }
     penUp(x, y);
     advanceClock(50);
-    waitIdle();
+    return waitIdle();
 }
 
 static Window* keyTarget() {
@@ -201,20 +203,42 @@ void Device::character(char16_t ch) {
     }
 }
 
-void Device::pressAppButton(int n) {
-    Kernel& k = kernel::kernel();
+// The hotkey a hardware button's press is: MOD_WIN with VK_APP1 to VK_APP4.
+static const Hotkey* appButtonHotkey(int n) {
     if (n < 1 || n > 4) {
-        return;
+        return nullptr;
     }
-    UINT vk = VK_APP1 + static_cast<UINT>(n - 1);
-    for (const Hotkey& h : k.hotkeys) {
+    const UINT vk = VK_APP1 + static_cast<UINT>(n - 1);
+    for (const Hotkey& h : kernel::kernel().hotkeys) {
         if (h.vk == vk && h.modifiers == MOD_WIN) {
-            if (Window* w = k.windows.find(h.hwnd)) {
-                postInput(*w, WM_HOTKEY, static_cast<WPARAM>(h.id), MAKELPARAM(MOD_WIN, vk));
-            }
-            return;
+            return &h;
         }
     }
+    return nullptr;
+}
+
+void Device::pressAppButton(int n) {
+    const Hotkey* h = appButtonHotkey(n);
+    if (h == nullptr) {
+        return;
+    }
+    if (Window* w = kernel::kernel().windows.find(h->hwnd)) {
+        postInput(*w, WM_HOTKEY, static_cast<WPARAM>(h->id), MAKELPARAM(MOD_WIN, h->vk));
+    }
+}
+
+std::optional<ButtonHolder> Device::appButtonHolder(int n) const {
+    const Hotkey* h = appButtonHotkey(n);
+    if (h == nullptr) {
+        return std::nullopt;
+    }
+    ButtonHolder holder;
+    holder.window = h->hwnd;
+    if (const Window* w = kernel::kernel().windows.find(h->hwnd)) {
+        holder.title = w->text;
+        holder.program = w->process != nullptr ? w->process->name : std::u16string();
+    }
+    return holder;
 }
 
 void Device::setClipboard(std::optional<std::u16string> text) {
