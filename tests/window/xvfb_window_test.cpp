@@ -268,11 +268,13 @@ class XvfbWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
-            if (!onPath(tool))
-                GTEST_SKIP() << tool << " is not installed (apt packages xvfb, xdotool, xclip)";
+            ASSERT_TRUE(onPath(tool))
+                << tool << " is not installed (scripts/install-deps.sh: xvfb, xdotool, xclip)";
         }
-        if (!display_.start())
-            GTEST_SKIP() << "Xvfb did not start";
+        ASSERT_TRUE(display_.start()) << "Xvfb did not start";
+        // A window that goes away while the tree is walked is no error of the test: Xlib's
+        // default handler would end the process and leave the window process behind.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         dpy_ = XOpenDisplay(display_.name().c_str());
         ASSERT_NE(dpy_, nullptr) << display_.name();
     }
