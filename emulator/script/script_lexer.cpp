@@ -64,60 +64,127 @@ void appendUtf16(std::u16string& out, long cp) {
     out += char16_t(0xDC00 + (cp & 0x3FF));
 }
 
+// Repeats make long texts readable: the most one string may hold, and the largest count.
+constexpr std::size_t kMaxStringUnits = 1 << 20;
+constexpr unsigned long kMaxRepeat = 100000;
+
+// One escape after the backslash at line[i] (\n \r \t \\ \" \uXXXX, and \} inside a repeat);
+// i ends after it.
+std::string lexEscape(std::string_view line, std::size_t& i, std::u16string& out, bool inRepeat) {
+    if (i + 1 >= line.size())
+        return "unterminated string (missing closing quote)";
+    char e = line[i + 1];
+    i += 2;
+    switch (e) {
+    case 'n':
+        out += u'\n';
+        return {};
+    case 'r':
+        out += u'\r';
+        return {};
+    case 't':
+        out += u'\t';
+        return {};
+    case '\\':
+        out += u'\\';
+        return {};
+    case '"':
+        out += u'"';
+        return {};
+    case 'u': {
+        unsigned v = 0;
+        for (int k = 0; k < 4; ++k) {
+            int h = i < line.size() ? hexValue(line[i]) : -1;
+            if (h < 0)
+                return "\\u needs four hex digits";
+            v = v * 16 + unsigned(h);
+            ++i;
+        }
+        out += char16_t(v);
+        return {};
+    }
+    case '}':
+        if (inRepeat) {
+            out += u'}';
+            return {};
+        }
+        break;
+    case '{':
+        if (inRepeat)
+            return "a repeat cannot hold another repeat";
+        break;
+    default:
+        break;
+    }
+    unsigned char u = static_cast<unsigned char>(e);
+    if (u >= 0x20 && u < 0x7F)
+        return std::string("unknown escape \\") + e;
+    return "unknown escape after a backslash";
+}
+
+// One character or escape at line[i], appended to out.
+std::string lexUnit(std::string_view line, std::size_t& i, std::u16string& out, bool inRepeat) {
+    if (line[i] == '\\')
+        return lexEscape(line, i, out, inRepeat);
+    long cp = decodeOne(line, i);
+    if (cp < 0)
+        return "invalid UTF-8 in a string";
+    appendUtf16(out, cp);
+    return {};
+}
+
+// A repeat after the backslash at line[i]: \{N}X is the character or escape X N times, and
+// \{N:TEXT} the text (escapes allowed, \} for a brace) N times.
+std::string lexRepeat(std::string_view line, std::size_t& i, std::u16string& out) {
+    const char* usage = "a repeat is \\{N}X or \\{N:TEXT} with N from 0 to 100000";
+    i += 2;
+    unsigned long count = 0;
+    std::size_t digits = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && count <= kMaxRepeat) {
+        count = count * 10 + unsigned(line[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || count > kMaxRepeat || i >= line.size() || (line[i] != '}' && line[i] != ':'))
+        return usage;
+    std::u16string unit;
+    if (line[i++] == '}') {
+        if (i >= line.size() || line[i] == '"')
+            return "\\{N} needs the character to repeat after it";
+        if (std::string why = lexUnit(line, i, unit, true); !why.empty())
+            return why;
+    } else {
+        while (i < line.size() && line[i] != '}') {
+            if (line[i] == '"')
+                return "\\{N:TEXT} needs its closing brace";
+            if (std::string why = lexUnit(line, i, unit, true); !why.empty())
+                return why;
+        }
+        if (i >= line.size())
+            return "\\{N:TEXT} needs its closing brace";
+        ++i;
+    }
+    if (out.size() + unit.size() * count > kMaxStringUnits)
+        return "a string may hold at most 1048576 characters";
+    for (unsigned long k = 0; k < count; ++k)
+        out += unit;
+    return {};
+}
+
 // A quoted string starting after its opening quote at line[i]; i ends after the closing quote.
 std::string lexString(std::string_view line, std::size_t& i, std::u16string& out) {
     while (i < line.size()) {
-        char c = line[i];
-        if (c == '"') {
+        if (line[i] == '"') {
             ++i;
             return {};
         }
-        if (c != '\\') {
-            long cp = decodeOne(line, i);
-            if (cp < 0)
-                return "invalid UTF-8 in a string";
-            appendUtf16(out, cp);
-            continue;
-        }
-        if (i + 1 >= line.size())
-            break;
-        char e = line[i + 1];
-        i += 2;
-        switch (e) {
-        case 'n':
-            out += u'\n';
-            break;
-        case 'r':
-            out += u'\r';
-            break;
-        case 't':
-            out += u'\t';
-            break;
-        case '\\':
-            out += u'\\';
-            break;
-        case '"':
-            out += u'"';
-            break;
-        case 'u': {
-            unsigned v = 0;
-            for (int k = 0; k < 4; ++k) {
-                int h = i < line.size() ? hexValue(line[i]) : -1;
-                if (h < 0)
-                    return "\\u needs four hex digits";
-                v = v * 16 + unsigned(h);
-                ++i;
-            }
-            out += char16_t(v);
-            break;
-        }
-        default: {
-            unsigned char u = static_cast<unsigned char>(e);
-            if (u >= 0x20 && u < 0x7F)
-                return std::string("unknown escape \\") + e;
-            return "unknown escape after a backslash";
-        }
-        }
+        std::string why = i + 1 < line.size() && line[i] == '\\' && line[i + 1] == '{'
+                              ? lexRepeat(line, i, out)
+                              : lexUnit(line, i, out, false);
+        if (!why.empty())
+            return why;
+        if (out.size() > kMaxStringUnits)
+            return "a string may hold at most 1048576 characters";
     }
     return "unterminated string (missing closing quote)";
 }

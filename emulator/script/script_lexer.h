@@ -22,7 +22,8 @@ struct LexResult {
 
 // Words are runs of anything but blanks and quotes. A `#` that begins a token starts a comment,
 // unless a digit or '-' follows it (`#1001` is a control id). Strings take the escapes
-// \n \r \t \\ \" and \uXXXX (one UTF-16 code unit).
+// \n \r \t \\ \" and \uXXXX (one UTF-16 code unit), and repeats: \{N}X is the character or
+// escape X N times ("\{1998}a"), \{N:TEXT} the text N times ("\{2048:6100}"); N is 0 to 100000.
 LexResult lexLine(std::string_view line);
 
 // Strict UTF-8 to UTF-16 (no overlong forms, surrogates or values past U+10FFFF); false on error.
