@@ -2,7 +2,14 @@
 // sends, broadcasts, hotkeys, FindWindowW, handle validation, activation, exit codes and reset.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "pocket/device.h"
+#include "../support/case_name.h"
 
 namespace {
 
@@ -352,6 +360,88 @@ TEST(KernelBudget, AProgramThatKeepsRunningIsNamedAndTheDeviceRecoversWhenItStop
     EXPECT_TRUE(device.waitIdle()) << device.error();
     EXPECT_EQ(device.processes()[0].exitCode, 5);
 }
+
+// A step held up without running: the program's host thread asleep, as a loaded machine leaves
+// it, or the whole emulator stopped, as SIGSTOP or a debugger leaves it. Neither is the program
+// running, so neither may use up its budget.
+enum class HoldUp { Descheduled, Stopped };
+HoldUp g_holdUp = HoldUp::Descheduled;
+constexpr auto kHeldFor = std::chrono::milliseconds(700);
+
+// Work of the program's own: `amount` of its thread's running time.
+void runFor(std::chrono::milliseconds amount) {
+    auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+    };
+    auto until = cpuNow() + amount;
+    while (cpuNow() < until) {
+    }
+}
+
+// Held up in the middle of a step that needs 50 ms of its own running time.
+int WINAPI programHeldUp(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    if (g_holdUp == HoldUp::Descheduled) {
+        std::this_thread::sleep_for(kHeldFor);
+    } else {
+        ::kill(::getpid(), SIGSTOP);
+    }
+    runFor(std::chrono::milliseconds(50));
+    return 6;
+}
+
+// Another process that waits until this one is stopped, then continues it after `kHeldFor`.
+pid_t spawnResumer() {
+    std::string pid = std::to_string(::getpid());
+    std::string delay = std::to_string(kHeldFor.count() / 1000.0);
+    std::string script = "n=0; while [ $n -lt 3000 ] && ! grep -q '^State:[[:space:]]*T' "
+                         "/proc/" +
+                         pid + "/status; do sleep 0.01; n=$((n+1)); done; sleep " + delay +
+                         "; kill -CONT " + pid;
+    std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"), script.data(),
+                            nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    return child;
+}
+
+struct HoldUpCase {
+    const char* name;
+    HoldUp holdUp;
+    friend void PrintTo(const HoldUpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KernelBudgetHoldUp : public ::testing::TestWithParam<HoldUpCase> {};
+
+TEST_P(KernelBudgetHoldUp, AProgramHeldUpPastTheBudgetWithoutRunningIsNotBlamed) {
+    g_holdUp = GetParam().holdUp;
+    pocket::DeviceOptions options{POCKET_PROGRAMS_DIR};
+    options.stepBudget = std::chrono::milliseconds(200);
+    pocket::Device device(options);
+    device.addProgram(u"heldup", programHeldUp);
+    pid_t resumer = -1;
+    if (g_holdUp == HoldUp::Stopped) {
+        resumer = spawnResumer();
+        ASSERT_GT(resumer, 0) << "cannot start the process that continues this one";
+    }
+    device.start(u"heldup");
+    EXPECT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(device.error(), "");
+    EXPECT_EQ(device.processes()[0].exitCode, 6);
+    if (resumer > 0) {
+        int status = 0;
+        ::waitpid(resumer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HoldUps, KernelBudgetHoldUp,
+                         ::testing::Values(HoldUpCase{"descheduled", HoldUp::Descheduled},
+                                           HoldUpCase{"stopped", HoldUp::Stopped}),
+                         testsupport::CaseName{});
 
 std::string runScenarioTrace() {
     pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});

@@ -19,10 +19,10 @@
 namespace pocket {
 
 struct DeviceOptions {
-    std::filesystem::path programsDir;             // where the programs' modules are
-    std::filesystem::path registryFile;            // the device's hive; empty: kept in memory
-    bool hostileRegistry = false;                  // short reads get garbage, not untouched
-    std::chrono::milliseconds stepBudget{10000};   // wall-clock limit for one waitIdle()
+    std::filesystem::path programsDir;           // where the programs' modules are
+    std::filesystem::path registryFile;          // the device's hive; empty: kept in memory
+    bool hostileRegistry = false;                // short reads get garbage, not untouched
+    std::chrono::milliseconds stepBudget{10000}; // running time one waitIdle() may use
 };
 
 // Who holds a hardware application button: the window its presses go to (WM_HOTKEY) and that
@@ -54,12 +54,14 @@ struct BootError : std::runtime_error {
 class Device {
   public:
     explicit Device(DeviceOptions options); // throws BootError
-    ~Device(); // a clean power-off: every program ends
+    ~Device();                              // a clean power-off: every program ends
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // Runs the programs until none can run. False when one kept running past the budget; the
-    // device is then unusable and error() names the program.
+    // Runs the programs until none can run. False when they used up the budget of their own
+    // running time (CPU time: an emulator stopped by a signal or a debugger, or starved on a
+    // loaded machine, is not running); the device is then unusable and error() names the program.
+    // While the device runs, the thread that booted it shares one core with the programs.
     bool waitIdle();
     const std::string& error() const { return error_; }
 

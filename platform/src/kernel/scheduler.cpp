@@ -1,14 +1,78 @@
 // The one-baton scheduler. The baton moves round-robin in creation order, so two runs of the same
 // input give the same interleaving. Every hand-over goes through one mutex, which orders all
-// accesses to the device's state between emulated threads and the outside world.
+// accesses to the device's state between emulated threads and the outside world; the thread that
+// takes the baton is woken on its own, after the mutex is let go, so it never wakes to wait for it.
 #include "kernel/scheduler.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
+#include <utility>
 
 #include "kernel/thread.h"
 
 namespace pocket::kernel {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// A step quicker than this reads no clocks: the running time is measured only after it.
+constexpr nanoseconds kUnmeasuredStart = milliseconds(20);
+
+std::optional<nanoseconds> cpuTime(clockid_t clock) {
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(ts.tv_sec) + nanoseconds(ts.tv_nsec);
+}
+
+nanoseconds ownCpuTime() {
+    return cpuTime(CLOCK_THREAD_CPUTIME_ID).value_or(nanoseconds(0));
+}
+
+// The running time the device's threads have used since the meter began: the sum of their CPU
+// clocks' advance, a thread started since counting in whole. Host time the emulator spent stopped,
+// or waiting for a core on a loaded machine, is not running time.
+class RunningTimeMeter {
+  public:
+    explicit RunningTimeMeter(const std::vector<Thread*>& threads) { sample(threads, false); }
+
+    nanoseconds update(const std::vector<Thread*>& threads) {
+        sample(threads, true);
+        return total_;
+    }
+
+  private:
+    void sample(const std::vector<Thread*>& threads, bool charge) {
+        std::vector<std::pair<const Thread*, nanoseconds>> now;
+        for (const Thread* t : threads) {
+            if (!t->cpuClockKnown) {
+                continue;
+            }
+            auto clock = cpuTime(t->cpuClock);
+            if (!clock) {
+                continue;
+            }
+            now.emplace_back(t, *clock);
+            if (charge) {
+                auto before = std::find_if(last_.begin(), last_.end(),
+                                           [t](const auto& entry) { return entry.first == t; });
+                total_ += *clock - (before != last_.end() ? before->second : nanoseconds(0));
+            }
+        }
+        last_ = std::move(now);
+    }
+
+    std::vector<std::pair<const Thread*, nanoseconds>> last_;
+    nanoseconds total_{0};
+};
+
+} // namespace
 
 Thread* Scheduler::nextRunnable(const Thread* after) const {
     if (threads_.empty()) {
@@ -28,26 +92,53 @@ Thread* Scheduler::nextRunnable(const Thread* after) const {
     return nullptr;
 }
 
-void Scheduler::handOn(const Thread* after) {
+std::condition_variable* Scheduler::handOn(const Thread* after) {
     holder_ = nextRunnable(after);
-    turn_.notify_all();
+    if (holder_ == after) {
+        return nullptr;
+    }
+    return holder_ != nullptr ? &holder_->turn : &outsideTurn_;
 }
 
-bool Scheduler::runUntilIdle(std::chrono::milliseconds budget) {
+void Scheduler::wake(std::unique_lock<std::mutex>& lock, std::condition_variable* next) {
+    if (next == nullptr) {
+        return;
+    }
+    lock.unlock();
+    next->notify_one();
+    lock.lock();
+}
+
+// Waits until the baton is back with the outside world, or the emulated threads have used up the
+// budget of their own running time.
+bool Scheduler::waitForOutside(std::unique_lock<std::mutex>& lock, nanoseconds budget) {
+    auto back = [this] { return holder_ == nullptr; };
+    if (outsideTurn_.wait_for(lock, std::min(budget, kUnmeasuredStart), back)) {
+        return true;
+    }
+    const nanoseconds interval =
+        std::clamp(budget / 8, nanoseconds(milliseconds(1)), nanoseconds(milliseconds(100)));
+    RunningTimeMeter meter(threads_);
+    while (!outsideTurn_.wait_for(lock, interval, back)) {
+        if (meter.update(threads_) >= budget) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Scheduler::runUntilIdle(nanoseconds budget) {
     std::unique_lock lock(mutex_);
     if (stuck_ != nullptr) {
         // A thread kept running past the last budget: it may have reached a blocking point since.
-        if (!turn_.wait_for(lock, budget, [this] { return holder_ == nullptr; })) {
+        if (!waitForOutside(lock, budget)) {
             return false;
         }
     }
     assert(holder_ == nullptr);
     stuck_ = nullptr;
-    handOn(nullptr);
-    if (holder_ == nullptr) {
-        return true;
-    }
-    if (!turn_.wait_for(lock, budget, [this] { return holder_ == nullptr; })) {
+    wake(lock, handOn(nullptr));
+    if (!waitForOutside(lock, budget)) {
         stuck_ = holder_;
         // The device is wedged; the outside world takes its turn anyway so that it can report and
         // shut down. The stuck thread is never resumed.
@@ -56,12 +147,26 @@ bool Scheduler::runUntilIdle(std::chrono::milliseconds budget) {
     return true;
 }
 
+void Scheduler::tookBaton(Thread& self) {
+    if (countingRunTime_) {
+        self.batonTakenAt = ownCpuTime();
+    }
+}
+
+void Scheduler::handsOnBaton(Thread& self) {
+    if (countingRunTime_) {
+        runTime_ += ownCpuTime() - self.batonTakenAt;
+    }
+}
+
 void Scheduler::block(Thread& self) {
     std::unique_lock lock(mutex_);
     assert(holder_ == &self);
+    handsOnBaton(self);
     // Stay on if nothing else can run and this thread can: saves two context switches.
-    handOn(&self);
-    turn_.wait(lock, [this, &self] { return holder_ == &self; });
+    wake(lock, handOn(&self));
+    self.turn.wait(lock, [this, &self] { return holder_ == &self; });
+    tookBaton(self);
 }
 
 void Scheduler::add(Thread& thread) {
@@ -70,13 +175,17 @@ void Scheduler::add(Thread& thread) {
 }
 
 void Scheduler::waitForFirstTurn(Thread& self) {
+    core_.pinCallingThread();
     std::unique_lock lock(mutex_);
-    turn_.wait(lock, [this, &self] { return holder_ == &self; });
+    self.cpuClockKnown = pthread_getcpuclockid(pthread_self(), &self.cpuClock) == 0;
+    self.turn.wait(lock, [this, &self] { return holder_ == &self; });
+    tookBaton(self);
 }
 
 void Scheduler::finish(Thread& self) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     assert(holder_ == &self);
+    handsOnBaton(self);
     auto pos = std::find(threads_.begin(), threads_.end(), &self);
     const Thread* after = nullptr;
     if (pos != threads_.end()) {
@@ -84,7 +193,10 @@ void Scheduler::finish(Thread& self) {
         threads_.erase(pos);
     }
     finished_.push_back(&self);
-    handOn(after);
+    // `after` may be the outside world's nullptr or a thread that cannot run: either way the baton
+    // leaves this thread.
+    holder_ = nextRunnable(after);
+    wake(lock, holder_ != nullptr ? &holder_->turn : &outsideTurn_);
 }
 
 std::vector<Thread*> Scheduler::takeFinished() {
@@ -92,6 +204,18 @@ std::vector<Thread*> Scheduler::takeFinished() {
     std::vector<Thread*> done;
     done.swap(finished_);
     return done;
+}
+
+void Scheduler::countRunTime(bool on) {
+    std::lock_guard lock(mutex_);
+    assert(holder_ == nullptr);
+    countingRunTime_ = on;
+    runTime_ = nanoseconds(0);
+}
+
+nanoseconds Scheduler::runTime() const {
+    std::lock_guard lock(mutex_);
+    return runTime_;
 }
 
 } // namespace pocket::kernel

@@ -1,13 +1,15 @@
 // The one-baton scheduler: every emulated thread runs on a host thread of its own, but only the
 // holder of the baton runs. No preemption, no priorities: the baton moves only at blocking points.
+// All of a device's host threads stay on one core, and each hand-over wakes only the thread that
+// takes the baton.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
-#include <string>
 #include <vector>
+
+#include "kernel/core.h"
 
 namespace pocket::kernel {
 
@@ -16,8 +18,9 @@ struct Thread;
 class Scheduler {
   public:
     // Outside world: lets emulated threads run until none can (the device is idle). Returns false
-    // when the budget ran out; `stuck()` then names the thread that kept running.
-    bool runUntilIdle(std::chrono::milliseconds budget);
+    // when they used up `budget` of their own running time (CPU time, so a stopped or starved
+    // emulator is not blamed); `stuck()` then names the thread that kept running.
+    bool runUntilIdle(std::chrono::nanoseconds budget);
 
     // Emulated thread at a blocking point: hands the baton on and returns when this thread holds it
     // again, which happens only once `thread.runnable()` is true.
@@ -36,16 +39,31 @@ class Scheduler {
     // Threads that have finished and whose host threads may be joined.
     std::vector<Thread*> takeFinished();
 
+    // The running time emulated threads spend between taking the baton and handing it on: what
+    // the programs' own work costs, without the hand-overs. Counted only while switched on (it
+    // reads a clock at every hand-over); switched by the outside world.
+    void countRunTime(bool on);
+    std::chrono::nanoseconds runTime() const;
+
   private:
     Thread* nextRunnable(const Thread* after) const;
-    void handOn(const Thread* after);
+    // Gives the baton to the next runnable thread after `after` (or the outside world) and returns
+    // the one to wake once the lock is let go; nullptr when `after` keeps it.
+    std::condition_variable* handOn(const Thread* after);
+    void wake(std::unique_lock<std::mutex>& lock, std::condition_variable* next);
+    bool waitForOutside(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds budget);
+    void tookBaton(Thread& self);
+    void handsOnBaton(Thread& self);
 
     mutable std::mutex mutex_;
-    std::condition_variable turn_;
+    std::condition_variable outsideTurn_;
     Thread* holder_ = nullptr; // nullptr: the outside world holds the baton
     Thread* stuck_ = nullptr;
     std::vector<Thread*> threads_;  // live emulated threads, in creation order
     std::vector<Thread*> finished_; // ended, not yet joined
+    DeviceCore core_;
+    bool countingRunTime_ = false;
+    std::chrono::nanoseconds runTime_{0};
 };
 
 } // namespace pocket::kernel

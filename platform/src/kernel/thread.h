@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <time.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -51,6 +55,13 @@ struct Thread {
     WaitKind wait = WaitKind::Start;
     bool killRequested = false;
     DWORD lastError = 0;
+
+    // The scheduler's: woken when this thread takes the baton; its host thread's CPU clock, known
+    // once it has started; where that clock stood when it last took the baton, while counted.
+    std::condition_variable turn;
+    clockid_t cpuClock{};
+    bool cpuClockKnown = false;
+    std::chrono::nanoseconds batonTakenAt{0};
 
     // Whether the scheduler may give this thread the baton. Read only by the baton holder.
     bool runnable() const;
