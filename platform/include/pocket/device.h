@@ -19,8 +19,12 @@
 namespace pocket {
 
 struct DeviceOptions {
-    std::filesystem::path programsDir;           // where the programs' modules are
-    std::filesystem::path registryFile;          // the device's hive; empty: kept in memory
+    std::filesystem::path programsDir;  // the platform's own programs (the ROM)
+    std::filesystem::path registryFile; // the device's hive; empty: kept in memory
+    // The device folder: its file store (store/, the device's "\"), the installer's work space
+    // and the lock of the emulator running on it. Empty: a fresh temporary folder, removed at
+    // power-off.
+    std::filesystem::path deviceFolder;
     bool hostileRegistry = false;                // short reads get garbage, not untouched
     std::chrono::milliseconds stepBudget{10000}; // running time one waitIdle() may use
 };
@@ -50,6 +54,8 @@ class Hive;
 struct BootError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+struct DeviceFolderState;
 
 class Device {
   public:
@@ -101,8 +107,11 @@ class Device {
 
     // The device's registry, for the outside world's reads and writes.
     registry::Hive& registry() { return *hive_; }
+    // The device folder this device runs on (a temporary one when none was given).
+    const std::filesystem::path& deviceFolder() const;
 
   private:
+    std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
     std::unique_ptr<registry::Hive> hive_;
     std::string error_;
     std::chrono::milliseconds budget_;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <stdlib.h>
+
 #include "kernel/kernel.h"
 #include "dialog/dialog.h"
 #include "gfx/look.h"
@@ -29,10 +31,52 @@ const std::vector<BootStep>& bootSteps() {
 
 using namespace kernel;
 
+// The device folder while the device runs: held locked, and removed at power-off when it was
+// made for this run only.
+struct DeviceFolderState {
+    store::DeviceFolder folder;
+    std::optional<store::DeviceLock> lock;
+    bool temporary = false;
+
+    ~DeviceFolderState() {
+        lock.reset();
+        if (temporary) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder.root, ec);
+        }
+    }
+};
+
+static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem::path& given) {
+    auto state = std::make_unique<DeviceFolderState>();
+    if (given.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pocket-device-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw BootError("cannot make a temporary device folder in " +
+                            std::filesystem::temp_directory_path().string());
+        }
+        state->folder.root = pattern;
+        state->temporary = true;
+    } else {
+        state->folder.root = given;
+    }
+    std::string reason;
+    state->lock = store::DeviceLock::acquire(state->folder, reason);
+    if (!state->lock) {
+        throw BootError(reason);
+    }
+    if (auto failed = store::Store(state->folder.storeRoot()).makeStandardFolders()) {
+        throw BootError("the device's store cannot be made: " + *failed);
+    }
+    return state;
+}
+
 Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     if (kernelBooted()) {
         throw std::logic_error("an emulated device is already running in this process");
     }
+    folder_ = openDeviceFolder(options.deviceFolder);
     if (options.registryFile.empty()) {
         hive_ = registry::Hive::inMemory();
     } else {
@@ -49,7 +93,8 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
             kernel::kernel().trace.record(Event{EventKind::RegistryWrite, 0, type, 0, 0,
                                                 std::u16string(key), std::u16string(name)});
         });
-    bootKernel(std::make_unique<Kernel>(std::move(options.programsDir)));
+    bootKernel(
+        std::make_unique<Kernel>(std::move(options.programsDir), folder_->folder.storeRoot()));
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
     }
@@ -65,6 +110,10 @@ Device::~Device() {
         std::fprintf(stderr, "pocket: the registry could not be saved: %s\n", failure->c_str());
     }
     registry::setActiveHive(nullptr);
+}
+
+const std::filesystem::path& Device::deviceFolder() const {
+    return folder_->folder.root;
 }
 
 bool Device::waitIdle() {

@@ -16,6 +16,7 @@
 #include "kernel/thread.h"
 #include "kernel/trace.h"
 #include "kernel/window.h"
+#include "store/store.h"
 
 namespace pocket::kernel {
 
@@ -41,7 +42,9 @@ struct Hotkey {
 
 class Kernel {
   public:
-    explicit Kernel(std::filesystem::path programsDir);
+    // programsDir holds the platform's own programs (the device's ROM); storeRoot is the device's
+    // file store, where installed programs are (none: only the platform's programs run).
+    explicit Kernel(std::filesystem::path programsDir, std::filesystem::path storeRoot = {});
     ~Kernel();
     Kernel(const Kernel&) = delete;
     Kernel& operator=(const Kernel&) = delete;
@@ -57,6 +60,7 @@ class Kernel {
     // Processes, in start order; ended ones stay for their exit codes.
     std::vector<std::unique_ptr<Process>> processes;
     const std::filesystem::path programsDir;
+    const store::Store store;
     std::filesystem::path scratchDir; // private module copies
 
     // Called after the active window changed (the shell shows that window's menu bar).
@@ -75,7 +79,11 @@ class Kernel {
     };
     std::vector<Builtin> builtins;
 
+    // A program's module by name: the platform's own in \Windows first, then the store (a device
+    // path, \Windows, or the program's App Paths entry in the device registry).
     std::optional<std::filesystem::path> findProgram(std::u16string_view name) const;
+    // A file of the Windows folder by name (help pages): the store's first, then the platform's.
+    std::optional<std::filesystem::path> findWindowsFile(std::u16string_view name) const;
     Process* startProcess(std::u16string_view name, std::u16string_view commandLine);
     Process* processById(DWORD id) const;
     Process* currentProcess() const;

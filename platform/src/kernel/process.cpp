@@ -14,6 +14,7 @@
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
 #include "kernel/text.h"
+#include "registry/registry.h"
 #include "resources/resources.h"
 
 namespace pocket::kernel {
@@ -29,7 +30,7 @@ using WinMainEntry = Kernel::Entry;
 
 std::u16string programKey(std::u16string_view name) {
     std::u16string n(name);
-    // A folder in the name is not looked at: every program lives in the programs folder.
+    // The key names the program, wherever it is found.
     if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
         n = n.substr(slash + 1);
     }
@@ -76,7 +77,8 @@ DWORD lastError() {
     return t != nullptr ? t->lastError : g_outsideLastError;
 }
 
-Kernel::Kernel(std::filesystem::path dir) : programsDir(std::move(dir)) {
+Kernel::Kernel(std::filesystem::path dir, std::filesystem::path storeRoot)
+    : programsDir(std::move(dir)), store(std::move(storeRoot)) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "pocket-modules-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) {
@@ -101,17 +103,88 @@ Kernel::~Kernel() {
     }
 }
 
+namespace {
+
+constexpr std::u16string_view kAppPathsKey =
+    u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+
+// The folder part of a program name ("" for a bare name), and whether it is the Windows folder.
+std::u16string_view folderOf(std::u16string_view name) {
+    size_t slash = name.find_last_of(u"\\/");
+    return slash == std::u16string_view::npos ? std::u16string_view() : name.substr(0, slash);
+}
+
+bool hasExtension(std::u16string_view name) {
+    size_t dot = name.find_last_of(u'.');
+    size_t slash = name.find_last_of(u"\\/");
+    return dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash);
+}
+
+std::optional<std::filesystem::path> regularFile(std::optional<std::filesystem::path> path) {
+    std::error_code ec;
+    if (path && std::filesystem::is_regular_file(std::filesystem::symlink_status(*path, ec))) {
+        return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> Kernel::findProgram(std::u16string_view name) const {
     std::u16string wanted = programKey(name);
     if (wanted.empty()) {
         return std::nullopt;
     }
+    std::u16string_view folder = folderOf(name);
+    if (folder.empty() || equalsIgnoreCase(folder, store::kWindowsFolder)) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(programsDir, ec)) {
+            if (entry.path().extension() != ".so") {
+                continue;
+            }
+            if (foldedCopy(fromUtf8(entry.path().stem().string())) == wanted) {
+                return entry.path();
+            }
+        }
+    }
+    if (store.root().empty()) {
+        return std::nullopt;
+    }
+    // As the device does, a name without an extension means the .exe.
+    std::u16string file(name);
+    if (!hasExtension(file)) {
+        file += u".exe";
+    }
+    if (!folder.empty()) {
+        return regularFile(store.existing(file));
+    }
+    if (auto inWindows =
+            regularFile(store.existing(std::u16string(store::kWindowsFolder) + u"\\" + file))) {
+        return inWindows;
+    }
+    if (registry::Hive* hive = registry::activeHive()) {
+        if (auto path = hive->getString(std::u16string(kAppPathsKey) + file, u"")) {
+            return regularFile(store.existing(*path));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Kernel::findWindowsFile(std::u16string_view name) const {
+    if (name.empty() || name.find_first_of(u"\\/") != std::u16string_view::npos || name == u"." ||
+        name == u"..") {
+        return std::nullopt;
+    }
+    if (!store.root().empty()) {
+        if (auto found = regularFile(store.existing(std::u16string(store::kWindowsFolder) + u"\\" +
+                                                    std::u16string(name)))) {
+            return found;
+        }
+    }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(programsDir, ec)) {
-        if (entry.path().extension() != ".so") {
-            continue;
-        }
-        if (foldedCopy(fromUtf8(entry.path().stem().string())) == wanted) {
+        if (equalsIgnoreCase(fromUtf8(entry.path().filename().string()), name) &&
+            entry.is_regular_file(ec)) {
             return entry.path();
         }
     }
