@@ -10,6 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -462,6 +466,56 @@ TEST(KernelDeterminism, TheSameRunGivesTheSameMessageTrace) {
     std::string second = runScenarioTrace();
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+}
+
+// A run with every kind of hand-over: starts, a program that ends at once, posts to two threads, a
+// cross-thread send into a nested loop, a broadcast from outside, paints, a close that ends a
+// program. Its whole record and the programs' own log.
+std::string runInterleaving() {
+    g_log.clear();
+    g_windowA = g_windowB = nullptr;
+    pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    kernel().trace.recordEverything();
+    d.addProgram(u"progA", programA);
+    d.addProgram(u"progB", programB);
+    d.addProgram(u"returns.exe", programReturns);
+    d.start(u"progA");
+    d.start(u"returns.exe", u"x");
+    d.start(u"progB");
+    d.waitIdle();
+    ShowWindow(g_windowA, SW_SHOW);
+    ShowWindow(g_windowB, SW_SHOW);
+    PostMessageW(g_windowB, kMsgNested, 0, 0);
+    PostMessageW(g_windowA, kMsgPosted, 1, 0);
+    PostMessageW(g_windowA, kMsgAskB, 0, 0);
+    PostMessageW(g_windowB, kMsgPosted, 2, 0);
+    SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 3, 0);
+    PostMessageW(g_windowB, kMsgQuit, 0, 0);
+    InvalidateRect(g_windowA, nullptr, TRUE);
+    InvalidateRect(g_windowB, nullptr, TRUE);
+    d.waitIdle();
+    PostMessageW(g_windowA, WM_CLOSE, 0, 0);
+    d.waitIdle();
+    std::string out = kernel().trace.describe() + "-- the programs' log\n";
+    for (const std::string& line : g_log) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The order in which threads take the baton is the device's behaviour: this run must give the
+// record it gave when it was written down (POCKET_UPDATE_GOLDEN=1 writes it anew, on purpose only).
+TEST(KernelDeterminism, TheInterleavingIsTheOneRecorded) {
+    const std::filesystem::path golden =
+        std::filesystem::path(KERNEL_GOLDEN_DIR) / "interleaving.trace";
+    std::string run = runInterleaving();
+    if (const char* update = std::getenv("POCKET_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(golden, std::ios::binary) << run;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "no recorded interleaving at " << golden;
+    std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(run, recorded);
 }
 
 } // namespace
