@@ -14,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : text)
         lines += c == '\n';
     pocket::script::ParseResult r = pocket::script::parseScript(text, "fuzz.scn");
-    if (r.error && (r.error->line < 1 || r.error->line > lines || !r.commands.empty()))
+    if (r.errors.size() > pocket::script::kMaxParseErrors || (!r.ok() && !r.commands.empty()) ||
+        (r.stoppedEarly && r.errors.size() != pocket::script::kMaxParseErrors))
         std::abort();
+    int previousError = 0;
+    for (const auto& e : r.errors) {
+        if (e.line <= previousError || e.line > lines || e.message.empty())
+            std::abort();
+        previousError = e.line;
+    }
     int previous = 0;
     for (const auto& c : r.commands) {
         if (c.line <= previous || c.line > lines)

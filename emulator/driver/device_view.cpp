@@ -62,6 +62,58 @@ static void collectChildren(const Window& parent, std::vector<Window*>& out) {
     }
 }
 
+// How many single-character edits turn one caption into another, letters folded: the misses a
+// person makes (a trailing blank, a capital) come first.
+static std::size_t captionDistance(std::u16string_view a, std::u16string_view b) {
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j * 2;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i * 2;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = a[i - 1] == b[j - 1]               ? 0
+                                       : fold(a[i - 1]) == fold(b[j - 1]) ? 1
+                                                                          : 2;
+            row[j] = std::min({row[j] + 2, row[j - 1] + 2, diagonal + change});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The captions closest to one that is not there, nearest first, at most three.
+static std::string nearestCaptions(const std::vector<Window*>& controls,
+                                   std::u16string_view caption) {
+    std::vector<std::pair<std::size_t, std::u16string>> near;
+    for (const Window* c : controls) {
+        const bool captioned = isPushButton(*c) || controls::staticOf(*c) != nullptr;
+        if (!captioned || c->text.empty() ||
+            std::any_of(near.begin(), near.end(),
+                        [&](const auto& n) { return n.second == c->text; })) {
+            continue;
+        }
+        near.emplace_back(captionDistance(caption, c->text), c->text);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (near.empty()) {
+        return "; it has no captioned controls";
+    }
+    std::string out = "; the nearest:";
+    // The nearest always; others while no more than half their letters differ.
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i) {
+        if (i > 0 && near[i].first > caption.size()) {
+            break;
+        }
+        out += " " + shownText(near[i].second);
+    }
+    return out;
+}
+
 ControlLookup findControl(const Window& dialog, const script::Target& target) {
     std::vector<Window*> all;
     collectChildren(dialog, all);
@@ -81,6 +133,9 @@ ControlLookup findControl(const Window& dialog, const script::Target& target) {
         result.control = matches.front();
     } else if (matches.empty()) {
         result.error = "no control " + describeTarget(target) + " in " + shownText(dialog.text);
+        if (target.kind == script::Target::Kind::Caption) {
+            result.error += nearestCaptions(all, target.caption);
+        }
     } else {
         result.error = std::to_string(matches.size()) + " controls " + describeTarget(target) +
                        " in " + shownText(dialog.text);

@@ -2,6 +2,7 @@
 // line number in a message is the console's own count.
 #include "console.h"
 
+#include <algorithm>
 #include <string>
 
 #include "script_parser.h"
@@ -15,6 +16,27 @@ static std::string trimmed(const std::string& line) {
     }
     size_t last = line.find_last_not_of(" \t\r");
     return line.substr(first, last - first + 1);
+}
+
+// Every command of the language with its usage, then the console's own.
+static void printHelp(std::ostream& out) {
+    std::size_t width = 0;
+    for (const script::CommandHelp& c : script::commandHelp()) {
+        width = std::max(width, c.usage.size());
+    }
+    width = std::min<std::size_t>(width, 40);
+    for (const script::CommandHelp& c : script::commandHelp()) {
+        out << "  " << c.usage;
+        if (c.usage.size() > width) {
+            out << "\n  " << std::string(width, ' ');
+        } else {
+            out << std::string(width - c.usage.size(), ' ');
+        }
+        out << "  " << c.summary << "\n";
+    }
+    out << "  " << std::string("help").append(width - 4, ' ') << "  this list\n";
+    out << "  " << std::string("quit").append(width - 4, ' ') << "  end the console (also exit, "
+        << "or the end of input)\n";
 }
 
 int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
@@ -34,9 +56,13 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
         if (command == "quit" || command == "exit") {
             return 0;
         }
+        if (command == "help") {
+            printHelp(out);
+            continue;
+        }
         script::ParseResult parsed = script::parseScript(line, "console");
         if (!parsed.ok()) {
-            out << "error: " << parsed.error->message << "\n";
+            out << "error: " << parsed.errors.front().message << "\n";
             continue;
         }
         for (const script::Command& c : parsed.commands) {

@@ -120,12 +120,22 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
     }
     pocket::script::ParseResult parsed = pocket::script::parseScript(*source, o.script);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "%s\n", parsed.error->describe().c_str());
+        for (const pocket::script::ParseError& e : parsed.errors) {
+            std::fprintf(stderr, "%s\n", e.describe().c_str());
+        }
+        if (parsed.stoppedEarly) {
+            std::fprintf(stderr, "%s: more errors follow; stopped after %zu\n", o.script.c_str(),
+                         parsed.errors.size());
+        }
         return kCannotRun;
     }
     pocket::Device device(std::move(deviceOptions));
     pocket::driver::Driver driver(device);
-    return driver.runScript(parsed.commands, o.script, *source, std::cerr);
+    int result = driver.runScript(parsed.commands, o.script, *source, std::cerr);
+    if (result == 0 && !o.quiet) {
+        std::printf("%s\n", pocket::script::summary(parsed.commands).c_str());
+    }
+    return result;
 }
 
 int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
@@ -144,7 +154,7 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
         return kFailed;
     }
     pocket::WindowOptions windowOptions;
-    windowOptions.scale = o.scale;
+    windowOptions.scale = o.scale.value_or(0);
     windowOptions.hostClipboard = o.hostClipboard;
     windowOptions.registryFile = hive;
     int result = pocket::runWindow(device, windowOptions);

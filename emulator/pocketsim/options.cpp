@@ -1,8 +1,10 @@
 // options.cpp - parses pocketsim's options by hand: a handful of flags, each checked, none passed
-// anywhere but into Options.
+// anywhere but into Options. An option that would do nothing in the mode chosen is an error, so a
+// person never believes it took effect.
 #include "options.h"
 
 #include <charconv>
+#include <set>
 
 namespace pocket::sim {
 
@@ -12,59 +14,76 @@ std::string usage() {
            "\n"
            "  --script FILE      run a scenario script headless; exit 0 when every expectation\n"
            "                     held, 1 at the first that did not, 2 when it cannot be run\n"
+           "  --quiet            with --script: print nothing when the script passes\n"
            "  --console          read scenario commands from standard input, one a line\n"
            "  --no-start         with --console: do not start stashpoint first\n"
            "  --registry FILE    the device's registry hive (.reg); scripts and the console use\n"
            "                     a fresh temporary hive without it, the window\n"
            "                     $XDG_DATA_HOME/stashpoint/device.reg\n"
-           "  --host-clipboard   share the clipboard with the host (window only)\n"
-           "  --scale N          window pixels per device pixel, 1 to 8 (default 2)\n"
+           "  --record FILE.sim  window: write what you do as a scenario that --script replays\n"
+           "  --host-clipboard   window: share the clipboard with the host from the start\n"
+           "  --scale N          window: pixels per device pixel, 1 to 8 (default: the largest\n"
+           "                     that fits the screen)\n"
            "  --help             show this text\n";
 }
+
+namespace {
+
+// The options a mode other than the window's would ignore, with the mode they belong to.
+struct ModeOnly {
+    const char* option;
+    Options::Mode mode;
+    const char* where;
+};
+constexpr ModeOnly kModeOnly[] = {
+    {"--quiet", Options::Mode::Script, "with --script"},
+    {"--no-start", Options::Mode::Console, "with --console"},
+    {"--record", Options::Mode::Window, "in the window (not with --script or --console)"},
+    {"--host-clipboard", Options::Mode::Window, "in the window (not with --script or --console)"},
+    {"--scale", Options::Mode::Window, "in the window (not with --script or --console)"},
+};
+
+} // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions out;
     Options& o = out.options;
-    bool script = false;
-    bool console = false;
+    std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const std::string name = a == "-h" ? "--help" : a;
+        if (!seen.insert(name).second) {
+            out.error = name + " is given twice";
+            return out;
+        }
         auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
                 out.error = a + " needs a value";
                 return false;
             }
             into = args[++i];
             return true;
         };
-        if (a == "--help" || a == "-h") {
+        std::string text;
+        if (name == "--help") {
             o.help = true;
         } else if (a == "--script") {
-            if (!value(o.script)) {
+            if (!value(o.script))
                 return out;
-            }
-            script = true;
         } else if (a == "--console") {
-            console = true;
-        } else if (a == "--registry") {
-            std::string file;
-            if (!value(file)) {
+        } else if (a == "--registry" || a == "--record") {
+            if (!value(text))
                 return out;
-            }
-            if (file.empty()) {
-                out.error = "--registry needs a file name";
-                return out;
-            }
-            o.registry = file;
+            (a == "--registry" ? o.registry : o.record) = text;
         } else if (a == "--host-clipboard") {
             o.hostClipboard = true;
         } else if (a == "--no-start") {
             o.noStart = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
         } else if (a == "--scale") {
-            std::string text;
-            if (!value(text)) {
+            if (!value(text))
                 return out;
-            }
             int n = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 8) {
@@ -77,13 +96,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return out;
         }
     }
-    if (script && console) {
+    if (seen.count("--script") && seen.count("--console")) {
         out.error = "--script and --console cannot be used together";
         return out;
     }
-    o.mode = script    ? Options::Mode::Script
-             : console ? Options::Mode::Console
-                       : Options::Mode::Window;
+    o.mode = seen.count("--script")    ? Options::Mode::Script
+             : seen.count("--console") ? Options::Mode::Console
+                                       : Options::Mode::Window;
+    for (const ModeOnly& m : kModeOnly) {
+        if (seen.count(m.option) && m.mode != o.mode) {
+            out.error = std::string(m.option) + " works only " + m.where;
+            return out;
+        }
+    }
     return out;
 }
 

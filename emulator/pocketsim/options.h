@@ -13,9 +13,11 @@ struct Options {
     Mode mode = Mode::Window;
     std::string script;                  // --script FILE
     std::optional<std::string> registry; // --registry FILE
-    bool hostClipboard = false;          // --host-clipboard
-    int scale = 2;                       // --scale N
+    std::optional<std::string> record;   // --record FILE (window)
+    bool hostClipboard = false;          // --host-clipboard (window)
+    std::optional<int> scale;            // --scale N (window); none: the largest that fits
     bool noStart = false;                // --no-start (console)
+    bool quiet = false;                  // --quiet (script)
     bool help = false;                   // --help
 };
 
@@ -24,6 +26,7 @@ struct ParsedOptions {
     std::string error; // set: the command line was wrong
 };
 
+// Refuses an unknown option, one given twice, and one that does nothing in the mode chosen.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 std::string usage();
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <type_traits>
 
 namespace pocket::script {
 namespace {
@@ -32,21 +33,27 @@ std::string shown(const Token& t) {
     return utf16ToUtf8(t.text, utf8) ? "\"" + utf8 + "\"" : "a string";
 }
 
+// A word such as #1001 or #-1: a control id where a command takes a TARGET, else the start of a
+// comment (the lexer lets a `#` with anything else after it start one at once).
+bool isHashWord(const Token& t) {
+    return !t.quoted && !t.raw.empty() && t.raw[0] == '#';
+}
+
 // The arguments of one command, taken left to right; every misuse throws a Failure naming the
-// command's usage.
+// command's usage. Outside a TARGET, a #word begins the line's comment.
 class Args {
   public:
     Args(const std::vector<Token>& tokens, std::size_t from, std::string usage)
         : tokens_(tokens), at_(from), usage_(std::move(usage)) {}
 
-    std::size_t left() const { return tokens_.size() - at_; }
+    std::size_t left() const { return commentAt() - at_; }
+    std::size_t at() const { return at_; }
 
     const Token& next(const char* what) {
-        if (at_ >= tokens_.size())
+        if (at_ >= commentAt())
             fail(std::string("missing ") + what);
         return tokens_[at_++];
     }
-    const Token& peek() const { return tokens_[at_]; }
 
     std::u16string string(const char* what) {
         const Token& t = next(what);
@@ -104,7 +111,9 @@ class Args {
 
     // #ID or "caption".
     Target target() {
-        const Token& t = next("TARGET");
+        if (at_ >= tokens_.size())
+            fail("missing TARGET");
+        const Token& t = tokens_[at_++];
         if (t.quoted)
             return {Target::Kind::Caption, 0, t.text};
         if (t.raw.size() < 2 || t.raw[0] != '#')
@@ -117,14 +126,22 @@ class Args {
 
     std::vector<std::u16string> rest() {
         std::vector<std::u16string> v;
-        while (at_ < tokens_.size())
+        while (left() > 0)
             v.push_back(tokens_[at_++].text);
         return v;
     }
 
     void end() {
-        if (at_ < tokens_.size())
+        if (left() > 0)
             fail("unexpected argument " + shown(tokens_[at_]));
+    }
+
+    // Where the rest of the line is a comment (the tokens' end when it has none).
+    std::size_t commentAt() const {
+        std::size_t i = at_;
+        while (i < tokens_.size() && !isHashWord(tokens_[i]))
+            ++i;
+        return i;
     }
 
     [[noreturn]] void fail(const std::string& why) const {
@@ -362,51 +379,84 @@ Action wait(Args& a) {
 }
 
 struct Handler {
+    const char* words; // one word, or two for `expect` and `reg`
     const char* usage;
-    Action (*parse)(Args&);
+    const char* summary;
+    Action (*parse)(Args&); // null for `in`, which the parser handles itself
 };
 
-// Command words (two for `expect` and `reg`) and their handlers; `in` is handled apart.
-const std::map<std::string, Handler>& handlers() {
-    static const std::map<std::string, Handler> table = {
-        {"start", {"start NAME [ARGS...]", start}},
-        {"expect running", {"expect running NAME", expectRunning}},
-        {"expect exited", {"expect exited NAME CODE", expectExited}},
-        {"tap", {"tap #ID | tap \"caption\"", tap}},
-        {"tap-at", {"tap-at X Y", tapAt}},
-        {"menu", {"menu \"BUTTON\" \"ITEM\" [\"ITEM\"...]", menu}},
-        {"type", {"type \"text\"", type}},
-        {"key", {"key [Shift+][Ctrl+]NAME", key}},
-        {"select", {"select TARGET START END", select}},
-        {"appbutton", {"appbutton N (1 to 4)", appButton}},
-        {"clipboard", {"clipboard \"text\"", clipboard}},
-        {"clipboard-empty", {"clipboard-empty", clipboardEmpty}},
-        {"expect clipboard", {"expect clipboard \"text\"", expectClipboard}},
-        {"reg set", {"reg set KEY NAME sz \"text\" | dword N | binary \"HEX\"", regSet}},
-        {"reg delete", {"reg delete KEY [NAME]", regDelete}},
-        {"expect reg", {"expect reg KEY NAME sz \"text\" | dword N | missing", expectReg}},
-        {"expect foreground",
-         {"expect foreground \"title\"", expectWindow<ExpectWindow::State::Foreground>}},
-        {"expect visible",
-         {"expect visible \"title\"", expectWindow<ExpectWindow::State::Visible>}},
-        {"expect hidden", {"expect hidden \"title\"", expectWindow<ExpectWindow::State::Hidden>}},
-        {"expect gone", {"expect gone \"title\"", expectWindow<ExpectWindow::State::Gone>}},
-        {"expect text", {"expect text TARGET \"text\"", expectText}},
-        {"expect selection", {"expect selection TARGET START END", expectSelection}},
-        {"expect launched", {"expect launched NAME \"command line\"", expectLaunched}},
-        {"expect focus", {"expect focus TARGET", expectControl<ExpectControl::State::Focus>}},
-        {"expect enabled", {"expect enabled TARGET", expectControl<ExpectControl::State::Enabled>}},
-        {"expect disabled",
-         {"expect disabled TARGET", expectControl<ExpectControl::State::Disabled>}},
-        {"mark", {"mark", mark}},
-        {"expect broadcasts", {"expect broadcasts N", expectBroadcasts}},
-        {"expect hotkey", {"expect hotkey N \"title\" | expect hotkey N none", expectHotkey}},
-        {"expect reg-writes", {"expect reg-writes KEY [NAME...]", expectRegWrites}},
-        {"reset", {"reset", reset}},
-        {"screenshot", {"screenshot FILE.png", screenshot}},
-        {"wait", {"wait", wait}},
+// The language, in the order the reference lists it.
+const std::vector<Handler>& handlers() {
+    using EW = ExpectWindow::State;
+    using EC = ExpectControl::State;
+    static const std::vector<Handler> table = {
+        {"start", "start NAME [ARGS...]", "start a program with a command line", start},
+        {"expect running", "expect running NAME", "a program of that name is running",
+         expectRunning},
+        {"expect exited", "expect exited NAME CODE", "the last start of NAME ended with this code",
+         expectExited},
+        {"tap", "tap #ID | tap \"caption\"", "tap a control of the top dialog at its centre", tap},
+        {"tap-at", "tap-at X Y", "tap a screen point", tapAt},
+        {"menu", "menu \"BUTTON\" \"ITEM\" [\"ITEM\"...]",
+         "pick an item from a menu-bar button's pop-up", menu},
+        {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},
+        {"key", "key [Shift+][Ctrl+]NAME",
+         "press a key: Enter Escape Tab Back Delete Left Right Up "
+         "Down Home End, Ctrl+A",
+         key},
+        {"select", "select TARGET START END", "set an edit box's selection (EM_SETSEL)", select},
+        {"appbutton", "appbutton N (1 to 4)", "press hardware application button N", appButton},
+        {"clipboard", "clipboard \"text\"", "put text on the device's clipboard", clipboard},
+        {"clipboard-empty", "clipboard-empty", "empty the device's clipboard", clipboardEmpty},
+        {"expect clipboard", "expect clipboard \"text\"", "the clipboard holds the text",
+         expectClipboard},
+        {"reg set", "reg set KEY NAME sz \"text\" | dword N | binary \"HEX\"",
+         "write a registry value", regSet},
+        {"reg delete", "reg delete KEY [NAME]", "delete a registry value, or the whole key",
+         regDelete},
+        {"expect reg", "expect reg KEY NAME sz \"text\" | dword N | missing",
+         "a registry value is this, or is missing", expectReg},
+        {"expect foreground", "expect foreground \"title\"", "the active window has this title",
+         expectWindow<EW::Foreground>},
+        {"expect visible", "expect visible \"title\"", "a window with this title is shown",
+         expectWindow<EW::Visible>},
+        {"expect hidden", "expect hidden \"title\"", "windows with this title exist, all hidden",
+         expectWindow<EW::Hidden>},
+        {"expect gone", "expect gone \"title\"", "no window has this title",
+         expectWindow<EW::Gone>},
+        {"expect text", "expect text TARGET \"text\"", "a control shows this text", expectText},
+        {"expect selection", "expect selection TARGET START END", "an edit box's selection",
+         expectSelection},
+        {"expect focus", "expect focus TARGET", "a control has the focus",
+         expectControl<EC::Focus>},
+        {"expect enabled", "expect enabled TARGET", "a control is enabled",
+         expectControl<EC::Enabled>},
+        {"expect disabled", "expect disabled TARGET", "a control is disabled",
+         expectControl<EC::Disabled>},
+        {"expect launched", "expect launched NAME \"command line\"",
+         "a start with this command line (each matches once)", expectLaunched},
+        {"in", "in \"title\" COMMAND ...", "run one command against another visible dialog",
+         nullptr},
+        {"mark", "mark", "begin the record of broadcasts and registry writes", mark},
+        {"expect broadcasts", "expect broadcasts N", "N button-change broadcasts since the mark",
+         expectBroadcasts},
+        {"expect hotkey", "expect hotkey N \"title\" | expect hotkey N none",
+         "who holds hardware button N now", expectHotkey},
+        {"expect reg-writes", "expect reg-writes KEY [NAME...]",
+         "exactly these writes under KEY since the mark", expectRegWrites},
+        {"reset", "reset", "soft reset: every program ends, the registry stays", reset},
+        {"screenshot", "screenshot FILE.png", "write the screen to a PNG file", screenshot},
+        {"wait", "wait", "run the device until it is idle", wait},
     };
     return table;
+}
+
+const Handler* findHandler(const std::string& words) {
+    for (const Handler& h : handlers()) {
+        if (words == h.words)
+            return &h;
+    }
+    return nullptr;
 }
 
 Action parseCommand(const std::vector<Token>& tokens, std::size_t from, bool nested) {
@@ -417,23 +467,20 @@ Action parseCommand(const std::vector<Token>& tokens, std::size_t from, bool nes
     std::size_t args = from + 1;
     if ((word == "expect" || word == "reg") && args < tokens.size() && !tokens[args].quoted)
         word += " " + tokens[args++].raw;
-    if (word == "in") {
-        if (nested)
-            throw Failure{"'in' cannot be nested"};
-        Args a(tokens, args, "in \"title\" COMMAND ...");
-        In in{a.string("TITLE"), nullptr};
-        if (a.left() == 0)
-            a.fail("missing COMMAND");
-        std::size_t inner = tokens.size() - a.left();
-        in.command =
-            std::make_shared<const InnerCommand>(InnerCommand{parseCommand(tokens, inner, true)});
-        return in;
-    }
-    auto it = handlers().find(word);
-    if (it == handlers().end())
+    const Handler* handler = findHandler(word);
+    if (handler == nullptr)
         throw Failure{"unknown command '" + word + "'"};
-    Args a(tokens, args, it->second.usage);
-    return it->second.parse(a);
+    Args a(tokens, args, handler->usage);
+    if (handler->parse != nullptr)
+        return handler->parse(a);
+    if (nested)
+        throw Failure{"'in' cannot be nested"};
+    In in{a.string("TITLE"), nullptr};
+    if (a.left() == 0)
+        a.fail("missing COMMAND");
+    in.command =
+        std::make_shared<const InnerCommand>(InnerCommand{parseCommand(tokens, a.at(), true)});
+    return in;
 }
 
 } // namespace
@@ -456,22 +503,63 @@ ParseResult parseScript(std::string_view text, std::string_view file) {
         try {
             if (!lex.error.empty())
                 throw Failure{lex.error};
-            if (!lex.tokens.empty())
+            if (!lex.tokens.empty() && !isHashWord(lex.tokens.front()))
                 r.commands.push_back({lineNo, parseCommand(lex.tokens, 0, false)});
         } catch (const Failure& f) {
-            r.commands.clear();
-            r.error = ParseError{std::string(file), lineNo, f.why};
-            return r;
+            if (r.errors.size() == kMaxParseErrors) {
+                r.stoppedEarly = true;
+                break;
+            }
+            r.errors.push_back(ParseError{std::string(file), lineNo, f.why});
         }
     }
+    if (!r.errors.empty())
+        r.commands.clear();
     return r;
+}
+
+const std::vector<CommandHelp>& commandHelp() {
+    static const std::vector<CommandHelp> help = [] {
+        std::vector<CommandHelp> out;
+        for (const Handler& h : handlers())
+            out.push_back({h.usage, h.summary});
+        return out;
+    }();
+    return help;
+}
+
+bool isExpectation(const Action& action) {
+    if (const In* in = std::get_if<In>(&action))
+        return isExpectation(in->command->action);
+    return std::visit(
+        [](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            return std::is_same_v<T, ExpectRunning> || std::is_same_v<T, ExpectExited> ||
+                   std::is_same_v<T, ExpectClipboard> || std::is_same_v<T, ExpectReg> ||
+                   std::is_same_v<T, ExpectWindow> || std::is_same_v<T, ExpectText> ||
+                   std::is_same_v<T, ExpectSelection> || std::is_same_v<T, ExpectLaunched> ||
+                   std::is_same_v<T, ExpectControl> || std::is_same_v<T, ExpectBroadcasts> ||
+                   std::is_same_v<T, ExpectHotkey> || std::is_same_v<T, ExpectRegWrites>;
+        },
+        action);
+}
+
+std::string summary(const std::vector<Command>& commands) {
+    std::size_t expectations = 0;
+    for (const Command& c : commands)
+        expectations += isExpectation(c.action) ? 1 : 0;
+    auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return counted(commands.size(), "command", "commands") + ", " +
+           counted(expectations, "expectation", "expectations") + " held";
 }
 
 ParseResult parseScriptFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ParseResult r;
-        r.error = ParseError{path, 0, "cannot read the file"};
+        r.errors.push_back(ParseError{path, 0, "cannot read the file"});
         return r;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

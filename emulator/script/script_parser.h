@@ -1,10 +1,11 @@
 // script_parser.h - turns a pocketsim scenario (one command a line) into commands with their line
-// numbers, checking every argument, or reports the first error as FILE:LINE: why. Running the
+// numbers, checking every argument, or reports its errors as FILE:LINE: why. Running the
 // commands is the script driver's job.
 #pragma once
 
 #include "script_commands.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +20,33 @@ struct ParseError {
     bool operator==(const ParseError&) const = default;
 };
 
+// At most this many errors are reported for one script; parsing stops at the next.
+inline constexpr std::size_t kMaxParseErrors = 20;
+
 struct ParseResult {
     std::vector<Command> commands;
-    std::optional<ParseError> error; // set: commands is empty
-    bool ok() const { return !error; }
+    std::vector<ParseError> errors; // in line order; any: commands is empty
+    bool stoppedEarly = false;      // more errors followed the last one reported
+    bool ok() const { return errors.empty(); }
 };
 
 // `text` is the file's contents (UTF-8, LF or CRLF line ends, an optional BOM); `file` names it
 // in errors.
 ParseResult parseScript(std::string_view text, std::string_view file);
+
+// The commands of the language, in the order the reference lists them: how each is written and
+// what it does.
+struct CommandHelp {
+    std::string usage;
+    std::string summary;
+};
+const std::vector<CommandHelp>& commandHelp();
+
+// Whether a command checks the device's state rather than acting on it (`in` asks of its command).
+bool isExpectation(const Action& action);
+
+// What a script that passed did: "N commands, M expectations held".
+std::string summary(const std::vector<Command>& commands);
 
 // Reads and parses a file; a file that cannot be read is an error at line 0.
 ParseResult parseScriptFile(const std::string& path);

@@ -268,7 +268,7 @@ int runWindow(Device& device, const WindowOptions& options) {
     std::string error;
     std::unique_ptr<screen::SdlHost> host =
         screen::SdlHost::open(layout.frame.width(), layout.frame.height(),
-                              std::clamp(options.scale, 2, 6), "pocketsim", error);
+                              options.scale >= 1 && options.scale <= 8 ? options.scale : 2, "pocketsim", error);
     if (!host)
         return kWindowNoDisplay;
     if (!options.registryFile.empty())

@@ -10,7 +10,7 @@ namespace pocket {
 class Device;
 
 struct WindowOptions {
-    int scale = 2;                      // whole-pixel scaling of the screen, 2 to 6
+    int scale = 0;                      // whole-pixel scaling, 1 to 8; 0: the largest that fits
     bool hostClipboard = false;         // share the clipboard with the host from the start
     std::filesystem::path registryFile; // the device's hive, printed for the person
 };

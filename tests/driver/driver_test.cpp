@@ -38,7 +38,7 @@ int WINAPI lengthProgram(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
 Outcome runScript(const std::string& body) {
     std::string source = std::string(kSetUp) + body;
     auto parsed = pocket::script::parseScript(source, "case.sim");
-    EXPECT_TRUE(parsed.ok()) << parsed.error->describe();
+    EXPECT_TRUE(parsed.ok()) << parsed.errors.front().describe();
     pocket::DeviceOptions options;
     options.programsDir = POCKET_PROGRAMS_DIR;
     pocket::Device device(options);
@@ -76,6 +76,11 @@ const FailingCase kFailing[] = {
     {"selection of a button", "expect selection \"Undo\" 0 0", "is not an edit box"},
     {"no such control", "tap #4242", "no control #4242"},
     {"caption of an edit box is no target", "tap \"kept\"", "no control \"kept\""},
+    {"a caption without its trailing blank names the nearest", "tap \"Paste\"",
+     "no control \"Paste\" in \"Stashpoint\"; the nearest: \"Paste \"\n"},
+    {"a caption in the wrong case names the nearest", "tap \"copy\"", "the nearest: \"Copy\"\n"},
+    {"a caption far from all names only the nearest", "tap \"Insertion\"",
+     "the nearest: \"Insert\"\n"},
     {"running", "menu \"Tools\" \"Exit Stashpoint\"\nexpect running stashpoint",
      "ended with exit code 0"},
     {"exited", "expect exited stashpoint 0", "still running"},

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace pocket::script {
@@ -32,7 +34,7 @@ RegValue binary(std::vector<std::uint8_t> b) {
 }
 
 std::string describe(const ParseResult& r) {
-    return r.error ? r.error->describe() : std::to_string(r.commands.size()) + " commands";
+    return !r.ok() ? r.errors.front().describe() : std::to_string(r.commands.size()) + " commands";
 }
 
 TEST(ScriptParser, GoodLines) {
@@ -155,8 +157,8 @@ TEST(ScriptParser, BadLines) {
         {"bare expect", "expect", "s.scn:1: unknown command 'expect'"},
         {"string first", "\"tap\" #1", "s.scn:1: a line must start with a command, not a string"},
         {"tap without target", "tap", "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
-        {"tap with two", "tap #1 #2",
-         "s.scn:1: unexpected argument '#2' (usage: tap #ID | tap \"caption\")"},
+        {"tap with two", "tap #1 \"Copy\"",
+         "s.scn:1: unexpected argument \"Copy\" (usage: tap #ID | tap \"caption\")"},
         {"tap id -1", "tap #-1",
          "s.scn:1: control id must be an integer from 0 to 65535, got '-1' (usage: tap #ID | tap "
          "\"caption\")"},
@@ -285,7 +287,8 @@ TEST(ScriptParser, BadLines) {
         ParseResult p = parseScript(text, "s.scn");
         ASSERT_FALSE(p.ok()) << r.name << ": parsed, expected error " << r.error;
         EXPECT_TRUE(p.commands.empty()) << r.name << ": commands kept after an error";
-        EXPECT_EQ(p.error->describe(), r.error) << r.name;
+        ASSERT_EQ(p.errors.size(), 1u) << r.name;
+        EXPECT_EQ(p.errors.front().describe(), r.error) << r.name;
     }
 }
 
@@ -348,6 +351,96 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
     EXPECT_TRUE(p.commands[2].action == Action(ExpectText{id(1001), u"x # y"}));
 }
 
+// A `#` word after a command begins its comment, except where the command takes a TARGET.
+TEST(ScriptParser, AHashWordAfterACommandStartsAComment) {
+    struct Row {
+        const char* line;
+        Action action;
+    } rows[] = {
+        {"appbutton 2 #2nd button", AppButton{2}},
+        {"mark #1 is the first", Mark{}},
+        {"tap #1009 #1002", Tap{id(1009)}},
+        {"tap #1009 # the Paste button", Tap{id(1009)}},
+        {"start stashpoint #1 run", Start{u"stashpoint", {}}},
+        {"start stashpoint \"#1\"", Start{u"stashpoint", {u"#1"}}},
+        {"expect reg-writes K A #-B", ExpectRegWrites{u"K", {u"A"}}},
+        {"in \"Stashpoint\" tap #1009 #3", in(u"Stashpoint", Tap{id(1009)})},
+        {"select #1001 0 -1 #all", Select{id(1001), 0, -1}},
+    };
+    for (const Row& r : rows) {
+        ParseResult p = parseScript(r.line, "h.scn");
+        ASSERT_TRUE(p.ok()) << r.line << ": " << describe(p);
+        ASSERT_EQ(p.commands.size(), 1u) << r.line;
+        EXPECT_TRUE(p.commands[0].action == r.action) << r.line;
+    }
+    ParseResult missing = parseScript("tap-at 10 #20", "h.scn");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.errors.at(0).describe(), "h.scn:1: missing Y (usage: tap-at X Y)");
+}
+
+// Every error of a script is reported, in line order, up to the limit; nothing of it runs.
+TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
+    ParseResult three = parseScript("tap\nmark\nbogus\nwait 1\n\"x\"\nmark\n", "m.scn");
+    std::vector<std::string> found;
+    for (const ParseError& e : three.errors)
+        found.push_back(e.describe());
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "m.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")",
+                         "m.scn:3: unknown command 'bogus'",
+                         "m.scn:4: unexpected argument '1' (usage: wait)",
+                         "m.scn:5: a line must start with a command, not a string",
+                     }));
+    EXPECT_TRUE(three.commands.empty());
+    EXPECT_FALSE(three.stoppedEarly);
+
+    std::string many;
+    for (int i = 0; i < 25; ++i)
+        many += "bogus" + std::to_string(i) + "\n";
+    ParseResult limited = parseScript(many, "m.scn");
+    ASSERT_EQ(limited.errors.size(), kMaxParseErrors);
+    EXPECT_EQ(limited.errors.back().describe(), "m.scn:20: unknown command 'bogus19'");
+    EXPECT_TRUE(limited.stoppedEarly);
+    ParseResult exactly = parseScript(many.substr(0, many.find("bogus20")), "m.scn");
+    EXPECT_EQ(exactly.errors.size(), kMaxParseErrors);
+    EXPECT_FALSE(exactly.stoppedEarly) << "twenty errors and no more is the whole story";
+}
+
+// The help's table is the language: every usage names a command the parser knows, and a
+// passing script's line counts its commands and its expectations.
+TEST(ScriptParser, TheHelpTableIsTheLanguage) {
+    ASSERT_GE(commandHelp().size(), 30u);
+    for (const CommandHelp& c : commandHelp()) {
+        std::string words = c.usage.substr(0, c.usage.find_first_of(" ["));
+        if (words == "expect" || words == "reg") {
+            std::size_t second = c.usage.find(' ', words.size() + 1);
+            words = c.usage.substr(0, second);
+        }
+        ParseResult p = parseScript(words, "help.scn");
+        const std::string error = p.ok() ? "" : p.errors.front().message;
+        EXPECT_EQ(error.find("unknown command"), std::string::npos) << c.usage << ": " << error;
+        EXPECT_FALSE(c.summary.empty()) << c.usage;
+    }
+    ParseResult p = parseScript("start x\nexpect running x\nin \"A\" expect text #1 \"\"\n"
+                                "in \"A\" tap #1\nmark\nexpect reg-writes K\n",
+                                "s.scn");
+    ASSERT_TRUE(p.ok()) << describe(p);
+    EXPECT_EQ(summary(p.commands), "6 commands, 3 expectations held");
+    EXPECT_EQ(summary(parseScript("expect gone \"x\"", "s.scn").commands),
+              "1 command, 1 expectation held");
+}
+
+// README's list of commands is the parser's: each usage appears there as it is written here.
+TEST(ScriptParser, TheReadmeListsEveryCommandAsTheParserTakesIt) {
+    std::ifstream in(POCKET_README, std::ios::binary);
+    ASSERT_TRUE(in) << POCKET_README;
+    const std::string readme((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    for (const CommandHelp& c : commandHelp()) {
+        EXPECT_NE(readme.find("`" + c.usage + "`"), std::string::npos)
+            << "README.md does not list `" << c.usage << "`";
+    }
+}
+
 TEST(ScriptParser, CrlfLineEndsAndBom) {
     std::string script = "\xEF\xBB\xBFstart stashpoint\r\ntype \"a\"\r\n\r\nkey Enter\r\n";
     ParseResult p = parseScript(script, "w.scn");
@@ -399,7 +492,7 @@ TEST(ScriptParser, Utf8BecomesUtf16) {
 TEST(ScriptParser, UnreadableFile) {
     ParseResult p = parseScriptFile("/nonexistent/dir/x.scn");
     ASSERT_FALSE(p.ok());
-    EXPECT_EQ(p.error->describe(), "/nonexistent/dir/x.scn:0: cannot read the file");
+    EXPECT_EQ(p.errors.at(0).describe(), "/nonexistent/dir/x.scn:0: cannot read the file");
 }
 
 } // namespace
