@@ -14,3 +14,10 @@
 #define IDM_PICK 500
 #define IDM_DEEP 501
 #define IDR_GARBAGE 600
+// The dialogs of tests/dialog/oracle/dialog-probe.cpp, as templates of our own.
+#define IDD_PROBE_PAD 700
+#define IDD_PROBE_VIEW 701
+#define IDD_PROBE_ABOUT 702
+#define IDC_PROBE_TEXT 1001
+#define IDC_PROBE_BUTTON 1008
+#define IDC_PROBE_BACK 1020

@@ -68,16 +68,17 @@ static Window* firstTabStop(HWND dlg) {
 }
 
 // Focus moved by the dialog (initial focus, Tab): an edit box then shows its whole text selected.
+// The text is selected first, then the focus moves (dialog-probe.out c10 to c13).
 static void focusControl(Window* control) {
     if (control == nullptr) {
         return;
     }
     HWND hwnd = control->handle;
-    SetFocus(hwnd);
     LRESULT code = SendMessageW(hwnd, WM_GETDLGCODE, 0, 0);
     if ((code & DLGC_HASSETSEL) != 0) {
-        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        SendMessageW(hwnd, EM_SETSEL, 0, 0x7FFFFFFF); // to the end, as the measured one asks
     }
+    SetFocus(hwnd);
 }
 
 static Window* controlWithFocus(HWND dlg) {
@@ -198,6 +199,8 @@ static RECT placeDialog(const resources::DialogTemplate& t, DWORD style, DWORD e
     return RECT{x, y, x + width, y + height};
 }
 
+// Each control is made visible as its template says, gets the dialog's font and is asked whether
+// it is the default push button (dialog-probe.out c3 to c8).
 static bool createControls(HWND dlg, HINSTANCE instance, const resources::DialogTemplate& t,
                            DialogState& state) {
     for (const auto& item : t.items) {
@@ -216,20 +219,18 @@ static bool createControls(HWND dlg, HINSTANCE instance, const resources::Dialog
         }
         int id = item.id == 0xFFFF ? -1 : static_cast<int>(item.id);
         HWND control = CreateWindowExW(
-            item.exStyle, cls.c_str(), title, (item.style | WS_CHILD) & ~WS_VISIBLE,
-            dluToPixelsX(item.x), dluToPixelsY(item.y), dluToPixelsX(item.cx),
-            dluToPixelsY(item.cy), dlg, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
-            instance,
+            item.exStyle, cls.c_str(), title, item.style | WS_CHILD, dluToPixelsX(item.x),
+            dluToPixelsY(item.y), dluToPixelsX(item.cx), dluToPixelsY(item.cy), dlg,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance,
             item.creationData.empty() ? nullptr : const_cast<std::byte*>(item.creationData.data()));
         if (control == nullptr) {
             return false;
         }
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(kDialogFont), FALSE);
-        if ((item.style & WS_VISIBLE) != 0) {
-            ShowWindow(control, SW_SHOWNA);
+        if (t.font) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(kDialogFont), FALSE);
         }
-        if (!state.hasDefault && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-            cls == u"Button") {
+        LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
+        if (!state.hasDefault && (code & DLGC_DEFPUSHBUTTON) != 0) {
             state.defaultId = id;
             state.hasDefault = true;
         }
@@ -274,6 +275,9 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
     state->modal = modal;
     DialogState* raw = state.get();
     wm.find(dlg)->extension = std::move(state);
+    if (parsed->font) {
+        SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(kDialogFont), FALSE);
+    }
     if (!createControls(dlg, instance, *parsed, *raw)) {
         DestroyWindow(dlg);
         SetLastError(ERROR_INVALID_DATA);
@@ -286,6 +290,8 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
     if (!IsWindow(dlg)) {
         return nullptr;
     }
+    // A dialog ended in WM_INITDIALOG is neither focused nor shown. (Wine's dialog manager does
+    // both and then takes them back; the platform's documentation of EndDialog says neither.)
     if (wantsFocus != 0 && !raw->ended) {
         focusControl(firstTabStop(dlg));
     }
@@ -320,13 +326,15 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     if (Window* o = wm.find(owner)) {
         owner = wm.topLevelOf(o)->handle;
     }
+    // The owner is disabled before the dialog is made (dialog-probe.out c1) and enabled again by
+    // EndDialog, not by the loop's end: a loop ended by WM_QUIT leaves it disabled (q2).
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (ownerWasEnabled) {
         EnableWindow(owner, FALSE);
     }
     HWND dlg = createDialog(hInstance, hDialogTemplate, owner, lpDialogFunc, dwInitParam, true);
     if (dlg == nullptr) {
-        if (ownerWasEnabled) {
+        if (ownerWasEnabled && IsWindow(owner)) {
             EnableWindow(owner, TRUE);
         }
         return -1;
@@ -352,15 +360,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     }
     DialogState* state = dialogOf(dlg);
     INT_PTR result = state != nullptr ? state->result : 0;
-    if (ownerWasEnabled && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-    }
     if (IsWindow(dlg)) {
-        bool wasActive = GetActiveWindow() == dlg;
         DestroyWindow(dlg);
-        if (wasActive && IsWindow(owner)) {
-            SetActiveWindow(owner);
-        }
     }
     if (quit) {
         PostQuitMessage(static_cast<int>(quitCode));
@@ -377,16 +378,36 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTe
     return createDialog(hInstance, lpTemplate, hWndParent, lpDialogFunc, dwInitParam, false);
 }
 
+// Ends the dialog at once, whichever modal loop is running (an inner one included): the owner is
+// enabled, the focus leaves the dialog's controls, the dialog hides and, when it was active, its
+// owner is activated (dialog-probe.out e1 to e9, n1 to n9). The modal loop destroys it when it
+// next looks; a modeless dialog stays, hidden (m1 to m8). A later EndDialog's result wins.
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
-    DialogState* state = dialogOf(hDlg);
-    if (state == nullptr) {
+    auto& wm = pocket::kernel::kernel().windows;
+    Window* w = wm.find(hDlg);
+    if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    DialogState* state = dialogOf(hDlg);
+    if (state == nullptr) {
+        return FALSE; // a window that is no dialog: refused with no error code (x1)
+    }
     state->ended = true;
     state->result = nResult;
-    if (!state->modal) {
-        DestroyWindow(hDlg);
+    HWND owner = w->owner;
+    if (state->modal && wm.find(owner) != nullptr) {
+        EnableWindow(owner, TRUE); // even one disabled before the dialog began (o-call)
+    }
+    if ((w = wm.find(hDlg)) == nullptr || !w->visible()) {
+        return TRUE;
+    }
+    if (Window* focus = wm.find(wm.focus());
+        focus != nullptr && focus != w && wm.isAncestor(*w, *focus)) {
+        SetFocus(hDlg);
+    }
+    if ((w = wm.find(hDlg)) != nullptr && w->visible()) {
+        pocket::kernel::hideWindow(*w, wm.find(owner));
     }
     return TRUE;
 }

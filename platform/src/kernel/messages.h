@@ -14,6 +14,9 @@ LRESULT callProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam
 void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Makes the window the active one (nullptr: none), with WM_ACTIVATE to the old and the new.
 void activateWindow(Window* window, WPARAM how);
+// Hides a window without WM_SHOWWINDOW; when it held the activation, that goes to the successor,
+// or with none to the next visible window in z-order.
+void hideWindow(Window& window, Window* successor);
 // Moves the focus, with WM_KILLFOCUS and WM_SETFOCUS; activates the window's top level first.
 HWND setFocusTo(Window* window);
 // Blocks the calling emulated thread until it has something to do; unwinds if it is being ended.

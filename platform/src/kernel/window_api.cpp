@@ -50,16 +50,22 @@ void activateWindow(Window* window, WPARAM how) {
 
 HWND setFocusTo(Window* window) {
     WindowManager& wm = kernel().windows;
-    HWND old = wm.focus();
+    const HWND before = wm.focus();
+    HWND next = window != nullptr ? window->handle : nullptr;
     if (window != nullptr) {
         Window* top = wm.topLevelOf(window);
         if (top != nullptr && wm.active() != top->handle) {
+            // The activation may already have put the focus where it was asked for (a dialog
+            // restores its focus control): it then moves once, not twice.
             activateWindow(top, WA_ACTIVE);
+            if ((window = wm.find(next)) == nullptr) {
+                return before;
+            }
         }
     }
-    HWND next = window != nullptr ? window->handle : nullptr;
+    HWND old = wm.focus();
     if (old == next) {
-        return old;
+        return before;
     }
     wm.setFocusHandle(next);
     if (Window* oldWindow = wm.find(old)) {
@@ -68,7 +74,7 @@ HWND setFocusTo(Window* window) {
     if (window != nullptr && wm.focus() == next) {
         deliverOrNotify(*window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
-    return old;
+    return before;
 }
 
 static void markForPaint(Window& window) {
@@ -81,7 +87,7 @@ static void markForPaint(Window& window) {
     }
 }
 
-static void hideWindow(Window& window) {
+void hideWindow(Window& window, Window* successor) {
     WindowManager& wm = kernel().windows;
     window.style &= ~WS_VISIBLE;
     if (window.isChild()) {
@@ -89,7 +95,10 @@ static void hideWindow(Window& window) {
     }
     Window* focus = wm.find(wm.focus());
     if (wm.active() == window.handle || (focus != nullptr && wm.isAncestor(window, *focus))) {
-        activateWindow(wm.find(wm.nextActivationCandidate(&window)), WA_ACTIVE);
+        if (successor == nullptr) {
+            successor = wm.find(wm.nextActivationCandidate(&window));
+        }
+        activateWindow(successor, WA_ACTIVE);
     }
 }
 
@@ -148,7 +157,7 @@ static void destroyTree(Window& window) {
         return;
     }
     if (w->visible()) {
-        hideWindow(*w);
+        hideWindow(*w, nullptr);
     }
     WindowManager& wm = kernel().windows;
     if (Window* focus = wm.find(wm.focus()); focus != nullptr && wm.isAncestor(*w, *focus)) {
@@ -308,11 +317,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     }
     if (wasDisabled != !bEnable) {
         WindowManager& wm = kernel().windows;
-        if (!bEnable) {
-            if (Window* focus = wm.find(wm.focus());
-                focus != nullptr && wm.isAncestor(*w, *focus)) {
-                setFocusTo(nullptr);
-            }
+        // A disabled window gives up the focus it holds itself; a control of it keeps its
+        // focus until another window is activated (a modal dialog being made, as measured).
+        if (!bEnable && wm.focus() == hWnd) {
+            setFocusTo(nullptr);
         }
         if ((w = wm.find(hWnd)) != nullptr) {
             w->updatePending = true;
@@ -334,7 +342,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         }
         deliverOrNotify(*w, WM_SHOWWINDOW, FALSE, 0);
         if ((w = kernel().windows.find(hWnd)) != nullptr) {
-            hideWindow(*w);
+            hideWindow(*w, nullptr);
         }
         return TRUE;
     }
