@@ -1,7 +1,8 @@
 // A long random run against stashpoint with the registry in its hostile mode: pen taps (mostly on
 // controls), keys, hardware buttons and clipboard changes. After every step the program runs or
-// ended with exit code 0, every slot value is a terminated text of at most 4,000 bytes, and a
-// "Paste " changes no slot but the one whose label the pad shows.
+// ended with exit code 0, the screen is one the person can leave, every slot value is a
+// terminated text of at most 4,000 bytes, and a "Paste " changes no slot but the one whose label
+// the pad shows.
 //
 // POCKET_MONKEY_SEED picks the run (printed, so a failure can be replayed); POCKET_MONKEY_STEPS
 // its length (shorter by default in the sanitizer builds); POCKET_MONKEY_TRACE prints every step
@@ -70,6 +71,31 @@ bool popupMenuOpen() {
         }
     }
     return false;
+}
+
+// Why the person could not leave the screen as it stands, or "" when they can: a dialog that has
+// ended must not stay on the screen (its buttons can no longer end it), and the window in front,
+// the one a tap reaches first, must take input (a disabled window in front with nothing over it
+// to finish is a screen only a soft reset leaves).
+std::string whyStuck() {
+    for (HWND h : kernel().windows.topLevel()) {
+        Window* w = kernel().windows.find(h);
+        if (w == nullptr || !w->visible()) {
+            continue;
+        }
+        const auto* dialog = pocket::dialog::dialogOf(h);
+        if (dialog != nullptr && dialog->ended) {
+            return "\"" + narrow(w->text) + "\" has ended but is still on the screen";
+        }
+    }
+    for (HWND h : kernel().windows.topLevel()) {
+        Window* w = kernel().windows.find(h);
+        if (w == nullptr || !w->visible() || (w->exStyle & pocket::kernel::kExNoActivate) != 0) {
+            continue;
+        }
+        return w->enabled() ? "" : "\"" + narrow(w->text) + "\" is in front and disabled";
+    }
+    return "";
 }
 
 // Slot values the programs wrote since event `from` of the device's record.
@@ -301,9 +327,7 @@ std::string recentSteps(const Monkey& monkey) {
     return out;
 }
 
-TEST(Monkey, StashpointSurvivesRandomUseWithAHostileRegistry) {
-    const unsigned long seed = envNumber("POCKET_MONKEY_SEED", 4242);
-    const unsigned long steps = envNumber("POCKET_MONKEY_STEPS", MONKEY_DEFAULT_STEPS);
+void runMonkey(unsigned long seed, unsigned long steps) {
     std::printf("monkey: seed %lu (POCKET_MONKEY_SEED), %lu steps (POCKET_MONKEY_STEPS)\n", seed,
                 steps);
     std::fflush(stdout);
@@ -340,6 +364,10 @@ TEST(Monkey, StashpointSurvivesRandomUseWithAHostileRegistry) {
                                          << p.id << " ended badly" << recentSteps(monkey);
             }
         }
+
+        const std::string stuck = whyStuck();
+        ASSERT_EQ(stuck, "") << "step " << step << ", seed " << seed
+                             << ": a screen the person cannot leave" << recentSteps(monkey);
 
         for (int slot = 0; slot < 5; ++slot) {
             std::optional<pocket::registry::Value> v = probe::slotValue(device, slot);
@@ -414,6 +442,17 @@ TEST(Monkey, StashpointSurvivesRandomUseWithAHostileRegistry) {
     }
     std::printf("monkey: %lu steps, seed %lu, %d pastes checked, %d restarts of stashpoint\n",
                 steps, seed, checkedPastes, restarts);
+}
+
+TEST(Monkey, StashpointSurvivesRandomUseWithAHostileRegistry) {
+    runMonkey(envNumber("POCKET_MONKEY_SEED", 4242),
+              envNumber("POCKET_MONKEY_STEPS", MONKEY_DEFAULT_STEPS));
+}
+
+// Seed 11 once reached, at step 9,089, an Edit View ended by "< Back" while a host-owned About's
+// loop ran inside it: the Edit View stayed on the screen in front of a disabled pad.
+TEST(Monkey, Seed11LeavesNoScreenThePersonCannotLeave) {
+    runMonkey(11, 10000);
 }
 
 } // namespace
