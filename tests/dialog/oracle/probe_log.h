@@ -1,14 +1,10 @@
 // probe_log.h - what the dialog, activation and menu probes share: windows known by name, a log
 // of the messages they receive (sent ones through a WH_CALLWNDPROC hook, posted ones through a
 // WH_GETMESSAGE hook) limited to the messages a test compares, a state line, and a dialog template
-// built in memory. Included by each probe; run-probe.sh compiles the probe file alone.
+// built in memory with the edit probes' writers. Included by each probe; run-probe.sh compiles the probe file alone.
 #pragma once
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-#include <stdio.h>
-#include <string>
-#include <vector>
+#pragma GCC diagnostic ignored "-Wunused-function" // the edit probes' helpers a probe leaves
+#include "../../controls/oracle/probe_harness.h"
 
 struct NamedWindow {
     HWND hwnd;
@@ -118,35 +114,12 @@ static void logOff() {
     g_logging = false;
 }
 
-static void pump() {
-    MSG m;
-    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
-}
 static void probeStart() {
     _setmode(_fileno(stdout), _O_BINARY);
     installLog();
 }
 
-// ---------- a dialog template in memory ----------
-static void put_w(std::vector<WORD>& v, WORD w) {
-    v.push_back(w);
-}
-static void put_d(std::vector<WORD>& v, DWORD d) {
-    v.push_back(LOWORD(d));
-    v.push_back(HIWORD(d));
-}
-static void put_s(std::vector<WORD>& v, const wchar_t* s) {
-    do
-        v.push_back(*s);
-    while (*s++);
-}
-static void align4(std::vector<WORD>& v) {
-    if (v.size() & 1)
-        v.push_back(0);
-}
+// ---------- a dialog template in memory (the edit probes' writers) ----------
 struct ProbeItem {
     DWORD style;
     WORD cls; // 0x0080 button, 0x0081 edit, 0x0082 static
