@@ -26,6 +26,7 @@ using pocket::kernel::kernel;
 using pocket::kernel::Window;
 
 std::vector<std::string> g_log; // what the program saw; read while the device is idle
+int g_changes = 0;              // EN_CHANGE notices the outer dialog received
 HWND g_host = nullptr;
 HWND g_outer = nullptr;
 HWND g_inner = nullptr;
@@ -73,6 +74,7 @@ INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_CHANGE) {
+            ++g_changes;
             return FALSE;
         }
         log("outer command " + std::to_string(LOWORD(wParam)));
@@ -131,6 +133,7 @@ class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_log.clear();
+        g_changes = 0;
         g_host = g_outer = g_inner = nullptr;
         g_withMenuBar = false;
         device = std::make_unique<pocket::Device>(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
@@ -405,6 +408,61 @@ TEST_F(DialogTest, TheEditBoxAnswersAsTheMeasuredFactsSay) {
     buffer[0] = u'x';
     EXPECT_EQ(GetWindowTextW(box, buffer, 1), 0);
     EXPECT_EQ(buffer[0], 0) << "a limit of 1 writes only the zero";
+}
+
+struct NoticeCase {
+    const char* cite; // the line of tests/controls/oracle/edit-notify-probe.out
+    int box;
+    int selStart, selEnd; // on "hello"
+    UINT message;
+    WPARAM wParam;
+    const char16_t* text; // lParam, or nullptr for 0
+    int notices;          // EN_CHANGE notices
+};
+
+// A change that alters the text tells the parent; WM_SETTEXT never does to a multi-line box and
+// always does to a single-line one.
+const NoticeCase kNotices[] = {
+    {"n multi: WM_SETTEXT \"abc\"", IDC_MULTI, 0, 0, WM_SETTEXT, 0, u"abc", 0},
+    {"n multi: WM_SETTEXT of the same text", IDC_MULTI, 0, 0, WM_SETTEXT, 0, u"hello", 0},
+    {"n multi: EM_REPLACESEL \"z\" at 5", IDC_MULTI, 5, 5, EM_REPLACESEL, TRUE, u"z", 1},
+    {"n multi: EM_REPLACESEL \"\" with nothing selected", IDC_MULTI, 2, 2, EM_REPLACESEL, TRUE,
+     u"", 0},
+    {"n multi: EM_REPLACESEL \"\" over 1,3", IDC_MULTI, 1, 3, EM_REPLACESEL, TRUE, u"", 1},
+    {"n multi: WM_CHAR 'x' at 5", IDC_MULTI, 5, 5, WM_CHAR, 'x', nullptr, 1},
+    {"n multi: WM_CHAR backspace at 0", IDC_MULTI, 0, 0, WM_CHAR, VK_BACK, nullptr, 0},
+    {"n multi: WM_PASTE \"CLIP\" over 0,5", IDC_MULTI, 0, 5, WM_PASTE, 0, nullptr, 1},
+    {"n multi: WM_CUT 1,3", IDC_MULTI, 1, 3, WM_CUT, 0, nullptr, 1},
+    {"n multi: WM_CLEAR with nothing selected", IDC_MULTI, 2, 2, WM_CLEAR, 0, nullptr, 0},
+    {"n multi: EM_SETSEL 1,3", IDC_MULTI, 0, 0, EM_SETSEL, 1, nullptr, 0},
+    {"n single: WM_SETTEXT \"abc\"", IDC_SINGLE, 0, 0, WM_SETTEXT, 0, u"abc", 1},
+    {"n single: WM_SETTEXT of the same text", IDC_SINGLE, 0, 0, WM_SETTEXT, 0, u"hello", 1},
+    {"n single: EM_REPLACESEL \"z\" at 5", IDC_SINGLE, 5, 5, EM_REPLACESEL, TRUE, u"z", 1},
+    {"n single: EM_REPLACESEL \"\" with nothing selected", IDC_SINGLE, 2, 2, EM_REPLACESEL,
+     TRUE, u"", 0},
+    {"n single: WM_CUT 1,3", IDC_SINGLE, 1, 3, WM_CUT, 0, nullptr, 1},
+    {"n single: WM_CLEAR with nothing selected", IDC_SINGLE, 2, 2, WM_CLEAR, 0, nullptr, 0},
+};
+
+TEST_F(DialogTest, AnEditBoxTellsItsParentOfChangesAsMeasured) {
+    startDialogs();
+    device->setClipboard(std::u16string(u"CLIP"));
+    for (const auto& c : kNotices) {
+        HWND box = GetDlgItem(g_outer, c.box);
+        SetWindowTextW(box, u"hello");
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selStart), c.selEnd);
+        g_changes = 0;
+        SendMessageW(box, c.message, c.wParam, reinterpret_cast<LPARAM>(c.text));
+        idle();
+        EXPECT_EQ(g_changes, c.notices) << c.cite;
+    }
+    // The probed control tells an undo twice (n multi: WM_UNDO of a typed x); one change, one
+    // notice here.
+    HWND box = GetDlgItem(g_outer, IDC_MULTI);
+    SendMessageW(box, WM_CHAR, 'x', 0);
+    g_changes = 0;
+    SendMessageW(box, WM_UNDO, 0, 0);
+    EXPECT_EQ(g_changes, 1);
 }
 
 TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {

@@ -69,14 +69,20 @@ static void notifyParent(HWND hwnd, WORD code) {
     }
 }
 
-// Runs a change on the model; repaints, and tells the parent when the text changed.
+// When a change tells the parent with EN_CHANGE (edit-notify-probe.out n lines): an edit that
+// changed the text does; WM_SETTEXT never does to a multi-line box and always does to a
+// single-line one, its text changed or not.
+enum class Notice { WhenChanged, Never, Always };
+
+// Runs a change on the model; repaints, and tells the parent as the notice says.
 template <typename Change>
-static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange) {
+static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange,
+                      Notice notice = Notice::WhenChanged) {
     std::u16string before = s.model.text;
     LRESULT result = doChange();
     edit::scrollCaret(s.model);
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (s.model.text != before) {
+    if (notice == Notice::Always || (notice == Notice::WhenChanged && s.model.text != before)) {
         notifyParent(hwnd, EN_CHANGE);
     }
     return result;
@@ -142,10 +148,13 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     edit::EditState& m = s->model;
     switch (msg) {
     case WM_SETTEXT:
-        return change(hwnd, *s, [&] {
-            edit::setText(m, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : u"");
-            return TRUE;
-        });
+        return change(
+            hwnd, *s,
+            [&] {
+                edit::setText(m, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : u"");
+                return TRUE;
+            },
+            m.multiLine ? Notice::Never : Notice::Always);
     case WM_GETTEXT:
         return edit::getText(m, reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
