@@ -427,12 +427,13 @@ void cut(EditState& s, ClipboardAccess& clip) {
     clear(s);
 }
 
-// The clipboard's text goes in as it is (no CR added); no text, or an empty one, changes nothing.
+// The clipboard's text goes in as it is (no CR added). No text changes nothing; a text of length
+// 0 goes in as nothing over the selection, which it takes away (an undoable change).
 void paste(EditState& s, ClipboardAccess& clip) {
     if (s.readOnly)
         return;
     std::optional<std::u16string> text = clip.text();
-    if (!text || text->empty())
+    if (!text || (text->empty() && !hasSelection(s)))
         return;
     replaceSelection(s, s.multiLine ? std::u16string_view(*text) : firstLine(*text),
                      UndoKind::Insert);
