@@ -20,6 +20,11 @@
 #define IDD_PAD 102
 #define IDD_EDITVIEW 105
 
+// Controls that no code addresses (pictures, fixed texts): <windows.h> does not name it
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // Controls shared by the pad and the Edit View
 #define IDC_SLOTTEXT 1001
 #define IDC_SLOT1 1002

@@ -117,7 +117,6 @@
 
 #define IDOK 1
 #define IDCANCEL 2
-#define IDC_STATIC (-1)
 
 /* Messages */
 #define WM_NULL 0x0000
