@@ -1,75 +1,54 @@
 #!/usr/bin/env bash
-# The real Windows build: builds setuplauncher.exe with mingw-w64, runs it under Wine against a real
-# registry and a real ShellExecuteExA, and compiles the device program against the real Win32 headers.
-# Prints what it checked; exits non-zero on the first failure.
+# The Windows stage of `make test`: the programs for a real Win32 user interface, cross-built with
+# mingw-w64 (every resource script compiled with windres, setuplauncher.exe, the desktop edition
+# of stashpoint.exe, the scenario runner), then, in one Wine session under Xvfb: setuplauncher
+# against a real registry and a real ShellExecuteExA, a hive of ours through Wine's regedit and
+# back, and every scenario on pocketsim and on Wine, compared. Prints what it checked; exits
+# non-zero with the reason on the first failure. Nothing here is skipped: a missing tool fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/windows
+source scripts/windows-common.sh
 
 fail() { echo "test-windows: FAIL: $*" >&2; exit 1; }
 pass() { echo "test-windows: ok: $*"; }
 
-command -v x86_64-w64-mingw32-g++ >/dev/null || fail "mingw-w64 is not installed (scripts/install-deps.sh installs it)"
+# 1. The Windows programs; windres compiles every resource script of the tree on the way.
+windows_build "$root" || fail "the Windows build"
+objects=$(find "$build/resources" -name '*.o' | wc -l)
+[ "$objects" -gt 0 ] || fail "windres compiled no resource script"
+pass "$objects resource scripts compile with windres against the Win32 headers"
+pass "setuplauncher.exe, stashpoint.exe (device sources unchanged) and the scenario runner built"
 
-# 1. setuplauncher.exe and the command-line recorder that stands in for the Application Manager.
-cmake -S desktop/windows -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_CXX_FLAGS=-Werror -DSETUPLAUNCHER_TEST_PROGRAMS=ON >"$build.log" 2>&1 \
-  || { cat "$build.log" >&2; fail "configuring the Windows build"; }
-cmake --build "$build" >"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; fail "building setuplauncher.exe"; }
-pass "setuplauncher.exe built with mingw-w64"
-
-# 2. The device program is real Win32 code: every source compiles against the real headers, with
-#    our declarations of the three handheld shell calls, which the desktop SDK does not have, and
-#    the handheld's few constants of its own and its wide WinMain checked as the desktop's wWinMain
-#    (tests/windows/handheld_prelude.h).
-shopt -s nullglob
-device_sources=(device/*.cpp)
-for src in "${device_sources[@]}"; do
-  x86_64-w64-mingw32-g++ -std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Wall \
-      -I tests/windows -include tests/windows/handheld_prelude.h -I device -I device/res "$src" \
-    || fail "$src does not compile against the Win32 headers"
-done
-if [ ${#device_sources[@]} -gt 0 ]; then
-  pass "${#device_sources[@]} device sources compile against the Win32 headers"
-else
-  echo "test-windows: note: no device sources yet; nothing to compile against the Win32 headers"
+# The Linux side the comparison needs: pocketsim and regtool of the normal build.
+if ! { cmake --preset default >/dev/null && cmake --build --preset default --target pocketsim regtool \
+         >"$build/linux-build.log" 2>&1; }; then
+  tail -n 40 "$build/linux-build.log" >&2
+  fail "building pocketsim and regtool"
 fi
 
-# 3. Under Wine: the App Paths entry names the recorder; setuplauncher runs in a folder with blanks.
-wine=$(command -v wine64 || command -v wine || true)
-[ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
-if [ -z "$wine" ]; then
-  echo "test-windows: SKIPPED the Wine run: wine is not installed (scripts/install-deps.sh installs wine64)"
-  exit 0
-fi
-
+# 2. One Wine session for everything below.
 work=$(mktemp -d "${TMPDIR:-/tmp}/wintest.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineserver=$(dirname "$wine")/wineserver64
-[ -x "$wineserver" ] || wineserver=wineserver
-cleanup() { "$wineserver" -k 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-unset DISPLAY  # nothing here may need a window
+trap 'wine_session_end; rm -rf "$work"' EXIT
+wine_session_start "$work/session" || fail "no Wine session (scripts/install-deps.sh installs wine64 and xvfb)"
+pass "a Wine prefix under Xvfb"
 
-timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot could not make a prefix"; }
-
+# 3. setuplauncher: the App Paths entry names the recorder; it runs in a folder with blanks.
 mkdir -p "$work/Manager Dir" "$work/My Setup Folder"
-cp "$build/cmdline_recorder.exe" "$work/Manager Dir/CEAppMgr.exe"
-cp "$build/setuplauncher.exe" "$work/setuplauncher.exe"
-winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+cp "$build/bin/cmdline_recorder.exe" "$work/Manager Dir/CEAppMgr.exe"
+cp "$build/bin/setuplauncher.exe" "$work/setuplauncher.exe"
+winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }
 manager=$(winpath "$work/Manager Dir/CEAppMgr.exe")
 folder=$(winpath "$work/My Setup Folder")
 record=$(winpath "$work/record.txt")
-[ -n "$manager" ] && [ -n "$folder" ] && [ -n "$record" ] || fail "winepath gave no Windows paths"
 
-"$wine" reg add 'HKLM\software\Microsoft\Windows\CurrentVersion\App Paths\CEAppMgr.exe' /ve /d "$manager" /f \
+"$WINE" reg add 'HKLM\software\Microsoft\Windows\CurrentVersion\App Paths\CEAppMgr.exe' /ve /d "$manager" /f \
   >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; fail "wine reg add"; }
 
 rc=0
 (cd "$work/My Setup Folder" && CMDLINE_RECORDER_OUTPUT="$record" WINEDEBUG=+debugstr \
-   timeout 120 "$wine" "$work/setuplauncher.exe" extra words) 2>"$work/debug.log" || rc=$?
+   timeout 120 "$WINE" "$work/setuplauncher.exe" extra words) 2>"$work/debug.log" || rc=$?
 [ "$rc" = 0 ] || { cat "$work/debug.log" >&2; fail "setuplauncher.exe exited with $rc, expected 0"; }
 pass "setuplauncher.exe exited with 0"
 

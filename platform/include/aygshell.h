@@ -21,10 +21,15 @@
 #else
 #define I_IMAGENONE (-2)
 #endif
+/* The tool bar's words, which the desktop's headers already have from its common controls. */
+#ifndef TBSTATE_ENABLED
 #define TBSTATE_ENABLED 0x04
+#endif
+#ifndef TBSTYLE_BUTTON
 #define TBSTYLE_BUTTON 0x0000
 #define TBSTYLE_DROPDOWN 0x0008
 #define TBSTYLE_AUTOSIZE 0x0010
+#endif
 
 #ifndef RC_INVOKED
 

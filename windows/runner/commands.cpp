@@ -1,0 +1,522 @@
+// commands.cpp - the scenario commands on a real Win32 desktop: one visitor case per command.
+#include "commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "desktop_registry.h"
+#include "desktop_view.h"
+#include "input.h"
+#include "menus.h"
+#include "script_lexer.h"
+
+namespace pocket::winrunner {
+
+using namespace script;
+
+namespace {
+
+StepResult held(std::string message) {
+    return StepResult{StepResult::Kind::Held, std::move(message)};
+}
+StepResult failed(std::string message) {
+    return StepResult{StepResult::Kind::Failed, std::move(message)};
+}
+StepResult notApplicable(std::string why) {
+    return StepResult{StepResult::Kind::NotApplicable, std::move(why)};
+}
+
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    return script::utf16ToUtf8(text, out) ? out : shown(text);
+}
+
+// Where two texts first differ, for messages about long texts.
+std::string difference(std::u16string_view expected, std::u16string_view found) {
+    size_t i = 0;
+    while (i < expected.size() && i < found.size() && expected[i] == found[i]) {
+        ++i;
+    }
+    if (expected.size() <= 60 && found.size() <= 60) {
+        return "";
+    }
+    return " (expected " + std::to_string(expected.size()) + " characters, found " +
+           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
+}
+
+// "stashpoint", "Stashpoint.EXE" and "stashpoint.exe" name the same program.
+bool sameProgramName(std::u16string_view a, std::u16string_view b) {
+    auto key = [](std::u16string_view s) {
+        std::u16string k(s);
+        for (char16_t& c : k) {
+            c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        if (k.size() > 4 && k.ends_with(u".exe")) {
+            k.resize(k.size() - 4);
+        }
+        return k;
+    };
+    return key(a) == key(b);
+}
+
+// The clipboard, opened for one use; another program may hold it for a moment.
+class OpenedClipboard {
+  public:
+    OpenedClipboard() {
+        for (int attempt = 0; attempt < 50 && !open_; ++attempt) {
+            open_ = OpenClipboard(nullptr) != FALSE;
+            if (!open_) {
+                Sleep(20);
+            }
+        }
+    }
+    ~OpenedClipboard() {
+        if (open_) {
+            CloseClipboard();
+        }
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    bool open() const { return open_; }
+
+  private:
+    bool open_ = false;
+};
+
+bool setClipboard(const std::u16string* text) {
+    OpenedClipboard clipboard;
+    if (!clipboard.open() || !::EmptyClipboard()) {
+        return false;
+    }
+    if (text == nullptr) {
+        return true;
+    }
+    size_t bytes = (text->size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        return false;
+    }
+    void* data = GlobalLock(memory);
+    std::memcpy(data, text->c_str(), bytes);
+    GlobalUnlock(memory);
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+        GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct CommandRunner::Visitor {
+    CommandRunner& r;
+    HWND context = nullptr; // `in "title"`: the dialog commands address instead of the top one
+
+    StepResult settled(std::string done) {
+        std::string error;
+        if (!r.programs_.settle(error)) {
+            return failed(error);
+        }
+        return held(std::move(done));
+    }
+
+    HWND dialog() {
+        if (context != nullptr) {
+            return context;
+        }
+        std::vector<HWND> dialogs = visibleDialogs();
+        return dialogs.empty() ? nullptr : dialogs.front();
+    }
+
+    HWND control(const Target& target, std::string& error) {
+        HWND dlg = dialog();
+        if (dlg == nullptr) {
+            error = "no dialog is shown";
+            return nullptr;
+        }
+        ControlLookup found = findControl(dlg, target);
+        error = found.error;
+        return found.control;
+    }
+
+    StepResult tapAt(POINT at, std::string done) {
+        std::string error;
+        if (!movePointer(at, error)) {
+            return failed(error);
+        }
+        pressLeftButton();
+        if (!r.programs_.settle(error)) {
+            releaseLeftButton();
+            return failed(error);
+        }
+        releaseLeftButton();
+        return settled(std::move(done));
+    }
+
+    StepResult operator()(const Start& c) {
+        std::u16string arguments;
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            arguments += (i > 0 ? u" " : u"") + c.args[i];
+        }
+        std::string error;
+        std::optional<DWORD> id = r.programs_.start(c.name, arguments, error);
+        if (!id) {
+            return failed(error);
+        }
+        return settled("started " + utf8(c.name) + " as process " + std::to_string(*id));
+    }
+
+    // Running: any process of that name still runs; exited looks at the last start of the name.
+    StepResult operator()(const ExpectRunning& c) {
+        const Process* last = r.programs_.last(c.name);
+        if (last == nullptr) {
+            return failed("found no start of " + utf8(c.name));
+        }
+        if (r.programs_.running(c.name)) {
+            return held(utf8(c.name) + " is running");
+        }
+        return failed("found it ended with exit code " + std::to_string(Programs::exitCode(*last)));
+    }
+
+    StepResult operator()(const ExpectExited& c) {
+        const Process* p = r.programs_.last(c.name);
+        if (p == nullptr) {
+            return failed("found no start of " + utf8(c.name));
+        }
+        if (Programs::isRunning(*p)) {
+            return failed("found it still running");
+        }
+        if (Programs::exitCode(*p) != c.code) {
+            return failed("found exit code " + std::to_string(Programs::exitCode(*p)));
+        }
+        return held(utf8(c.name) + " ended with exit code " + std::to_string(c.code));
+    }
+
+    StepResult operator()(const Tap& c) {
+        std::string error;
+        HWND w = control(c.target, error);
+        if (w == nullptr) {
+            return failed(error);
+        }
+        POINT p = centreOf(w);
+        return tapAt(p, "tapped " + describeTarget(c.target) + " at " + std::to_string(p.x) + ", " +
+                            std::to_string(p.y));
+    }
+
+    StepResult operator()(const TapAt&) {
+        return notApplicable("a point of the handheld's screen has no place on the desktop");
+    }
+
+    StepResult operator()(const Menu& c) {
+        MenuPicker picker;
+        std::string error;
+        auto tap = [&](POINT at) {
+            StepResult step = tapAt(at, "");
+            error = step.message;
+            return step.kind == StepResult::Kind::Held;
+        };
+        auto wait = [&] { return r.programs_.settle(error); };
+        if (!picker.pick(GetForegroundWindow(), c.button, c.items, tap, wait, error)) {
+            return failed(error);
+        }
+        std::string done = "picked " + shown(c.button);
+        for (const auto& name : c.items) {
+            done += " > " + shown(name);
+        }
+        return held(done);
+    }
+
+    StepResult operator()(const Type& c) {
+        typeText(c.text);
+        return settled("typed " + shown(c.text));
+    }
+
+    StepResult operator()(const Key& c) {
+        pressKey(c.vk, c.shift, c.ctrl);
+        return settled("pressed key " + std::to_string(c.vk));
+    }
+
+    StepResult operator()(const Select& c) {
+        std::string error;
+        HWND w = control(c.target, error);
+        if (w == nullptr) {
+            return failed(error);
+        }
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(w, EM_SETSEL, static_cast<WPARAM>(c.start), static_cast<LPARAM>(c.end),
+                            SMTO_NORMAL, 5000, &ignored);
+        return settled("selected " + std::to_string(c.start) + " to " + std::to_string(c.end) +
+                       " of " + describeTarget(c.target));
+    }
+
+    StepResult operator()(const AppButton& c) {
+        pressAppButton(c.button);
+        return settled("pressed hardware button " + std::to_string(c.button));
+    }
+
+    StepResult operator()(const SetClipboard& c) {
+        if (!setClipboard(&c.text)) {
+            return failed("the clipboard could not be set: error " +
+                          std::to_string(GetLastError()));
+        }
+        return held("the clipboard holds " + shown(c.text));
+    }
+
+    StepResult operator()(const EmptyClipboard&) {
+        if (!setClipboard(nullptr)) {
+            return failed("the clipboard could not be emptied");
+        }
+        return held("the clipboard is empty");
+    }
+
+    StepResult operator()(const ExpectClipboard& c) {
+        std::u16string text;
+        bool present = false;
+        {
+            OpenedClipboard clipboard;
+            if (!clipboard.open()) {
+                return failed("the clipboard could not be opened");
+            }
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+                    text = chars;
+                    present = true;
+                    GlobalUnlock(data);
+                }
+            }
+        }
+        if (!present) {
+            return failed("found the clipboard empty");
+        }
+        if (text != c.text) {
+            return failed("found " + shown(text) + difference(c.text, text));
+        }
+        return held("the clipboard holds " + shown(c.text));
+    }
+
+    StepResult operator()(const RegSet& c) {
+        std::string error;
+        bool set = false;
+        switch (c.value.type) {
+        case RegValue::Type::Sz:
+            set = setRegistryString(c.key, c.name, c.value.sz, error);
+            break;
+        case RegValue::Type::Dword:
+            set = setRegistryDword(c.key, c.name, c.value.dword, error);
+            break;
+        case RegValue::Type::Binary:
+            set = setRegistryBinary(c.key, c.name, c.value.binary, error);
+            break;
+        }
+        if (!set) {
+            return failed("the registry refused the value: " + error);
+        }
+        return held("set " + utf8(c.name));
+    }
+
+    StepResult operator()(const RegDelete& c) {
+        std::string error;
+        // Deleting what is not there is no failure: scenarios clear the key before they begin.
+        if (!deleteRegistry(c.key, c.name ? &*c.name : nullptr, error)) {
+            return failed(error);
+        }
+        return held("deleted");
+    }
+
+    StepResult operator()(const ExpectReg& c) {
+        std::string error;
+        std::optional<RegistryValue> value = readRegistry(c.key, c.name, error);
+        if (!error.empty()) {
+            return failed(error);
+        }
+        if (c.kind == ExpectReg::Kind::Missing) {
+            if (value) {
+                return failed("found " + describe(*value));
+            }
+            return held(utf8(c.name) + " is missing");
+        }
+        if (!value) {
+            return failed("found no such value");
+        }
+        if (c.kind == ExpectReg::Kind::Sz) {
+            std::u16string text = stringOf(*value);
+            if (value->type != REG_SZ || value->data.size() != (text.size() + 1) * 2 ||
+                text != c.sz) {
+                return failed("found " + describe(*value) + difference(c.sz, text));
+            }
+            return held(utf8(c.name) + " is " + describe(*value));
+        }
+        uint32_t n = 0;
+        if (value->type == REG_DWORD && value->data.size() == 4) {
+            std::memcpy(&n, value->data.data(), 4);
+        }
+        if (value->type != REG_DWORD || value->data.size() != 4 || n != c.dword) {
+            return failed("found " + describe(*value));
+        }
+        return held(utf8(c.name) + " is " + describe(*value));
+    }
+
+    StepResult operator()(const ExpectWindow& c) {
+        if (c.state == ExpectWindow::State::Foreground) {
+            HWND active = GetForegroundWindow();
+            if (active == nullptr) {
+                return failed("found no active window");
+            }
+            std::wstring title = windowText(active);
+            if (title != wide(c.title)) {
+                return failed("found " + shown(title) + " in front");
+            }
+            return held(shown(c.title) + " is in front");
+        }
+        std::vector<HWND> found = topLevelTitled(wide(c.title));
+        bool anyVisible = std::any_of(found.begin(), found.end(),
+                                      [](HWND w) { return IsWindowVisible(w) != FALSE; });
+        switch (c.state) {
+        case ExpectWindow::State::Visible:
+            if (!anyVisible) {
+                return failed(found.empty() ? "found no such window" : "found it hidden");
+            }
+            return held(shown(c.title) + " is shown");
+        case ExpectWindow::State::Hidden:
+            if (found.empty()) {
+                return failed("found no such window");
+            }
+            if (anyVisible) {
+                return failed("found it shown");
+            }
+            return held(shown(c.title) + " is hidden");
+        default:
+            if (!found.empty()) {
+                return failed(std::string("found it ") + (anyVisible ? "shown" : "hidden"));
+            }
+            return held(shown(c.title) + " is gone");
+        }
+    }
+
+    StepResult operator()(const ExpectText& c) {
+        std::string error;
+        HWND w = control(c.target, error);
+        if (w == nullptr) {
+            return failed(error);
+        }
+        std::u16string text = utf16(controlText(w));
+        if (text != c.text) {
+            return failed("found " + shown(text) + difference(c.text, text));
+        }
+        return held(describeTarget(c.target) + " shows " + shown(text));
+    }
+
+    StepResult operator()(const ExpectSelection& c) {
+        std::string error;
+        HWND w = control(c.target, error);
+        if (w == nullptr) {
+            return failed(error);
+        }
+        if (className(w) != L"Edit") {
+            return failed(describeTarget(c.target) + " is not an edit box");
+        }
+        DWORD_PTR packed = 0;
+        SendMessageTimeoutW(w, EM_GETSEL, 0, 0, SMTO_NORMAL, 5000, &packed);
+        int start = LOWORD(packed);
+        int end = HIWORD(packed);
+        if (start != c.start || end != c.end) {
+            return failed("found " + std::to_string(start) + " " + std::to_string(end));
+        }
+        return held("the selection is " + std::to_string(start) + " to " + std::to_string(end));
+    }
+
+    // A start of the name with that command line, not yet matched by an earlier expectation.
+    StepResult operator()(const ExpectLaunched& c) {
+        auto launches = r.programs_.launches();
+        r.launchTaken_.resize(launches.size(), false);
+        std::string found;
+        for (size_t i = 0; i < launches.size(); ++i) {
+            const auto& [name, commandLine] = launches[i];
+            if (sameProgramName(name, c.name) && commandLine == c.commandLine &&
+                !r.launchTaken_[i]) {
+                r.launchTaken_[i] = true;
+                return held(utf8(name) + " was started with " + shown(commandLine));
+            }
+            found += " " + utf8(name) + " " + shown(commandLine) + ";";
+        }
+        return failed("found no further start of it" +
+                      (found.empty() ? std::string() : " (starts:" + found + ")"));
+    }
+
+    StepResult operator()(const ExpectControl& c) {
+        std::string error;
+        HWND w = control(c.target, error);
+        if (w == nullptr) {
+            return failed(error);
+        }
+        switch (c.state) {
+        case ExpectControl::State::Focus: {
+            HWND focus = focusOfThread(w);
+            if (focus != w) {
+                return failed("found the focus on " + windowName(focus));
+            }
+            return held(describeTarget(c.target) + " has the focus");
+        }
+        case ExpectControl::State::Enabled:
+            if (!IsWindowEnabled(w)) {
+                return failed("found it disabled");
+            }
+            return held(describeTarget(c.target) + " is enabled");
+        default:
+            if (IsWindowEnabled(w)) {
+                return failed("found it enabled");
+            }
+            return held(describeTarget(c.target) + " is disabled");
+        }
+    }
+
+    StepResult operator()(const In& c) {
+        HWND target = dialogTitled(wide(c.title));
+        if (target == nullptr) {
+            return failed("no dialog " + shown(c.title) + " is shown");
+        }
+        Visitor inner{r, target};
+        return std::visit(inner, c.command->action);
+    }
+
+    // Nothing to record: what a mark starts cannot be seen on the desktop (below).
+    StepResult operator()(const Mark&) { return held("marked"); }
+
+    StepResult operator()(const ExpectBroadcasts&) {
+        return notApplicable("a broadcast leaves no trace that another program can read");
+    }
+
+    StepResult operator()(const ExpectHotkey&) {
+        return notApplicable("the desktop does not say which program holds a hotkey");
+    }
+
+    StepResult operator()(const ExpectRegWrites&) {
+        return notApplicable("the desktop registry keeps no record of the writes made to it");
+    }
+
+    StepResult operator()(const Reset&) {
+        r.programs_.endAll();
+        if (!setClipboard(nullptr)) {
+            return failed("the clipboard could not be emptied");
+        }
+        return settled("reset");
+    }
+
+    StepResult operator()(const Screenshot&) {
+        return notApplicable("the desktop has no handheld screen to picture");
+    }
+
+    StepResult operator()(const Wait&) { return settled("idle"); }
+
+    // A command added to the language after this runner: it cannot be performed here.
+    template <typename Command> StepResult operator()(const Command&) {
+        return notApplicable("this command is not performed on the desktop");
+    }
+};
+
+StepResult CommandRunner::run(const script::Action& action) {
+    Visitor visitor{*this};
+    return std::visit(visitor, action);
+}
+
+} // namespace pocket::winrunner

@@ -1,0 +1,49 @@
+// desktop_view.h - what the scenario runner reads off a real Win32 desktop from outside the
+// programs: top-level windows by title, the topmost dialog, its controls by id or caption, their
+// text, selection and focus, as a person (or an accessibility tool) sees them. Changes nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "script_commands.h"
+
+namespace pocket::winrunner {
+
+std::wstring wide(std::u16string_view text);
+std::u16string utf16(std::wstring_view text);
+// A text for messages: quoted, escapes shown, long texts cut (as pocketsim shows them).
+std::string shown(std::wstring_view text);
+std::string shown(std::u16string_view text);
+std::string describeTarget(const script::Target& target);
+
+std::wstring className(HWND window);
+// The window's own text as the window manager holds it (a caption, a button's text).
+std::wstring windowText(HWND window);
+// A control's text as the control gives it (WM_GETTEXT), which an edit box keeps for itself.
+std::wstring controlText(HWND control);
+
+// Top-level windows, topmost first.
+std::vector<HWND> topLevelWindows();
+std::vector<HWND> topLevelTitled(std::wstring_view title);
+// Windows made from a dialog template, shown, topmost first.
+std::vector<HWND> visibleDialogs();
+HWND dialogTitled(std::wstring_view title);
+
+struct ControlLookup {
+    HWND control = nullptr;
+    std::string error; // when control is null
+};
+// By id among every descendant; by caption among push buttons and static texts.
+ControlLookup findControl(HWND dialog, const script::Target& target);
+
+// The focus window of the thread that runs `window`.
+HWND focusOfThread(HWND window);
+// "#1001 \"text\"" or "a window \"title\"" or "nothing".
+std::string windowName(HWND window);
+
+POINT centreOf(HWND window);
+
+} // namespace pocket::winrunner

@@ -1,0 +1,152 @@
+// winscenario: runs one pocketsim scenario on a real Win32 desktop (under Wine here) against the
+// desktop edition of the device programs, with real mouse and keyboard input.
+//   winscenario [--keep-going] [--report FILE] [--programs DIR] FILE.sim
+// Exits 0 when every command held, 1 when an expectation failed (at the first, or after all of
+// them with --keep-going), 2 when the scenario cannot be parsed (before anything runs), 3 when
+// all that could be checked held but some commands cannot be performed on the desktop. A failure
+// prints FILE:LINE: the line: what was found, as pocketsim does. --report writes one line per
+// command: LINE, a tab, held|failed|n/a, a tab, what was found.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "commands.h"
+#include "programs.h"
+#include "script_parser.h"
+
+namespace {
+
+using pocket::winrunner::StepResult;
+
+std::string narrow(const wchar_t* text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? static_cast<size_t>(n - 1) : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The scenario's line, trimmed and cut, for messages.
+std::string sourceLine(std::string_view source, int line) {
+    size_t pos = 0;
+    for (int n = 1; n < line && pos != std::string_view::npos; ++n) {
+        pos = source.find('\n', pos);
+        if (pos != std::string_view::npos) {
+            ++pos;
+        }
+    }
+    if (pos == std::string_view::npos || pos >= source.size()) {
+        return "";
+    }
+    size_t end = source.find('\n', pos);
+    std::string_view text = source.substr(pos, end == std::string_view::npos ? end : end - pos);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    constexpr size_t kShown = 100;
+    return text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
+}
+
+std::filesystem::path ownFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(path).parent_path();
+}
+
+int usage() {
+    std::cerr << "usage: winscenario [--keep-going] [--report FILE] [--programs DIR] FILE.sim\n";
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    bool keepGoing = false;
+    std::filesystem::path reportPath;
+    std::filesystem::path programs = ownFolder() / L"programs";
+    std::filesystem::path scenario;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--keep-going") {
+            keepGoing = true;
+        } else if (arg == L"--report" && i + 1 < argc) {
+            reportPath = argv[++i];
+        } else if (arg == L"--programs" && i + 1 < argc) {
+            programs = argv[++i];
+        } else if (!arg.empty() && arg[0] != L'-' && scenario.empty()) {
+            scenario = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (scenario.empty()) {
+        return usage();
+    }
+    std::string file = narrow(scenario.c_str());
+    std::ifstream in(scenario, std::ios::binary);
+    if (!in) {
+        std::cerr << file << ":0: the scenario cannot be read\n";
+        return 2;
+    }
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pocket::script::ParseResult parsed = pocket::script::parseScript(source, file);
+    if (!parsed.ok()) {
+        std::cerr << parsed.error->describe() << "\n";
+        return 2;
+    }
+    std::ofstream report;
+    if (!reportPath.empty()) {
+        report.open(reportPath, std::ios::binary | std::ios::trunc);
+        if (!report) {
+            std::cerr << "winscenario: the report " << narrow(reportPath.c_str())
+                      << " cannot be written\n";
+            return 2;
+        }
+    }
+
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    std::filesystem::path launchLog =
+        std::filesystem::path(temp) /
+        (L"winscenario-" + std::to_wstring(GetCurrentProcessId()) + L"-launches.txt");
+    std::error_code ignored;
+    std::filesystem::remove(launchLog, ignored);
+    pocket::winrunner::Programs device(programs, launchLog);
+    pocket::winrunner::CommandRunner runner(device);
+
+    int status = 0;
+    for (const pocket::script::Command& command : parsed.commands) {
+        StepResult result = runner.run(command.action);
+        const char* kind = "held";
+        if (result.kind == StepResult::Kind::Failed) {
+            kind = "failed";
+            std::cerr << file << ":" << command.line << ": " << sourceLine(source, command.line)
+                      << ": " << result.message << "\n";
+            status = 1;
+        } else if (result.kind == StepResult::Kind::NotApplicable) {
+            kind = "n/a";
+            std::cerr << file << ":" << command.line << ": " << sourceLine(source, command.line)
+                      << ": not applicable on the desktop: " << result.message << "\n";
+            if (status == 0) {
+                status = 3;
+            }
+        }
+        if (report) {
+            report << command.line << "\t" << kind << "\t" << result.message << "\n";
+            report.flush();
+        }
+        if (result.kind == StepResult::Kind::Failed && !keepGoing) {
+            break;
+        }
+    }
+    device.endAll();
+    std::filesystem::remove(launchLog, ignored);
+    return status;
+}
