@@ -3,7 +3,6 @@
 #include "device_view.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "controls/controls.h"
 #include "dialog/dialog.h"
@@ -189,51 +188,6 @@ std::string utf8(std::u16string_view text) {
 }
 std::u16string utf16(std::string_view text) {
     return kernel::fromUtf8(text);
-}
-
-std::string shownText(std::u16string_view text) {
-    constexpr size_t kShown = 60;
-    std::u16string shown(text.substr(0, std::min(text.size(), kShown)));
-    std::string out = "\"";
-    for (char16_t c : shown) {
-        switch (c) {
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        default:
-            if (c < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
-                out += hex;
-            } else {
-                out += utf8(std::u16string_view(&c, 1));
-            }
-        }
-    }
-    out += "\"";
-    if (text.size() > kShown) {
-        out += "... (" + std::to_string(text.size()) + " characters)";
-    }
-    return out;
-}
-
-std::string describeTarget(const script::Target& target) {
-    if (target.kind == script::Target::Kind::Id) {
-        return "#" + std::to_string(target.id);
-    }
-    return shownText(target.caption);
 }
 
 bool sameKeyPath(std::u16string_view a, std::u16string_view b) {

@@ -12,6 +12,7 @@
 
 #include "kernel/kernel.h"
 #include "script_commands.h"
+#include "script_report.h"
 
 namespace pocket::driver {
 
@@ -47,8 +48,8 @@ std::vector<kernel::Window*> openPopupMenus();
 std::string utf8(std::u16string_view text);
 std::u16string utf16(std::string_view text);
 // A text as a script would write it, quoted, long texts shortened with their length.
-std::string shownText(std::u16string_view text);
-std::string describeTarget(const script::Target& target);
+using script::describeTarget;
+using script::shownText;
 
 // Whether two registry key paths name the same key ("HKLM\..." and "HKEY_LOCAL_MACHINE\...").
 bool sameKeyPath(std::u16string_view a, std::u16string_view b);

@@ -37,19 +37,6 @@ kernel::WindowManager& windows() {
     return kernel::kernel().windows;
 }
 
-// Where two texts first differ, for messages about long texts.
-std::string difference(std::u16string_view expected, std::u16string_view found) {
-    size_t i = 0;
-    while (i < expected.size() && i < found.size() && expected[i] == found[i]) {
-        ++i;
-    }
-    if (expected.size() <= 60 && found.size() <= 60) {
-        return "";
-    }
-    return " (expected " + std::to_string(expected.size()) + " characters, found " +
-           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
-}
-
 std::string windowName(const Window* w) {
     if (w == nullptr) {
         return "nothing";
@@ -61,68 +48,11 @@ std::string windowName(const Window* w) {
     return out;
 }
 
-std::u16string regText(const registry::Value& v) {
-    std::u16string text;
-    for (size_t i = 0; i + 1 < v.data.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8));
-        if (c == 0) {
-            break;
-        }
-        text.push_back(c);
-    }
-    return text;
-}
-
-std::string describeValue(const registry::Value& v) {
-    switch (v.type) {
-    case REG_SZ: {
-        std::u16string text = regText(v);
-        bool terminated = v.data.size() == (text.size() + 1) * 2;
-        return "sz " + shownText(text) +
-               (terminated
-                    ? ""
-                    : " in " + std::to_string(v.data.size()) + " bytes, not terminated there");
-    }
-    case REG_DWORD:
-        if (v.data.size() == 4) {
-            uint32_t n = 0;
-            std::memcpy(&n, v.data.data(), 4);
-            return "dword " + std::to_string(n);
-        }
-        return "dword of " + std::to_string(v.data.size()) + " bytes";
-    default:
-        return "a value of type " + std::to_string(v.type) + " and " +
-               std::to_string(v.data.size()) + " bytes";
-    }
+script::FoundValue found(const registry::Value& v) {
+    return script::FoundValue{v.type, v.data};
 }
 
 } // namespace
-
-std::string sourceLine(std::string_view source, int line) {
-    size_t pos = 0;
-    for (int n = 1; n < line && pos != std::string_view::npos; ++n) {
-        pos = source.find('\n', pos);
-        if (pos != std::string_view::npos) {
-            ++pos;
-        }
-    }
-    if (pos == std::string_view::npos || pos >= source.size()) {
-        return "";
-    }
-    size_t end = source.find('\n', pos);
-    std::string_view text = source.substr(pos, end == std::string_view::npos ? end : end - pos);
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    constexpr size_t kShown = 100;
-    if (text.size() > kShown) {
-        return std::string(text.substr(0, kShown)) + "...";
-    }
-    return std::string(text);
-}
 
 // One command: the visitor over the command variant.
 struct Driver::Runner {
@@ -389,7 +319,7 @@ struct Driver::Runner {
             return fail("found the clipboard empty");
         }
         if (*text != c.text) {
-            return fail("found " + shownText(*text) + difference(c.text, *text));
+            return fail("found " + shownText(*text) + textDifference(c.text, *text));
         }
         return ok("the clipboard holds " + shownText(c.text));
     }
@@ -434,31 +364,8 @@ struct Driver::Runner {
 
     StepResult operator()(const ExpectReg& c) {
         auto value = device().registry().getValue(c.key, c.name);
-        if (c.kind == ExpectReg::Kind::Missing) {
-            if (value) {
-                return fail("found " + describeValue(*value));
-            }
-            return ok(utf8(c.name) + " is missing");
-        }
-        if (!value) {
-            return fail("found no such value");
-        }
-        if (c.kind == ExpectReg::Kind::Sz) {
-            std::u16string text = regText(*value);
-            if (value->type != REG_SZ || value->data.size() != (text.size() + 1) * 2 ||
-                text != c.sz) {
-                return fail("found " + describeValue(*value) + difference(c.sz, text));
-            }
-            return ok(utf8(c.name) + " is " + describeValue(*value));
-        }
-        uint32_t n = 0;
-        if (value->type == REG_DWORD && value->data.size() == 4) {
-            std::memcpy(&n, value->data.data(), 4);
-        }
-        if (value->type != REG_DWORD || value->data.size() != 4 || n != c.dword) {
-            return fail("found " + describeValue(*value));
-        }
-        return ok(utf8(c.name) + " is " + describeValue(*value));
+        script::Verdict verdict = judgeReg(c, value ? std::optional(found(*value)) : std::nullopt);
+        return StepResult{verdict.held, std::move(verdict.message)};
     }
 
     StepResult operator()(const ExpectWindow& c) {
@@ -472,29 +379,11 @@ struct Driver::Runner {
             }
             return ok(shownText(c.title) + " is in front");
         }
-        std::vector<Window*> found = topLevelTitled(c.title);
+        std::vector<Window*> titled = topLevelTitled(c.title);
         bool anyVisible =
-            std::any_of(found.begin(), found.end(), [](Window* w) { return w->visible(); });
-        switch (c.state) {
-        case ExpectWindow::State::Visible:
-            if (!anyVisible) {
-                return fail(found.empty() ? "found no such window" : "found it hidden");
-            }
-            return ok(shownText(c.title) + " is shown");
-        case ExpectWindow::State::Hidden:
-            if (found.empty()) {
-                return fail("found no such window");
-            }
-            if (anyVisible) {
-                return fail("found it shown");
-            }
-            return ok(shownText(c.title) + " is hidden");
-        default:
-            if (!found.empty()) {
-                return fail(std::string("found it ") + (anyVisible ? "shown" : "hidden"));
-            }
-            return ok(shownText(c.title) + " is gone");
-        }
+            std::any_of(titled.begin(), titled.end(), [](Window* w) { return w->visible(); });
+        script::Verdict verdict = judgeWindows(c, titled.size(), anyVisible);
+        return StepResult{verdict.held, std::move(verdict.message)};
     }
 
     StepResult operator()(const ExpectText& c) {
@@ -506,7 +395,7 @@ struct Driver::Runner {
         controls::EditControlState* edit = controls::editOf(*w);
         std::u16string text = edit != nullptr ? edit->model.text : w->text;
         if (text != c.text) {
-            return fail("found " + shownText(text) + difference(c.text, text));
+            return fail("found " + shownText(text) + textDifference(c.text, text));
         }
         return ok(describeTarget(c.target) + " shows " + shownText(text));
     }

@@ -12,6 +12,7 @@
 
 #include "pocket/device.h"
 #include "script_commands.h"
+#include "script_report.h"
 
 namespace pocket::driver {
 
@@ -56,6 +57,6 @@ class Driver {
 };
 
 // The line of `source` numbered `line` (1-based), trimmed and shortened for messages.
-std::string sourceLine(std::string_view source, int line);
+using script::sourceLine;
 
 } // namespace pocket::driver

@@ -3,7 +3,6 @@
 // that page's text full screen until it is closed (Escape). The page is looked for beside the
 // viewer, as the handheld keeps help files in its Windows folder. Each start is recorded in the
 // launch log, as the handheld's kernel records every start.
-#include <aygshell.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -11,9 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "help_dialog.h"
 #include "html_text.h"
 #include "launch_log.h"
-#include "peghelp_ids.h"
 
 namespace {
 
@@ -74,41 +73,11 @@ pocket::help::PageText loadPage(const std::wstring& arguments) {
     return pocket::help::pageTextFromHtml(bytes.str());
 }
 
-INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SHINITDLGINFO init = {SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
-        SHInitDialog(&init);
-        pocket::help::PageText page = loadPage(*reinterpret_cast<const std::wstring*>(lParam));
-        std::wstring title(page.title.begin(), page.title.end());
-        SetWindowTextW(dialog, title.empty() ? L"Help" : title.c_str());
-        RECT client = {};
-        GetClientRect(dialog, &client);
-        HWND text = GetDlgItem(dialog, IDC_HELPTEXT);
-        MoveWindow(text, 0, 0, client.right, client.bottom, FALSE);
-        std::wstring body(page.body.begin(), page.body.end());
-        SetWindowTextW(text, body.c_str());
-        SetFocus(text);
-        return FALSE;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return FALSE;
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     std::wstring arguments = argumentsOf(GetCommandLineW());
     appendLaunch(launchLogOfEnvironment(), kViewerName, arguments);
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_HELPVIEW), nullptr, HelpDialogProc,
-                    reinterpret_cast<LPARAM>(&arguments));
+    pocket::help::showHelpPage(instance, loadPage(arguments));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "input.h"
 #include "menus.h"
 #include "script_lexer.h"
+#include "script_report.h"
 
 namespace pocket::winrunner {
 
@@ -29,19 +30,6 @@ StepResult notApplicable(std::string why) {
 std::string utf8(std::u16string_view text) {
     std::string out;
     return script::utf16ToUtf8(text, out) ? out : shown(text);
-}
-
-// Where two texts first differ, for messages about long texts.
-std::string difference(std::u16string_view expected, std::u16string_view found) {
-    size_t i = 0;
-    while (i < expected.size() && i < found.size() && expected[i] == found[i]) {
-        ++i;
-    }
-    if (expected.size() <= 60 && found.size() <= 60) {
-        return "";
-    }
-    return " (expected " + std::to_string(expected.size()) + " characters, found " +
-           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
 }
 
 // "stashpoint", "Stashpoint.EXE" and "stashpoint.exe" name the same program.
@@ -289,7 +277,7 @@ struct CommandRunner::Visitor {
             return failed("found the clipboard empty");
         }
         if (text != c.text) {
-            return failed("found " + shown(text) + difference(c.text, text));
+            return failed("found " + shown(text) + textDifference(c.text, text));
         }
         return held("the clipboard holds " + shown(c.text));
     }
@@ -329,31 +317,9 @@ struct CommandRunner::Visitor {
         if (!error.empty()) {
             return failed(error);
         }
-        if (c.kind == ExpectReg::Kind::Missing) {
-            if (value) {
-                return failed("found " + describe(*value));
-            }
-            return held(utf8(c.name) + " is missing");
-        }
-        if (!value) {
-            return failed("found no such value");
-        }
-        if (c.kind == ExpectReg::Kind::Sz) {
-            std::u16string text = stringOf(*value);
-            if (value->type != REG_SZ || value->data.size() != (text.size() + 1) * 2 ||
-                text != c.sz) {
-                return failed("found " + describe(*value) + difference(c.sz, text));
-            }
-            return held(utf8(c.name) + " is " + describe(*value));
-        }
-        uint32_t n = 0;
-        if (value->type == REG_DWORD && value->data.size() == 4) {
-            std::memcpy(&n, value->data.data(), 4);
-        }
-        if (value->type != REG_DWORD || value->data.size() != 4 || n != c.dword) {
-            return failed("found " + describe(*value));
-        }
-        return held(utf8(c.name) + " is " + describe(*value));
+        Verdict verdict =
+            judgeReg(c, value ? std::optional(FoundValue{value->type, value->data}) : std::nullopt);
+        return verdict.held ? held(verdict.message) : failed(verdict.message);
     }
 
     StepResult operator()(const ExpectWindow& c) {
@@ -368,29 +334,11 @@ struct CommandRunner::Visitor {
             }
             return held(shown(c.title) + " is in front");
         }
-        std::vector<HWND> found = topLevelTitled(wide(c.title));
-        bool anyVisible = std::any_of(found.begin(), found.end(),
+        std::vector<HWND> titled = topLevelTitled(wide(c.title));
+        bool anyVisible = std::any_of(titled.begin(), titled.end(),
                                       [](HWND w) { return IsWindowVisible(w) != FALSE; });
-        switch (c.state) {
-        case ExpectWindow::State::Visible:
-            if (!anyVisible) {
-                return failed(found.empty() ? "found no such window" : "found it hidden");
-            }
-            return held(shown(c.title) + " is shown");
-        case ExpectWindow::State::Hidden:
-            if (found.empty()) {
-                return failed("found no such window");
-            }
-            if (anyVisible) {
-                return failed("found it shown");
-            }
-            return held(shown(c.title) + " is hidden");
-        default:
-            if (!found.empty()) {
-                return failed(std::string("found it ") + (anyVisible ? "shown" : "hidden"));
-            }
-            return held(shown(c.title) + " is gone");
-        }
+        Verdict verdict = judgeWindows(c, titled.size(), anyVisible);
+        return verdict.held ? held(verdict.message) : failed(verdict.message);
     }
 
     StepResult operator()(const ExpectText& c) {
@@ -401,7 +349,7 @@ struct CommandRunner::Visitor {
         }
         std::u16string text = utf16(controlText(w));
         if (text != c.text) {
-            return failed("found " + shown(text) + difference(c.text, text));
+            return failed("found " + shown(text) + textDifference(c.text, text));
         }
         return held(describeTarget(c.target) + " shows " + shown(text));
     }

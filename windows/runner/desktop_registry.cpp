@@ -1,8 +1,6 @@
 // desktop_registry.cpp - the registry calls behind the scenario runner's reg commands.
 #include "desktop_registry.h"
 
-#include <cstring>
-
 #include "desktop_view.h"
 
 namespace pocket::winrunner {
@@ -124,41 +122,6 @@ std::optional<RegistryValue> readRegistry(std::u16string_view key, std::u16strin
         return std::nullopt;
     }
     return value;
-}
-
-std::u16string stringOf(const RegistryValue& value) {
-    std::u16string text;
-    for (size_t i = 0; i + 1 < value.data.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
-        if (c == 0) {
-            break;
-        }
-        text.push_back(c);
-    }
-    return text;
-}
-
-std::string describe(const RegistryValue& value) {
-    switch (value.type) {
-    case REG_SZ: {
-        std::u16string text = stringOf(value);
-        bool terminated = value.data.size() == (text.size() + 1) * 2;
-        return "sz " + shown(text) +
-               (terminated
-                    ? ""
-                    : " in " + std::to_string(value.data.size()) + " bytes, not terminated there");
-    }
-    case REG_DWORD:
-        if (value.data.size() == 4) {
-            std::uint32_t n = 0;
-            std::memcpy(&n, value.data.data(), 4);
-            return "dword " + std::to_string(n);
-        }
-        return "dword of " + std::to_string(value.data.size()) + " bytes";
-    default:
-        return "a value of type " + std::to_string(value.type) + " and " +
-               std::to_string(value.data.size()) + " bytes";
-    }
 }
 
 } // namespace pocket::winrunner

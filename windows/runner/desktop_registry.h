@@ -28,9 +28,4 @@ bool deleteRegistry(std::u16string_view key, const std::u16string* name, std::st
 std::optional<RegistryValue> readRegistry(std::u16string_view key, std::u16string_view name,
                                           std::string& error);
 
-// The text of a string value, up to its first zero.
-std::u16string stringOf(const RegistryValue& value);
-// "sz \"text\"", "dword 7", "a value of type 3 and 8 bytes" (as pocketsim describes values).
-std::string describe(const RegistryValue& value);
-
 } // namespace pocket::winrunner

@@ -3,10 +3,6 @@
 // that the system carries between processes.
 #include "desktop_view.h"
 
-#include <cstdio>
-
-#include "script_lexer.h"
-
 namespace pocket::winrunner {
 
 std::wstring wide(std::u16string_view text) {
@@ -17,54 +13,8 @@ std::u16string utf16(std::wstring_view text) {
     return std::u16string(text.begin(), text.end());
 }
 
-std::string shown(std::u16string_view text) {
-    constexpr size_t kShown = 60;
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-        char16_t c = text[i];
-        switch (c) {
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        default:
-            if (c < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
-                out += hex;
-            } else {
-                std::string utf8;
-                out += script::utf16ToUtf8(std::u16string_view(&c, 1), utf8) ? utf8 : "?";
-            }
-        }
-    }
-    out += "\"";
-    if (text.size() > kShown) {
-        out += "... (" + std::to_string(text.size()) + " characters)";
-    }
-    return out;
-}
-
 std::string shown(std::wstring_view text) {
-    return shown(utf16(text));
-}
-
-std::string describeTarget(const script::Target& target) {
-    if (target.kind == script::Target::Kind::Id) {
-        return "#" + std::to_string(target.id);
-    }
-    return shown(target.caption);
+    return script::shownText(utf16(text));
 }
 
 std::wstring className(HWND window) {

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "script_commands.h"
+#include "script_report.h"
 
 namespace pocket::winrunner {
 
 std::wstring wide(std::u16string_view text);
 std::u16string utf16(std::wstring_view text);
-// A text for messages: quoted, escapes shown, long texts cut (as pocketsim shows them).
+// A text for messages, as pocketsim shows it.
 std::string shown(std::wstring_view text);
-std::string shown(std::u16string_view text);
-std::string describeTarget(const script::Target& target);
+inline std::string shown(std::u16string_view text) {
+    return script::shownText(text);
+}
+using script::describeTarget;
 
 std::wstring className(HWND window);
 // The window's own text as the window manager holds it (a caption, a button's text).

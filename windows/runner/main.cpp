@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "programs.h"
 #include "script_parser.h"
+#include "script_report.h"
 
 namespace {
 
@@ -28,30 +29,6 @@ std::string narrow(const wchar_t* text) {
     std::string out(n > 0 ? static_cast<size_t>(n - 1) : 0, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
     return out;
-}
-
-// The scenario's line, trimmed and cut, for messages.
-std::string sourceLine(std::string_view source, int line) {
-    size_t pos = 0;
-    for (int n = 1; n < line && pos != std::string_view::npos; ++n) {
-        pos = source.find('\n', pos);
-        if (pos != std::string_view::npos) {
-            ++pos;
-        }
-    }
-    if (pos == std::string_view::npos || pos >= source.size()) {
-        return "";
-    }
-    size_t end = source.find('\n', pos);
-    std::string_view text = source.substr(pos, end == std::string_view::npos ? end : end - pos);
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    constexpr size_t kShown = 100;
-    return text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
 }
 
 std::filesystem::path ownFolder() {
@@ -127,12 +104,14 @@ int wmain(int argc, wchar_t** argv) {
         const char* kind = "held";
         if (result.kind == StepResult::Kind::Failed) {
             kind = "failed";
-            std::cerr << file << ":" << command.line << ": " << sourceLine(source, command.line)
-                      << ": " << result.message << "\n";
+            std::cerr << file << ":" << command.line << ": "
+                      << pocket::script::sourceLine(source, command.line) << ": " << result.message
+                      << "\n";
             status = 1;
         } else if (result.kind == StepResult::Kind::NotApplicable) {
             kind = "n/a";
-            std::cerr << file << ":" << command.line << ": " << sourceLine(source, command.line)
+            std::cerr << file << ":" << command.line << ": "
+                      << pocket::script::sourceLine(source, command.line)
                       << ": not applicable on the desktop: " << result.message << "\n";
             if (status == 0) {
                 status = 3;
