@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -516,6 +517,46 @@ TEST(KernelDeterminism, TheInterleavingIsTheOneRecorded) {
     ASSERT_TRUE(in) << "no recorded interleaving at " << golden;
     std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(run, recorded);
+}
+
+// Each start runs a private copy of its program's module. The copies live in memory, so a host
+// process killed outright leaves nothing in the temporary folder.
+TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kernel-tmp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path tmp = pattern;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        if (!d.start(u"stashpoint") || !d.waitIdle()) {
+            _exit(2);
+        }
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        bool inMemory = false;
+        while (std::getline(maps, line)) {
+            inMemory |= line.find("/memfd:") != std::string::npos &&
+                        line.find("stashpoint.so") != std::string::npos;
+        }
+        if (!inMemory) {
+            _exit(3);
+        }
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the device did not run stashpoint from an in-memory copy (exit "
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left.front());
+    std::filesystem::remove_all(tmp);
 }
 
 } // namespace

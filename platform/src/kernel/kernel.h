@@ -25,7 +25,7 @@ struct Process {
     std::u16string name;              // as started, e.g. "stashpoint" or "PegHelp.exe"
     std::u16string commandLine;       // what WinMain received
     std::filesystem::path image;      // the program's module file
-    std::filesystem::path loadedCopy; // the private copy this process runs
+    int copyFd = -1;                  // the private in-memory copy of the module this process runs
     void* library = nullptr;          // dlopen handle of the copy
     HINSTANCE instance = nullptr;
     bool running = true;
@@ -61,7 +61,6 @@ class Kernel {
     std::vector<std::unique_ptr<Process>> processes;
     const std::filesystem::path programsDir;
     const store::Store store;
-    std::filesystem::path scratchDir; // private module copies
 
     // Called after the active window changed (the shell shows that window's menu bar).
     std::vector<std::function<void()>> activationObservers;
