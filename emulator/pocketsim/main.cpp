@@ -16,6 +16,7 @@
 #include "driver.h"
 #include "options.h"
 #include "pocket/device.h"
+#include "scratch_folder.h"
 #include "script_parser.h"
 
 #include "window/window_frontend.h"
@@ -41,29 +42,14 @@ fs::path programsDir() {
 // A hive that lives only as long as this run.
 class TemporaryHive {
   public:
-    TemporaryHive() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pocketsim-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr) {
-            dir_ = buffer.data();
-        }
-    }
-    ~TemporaryHive() {
-        if (!dir_.empty()) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
-    }
-    TemporaryHive(const TemporaryHive&) = delete;
-    TemporaryHive& operator=(const TemporaryHive&) = delete;
-    bool ok() const { return !dir_.empty(); }
-    fs::path file() const { return dir_ / "device.reg"; }
+    TemporaryHive() : folder_(pocket::sim::ScratchFolder::make(error_)) {}
+    bool ok() const { return folder_.has_value(); }
+    const std::string& error() const { return error_; }
+    fs::path file() const { return folder_->path() / "device.reg"; }
 
   private:
-    fs::path dir_;
+    std::string error_;
+    std::optional<pocket::sim::ScratchFolder> folder_;
 };
 
 // The hive a person's window uses: kept in the user's data folder between runs.
@@ -184,7 +170,7 @@ int main(int argc, char** argv) {
 
     pocket::DeviceOptions deviceOptions;
     deviceOptions.programsDir = programsDir();
-    TemporaryHive temporary;
+    std::optional<TemporaryHive> temporary;
     if (o.registry) {
         deviceOptions.registryFile = *o.registry;
     } else if (o.mode == Options::Mode::Window) {
@@ -196,11 +182,13 @@ int main(int argc, char** argv) {
         }
         deviceOptions.registryFile = *hive; // the window prints where it is
     } else {
-        if (!temporary.ok()) {
-            std::fprintf(stderr, "pocketsim: cannot make a temporary folder for the registry\n");
+        temporary.emplace();
+        if (!temporary->ok()) {
+            std::fprintf(stderr, "pocketsim: cannot make a temporary folder for the registry: %s\n",
+                         temporary->error().c_str());
             return kCannotRun;
         }
-        deviceOptions.registryFile = temporary.file();
+        deviceOptions.registryFile = temporary->file();
     }
 
     try {

@@ -1,0 +1,111 @@
+// scratch_folder.cpp - pocketsim's temporary folders: made with mkdtemp, locked with flock on
+// the folder itself, then marked; only a marked folder of this user that nobody holds locked is
+// ever removed by another run, so a folder still being made is never taken.
+#include "scratch_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace pocket::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPrefix = "pocketsim-";
+constexpr const char* kMarker = ".pocketsim-run";
+
+int openFolder(const fs::path& dir) {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// True when dir is a folder of this user, made and marked by a run, that no run holds.
+bool abandoned(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return false;
+    }
+    struct stat marker {};
+    if (::fstatat(fd, kMarker, &marker, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(marker.st_mode)) {
+        return false;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
+
+void removeAbandonedScratchFolders(const fs::path& temporary) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(temporary, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != kPrefix.size() + 6 || name.compare(0, kPrefix.size(), kPrefix) != 0) {
+            continue;
+        }
+        int fd = openFolder(entry.path());
+        if (fd < 0) {
+            continue;
+        }
+        if (abandoned(fd)) {
+            fs::remove_all(entry.path(), ec);
+        }
+        ::close(fd);
+    }
+}
+
+std::optional<ScratchFolder> ScratchFolder::make(std::string& error) {
+    std::error_code ec;
+    fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder: " + ec.message();
+        return std::nullopt;
+    }
+    removeAbandonedScratchFolders(temporary);
+    std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a folder in " + temporary.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    fs::path dir = pattern;
+    int fd = openFolder(dir);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        error = "cannot lock " + dir.string() + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fs::remove_all(dir, ec);
+        return std::nullopt;
+    }
+    int marker = ::openat(fd, kMarker, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (marker < 0) {
+        error = "cannot mark " + dir.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        fs::remove_all(dir, ec);
+        return std::nullopt;
+    }
+    ::close(marker);
+    return ScratchFolder(std::move(dir), fd);
+}
+
+ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
+    : path_(std::move(other.path_)), lock_(other.lock_) {
+    other.path_.clear();
+    other.lock_ = -1;
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (!path_.empty()) {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    if (lock_ >= 0) {
+        ::close(lock_);
+    }
+}
+
+} // namespace pocket::sim
