@@ -15,8 +15,8 @@
 #include "console.h"
 #include "driver.h"
 #include "options.h"
+#include "kernel/scratch_folder.h"
 #include "pocket/device.h"
-#include "scratch_folder.h"
 #include "script_parser.h"
 
 #include "window/window_frontend.h"
@@ -42,14 +42,14 @@ fs::path programsDir() {
 // A hive that lives only as long as this run.
 class TemporaryHive {
   public:
-    TemporaryHive() : folder_(pocket::sim::ScratchFolder::make(error_)) {}
+    TemporaryHive() : folder_(pocket::kernel::ScratchFolder::make("pocketsim-", error_)) {}
     bool ok() const { return folder_.has_value(); }
     const std::string& error() const { return error_; }
     fs::path file() const { return folder_->path() / "device.reg"; }
 
   private:
     std::string error_;
-    std::optional<pocket::sim::ScratchFolder> folder_;
+    std::optional<pocket::kernel::ScratchFolder> folder_;
 };
 
 // The hive a person's window uses: kept in the user's data folder between runs.

@@ -14,12 +14,12 @@
 #include <set>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "kernel/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pocket::sim::ScratchFolder;
+using pocket::kernel::ScratchFolder;
 
 std::set<std::string> entries(const fs::path& dir) {
     std::set<std::string> out;
@@ -41,7 +41,7 @@ TEST(ScratchFolder, TheNextRunRemovesWhatAKilledRunLeft) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::string error;
-        auto folder = ScratchFolder::make(error);
+        auto folder = ScratchFolder::make("pocketsim-", error);
         if (!folder) {
             _exit(2);
         }
@@ -56,12 +56,12 @@ TEST(ScratchFolder, TheNextRunRemovesWhatAKilledRunLeft) {
     ASSERT_EQ(killed.size(), 1u);
 
     std::string error;
-    auto live = ScratchFolder::make(error);
+    auto live = ScratchFolder::make("pocketsim-", error);
     ASSERT_TRUE(live) << error;
     fs::create_directory(tmp / "pocketsim-a1b2c3"); // the person's own, never marked by a run
     EXPECT_EQ(entries(tmp).count(*killed.begin()), 0u) << "the killed run's folder is still there";
 
-    auto next = ScratchFolder::make(error);
+    auto next = ScratchFolder::make("pocketsim-", error);
     ASSERT_TRUE(next) << error;
     std::set<std::string> now = entries(tmp);
     EXPECT_EQ(now.count(live->path().filename().string()), 1u) << "a live run's folder went";

@@ -519,12 +519,20 @@ TEST(KernelDeterminism, TheInterleavingIsTheOneRecorded) {
     EXPECT_EQ(run, recorded);
 }
 
-// Each start runs a private copy of its program's module. The copies live in memory, so a host
-// process killed outright leaves nothing in the temporary folder.
+// Each start runs a private copy of its program's module. The copies live in memory, and a
+// temporary device folder that a killed host left is removed by the next device that boots, so
+// nothing stays in the temporary folder.
 TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kernel-tmp-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path tmp = pattern;
+    auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -551,11 +559,26 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the device did not run stashpoint from an in-memory copy (exit "
         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
-        left.push_back(entry.path().filename().string());
+    std::vector<std::string> killed = left();
+    ASSERT_EQ(killed.size(), 1u) << "found " << killed.size() << " entries, not the device folder alone";
+    EXPECT_TRUE(killed[0].starts_with("pocket-device-")) << killed[0];
+
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    {
+        pocket::Device next(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        std::vector<std::string> now = left();
+        EXPECT_EQ(std::count(now.begin(), now.end(), killed[0]), 0)
+            << "the killed device's folder is still there";
     }
-    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left.front());
+    if (saved != nullptr) {
+        setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    std::vector<std::string> end = left();
+    EXPECT_TRUE(end.empty()) << "left behind: " << end.front();
     std::filesystem::remove_all(tmp);
 }
 

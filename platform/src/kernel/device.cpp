@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include <stdlib.h>
 
 #include "kernel/kernel.h"
 #include "dialog/dialog.h"
 #include "gfx/look.h"
 #include "kernel/messages.h"
+#include "kernel/scratch_folder.h"
 #include "registry/registry.h"
 
 namespace pocket {
@@ -32,32 +32,22 @@ const std::vector<BootStep>& bootSteps() {
 using namespace kernel;
 
 // The device folder while the device runs: held locked, and removed at power-off when it was
-// made for this run only.
+// made for this run only (a later run removes it when this one was killed).
 struct DeviceFolderState {
+    std::optional<kernel::ScratchFolder> temporary; // destroyed last: the lock goes first
     store::DeviceFolder folder;
     std::optional<store::DeviceLock> lock;
-    bool temporary = false;
-
-    ~DeviceFolderState() {
-        lock.reset();
-        if (temporary) {
-            std::error_code ec;
-            std::filesystem::remove_all(folder.root, ec);
-        }
-    }
 };
 
 static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem::path& given) {
     auto state = std::make_unique<DeviceFolderState>();
     if (given.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pocket-device-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw BootError("cannot make a temporary device folder in " +
-                            std::filesystem::temp_directory_path().string());
+        std::string error;
+        state->temporary = kernel::ScratchFolder::make("pocket-device-", error);
+        if (!state->temporary) {
+            throw BootError("cannot make a temporary device folder: " + error);
         }
-        state->folder.root = pattern;
-        state->temporary = true;
+        state->folder.root = state->temporary->path();
     } else {
         state->folder.root = given;
     }

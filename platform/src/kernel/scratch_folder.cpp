@@ -1,7 +1,7 @@
-// scratch_folder.cpp - pocketsim's temporary folders: made with mkdtemp, locked with flock on
-// the folder itself, then marked; only a marked folder of this user that nobody holds locked is
-// ever removed by another run, so a folder still being made is never taken.
-#include "scratch_folder.h"
+// Temporary folders of a run: made with mkdtemp, locked with flock on the folder itself, then
+// marked; only a marked folder of this user that nobody holds locked is ever removed by another
+// run, so a folder still being made is never taken.
+#include "kernel/scratch_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,14 +12,13 @@
 #include <cstring>
 #include <system_error>
 
-namespace pocket::sim {
+namespace pocket::kernel {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefix = "pocketsim-";
-constexpr const char* kMarker = ".pocketsim-run";
+constexpr const char* kMarker = ".pocket-run";
 
 int openFolder(const fs::path& dir) {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -40,11 +39,11 @@ bool abandoned(int fd) {
 
 } // namespace
 
-void removeAbandonedScratchFolders(const fs::path& temporary) {
+void removeAbandonedScratchFolders(const fs::path& temporary, std::string_view prefix) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(temporary, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() != kPrefix.size() + 6 || name.compare(0, kPrefix.size(), kPrefix) != 0) {
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
             continue;
         }
         int fd = openFolder(entry.path());
@@ -58,15 +57,15 @@ void removeAbandonedScratchFolders(const fs::path& temporary) {
     }
 }
 
-std::optional<ScratchFolder> ScratchFolder::make(std::string& error) {
+std::optional<ScratchFolder> ScratchFolder::make(std::string_view prefix, std::string& error) {
     std::error_code ec;
     fs::path temporary = fs::temp_directory_path(ec);
     if (ec) {
         error = "no temporary folder: " + ec.message();
         return std::nullopt;
     }
-    removeAbandonedScratchFolders(temporary);
-    std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
+    removeAbandonedScratchFolders(temporary, prefix);
+    std::string pattern = (temporary / (std::string(prefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "cannot make a folder in " + temporary.string() + ": " + std::strerror(errno);
         return std::nullopt;
@@ -98,14 +97,31 @@ ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
     other.lock_ = -1;
 }
 
+ScratchFolder& ScratchFolder::operator=(ScratchFolder&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        lock_ = other.lock_;
+        other.path_.clear();
+        other.lock_ = -1;
+    }
+    return *this;
+}
+
 ScratchFolder::~ScratchFolder() {
+    release();
+}
+
+void ScratchFolder::release() {
     if (!path_.empty()) {
         std::error_code ec;
         fs::remove_all(path_, ec);
+        path_.clear();
     }
     if (lock_ >= 0) {
         ::close(lock_);
+        lock_ = -1;
     }
 }
 
-} // namespace pocket::sim
+} // namespace pocket::kernel
