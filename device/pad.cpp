@@ -42,17 +42,20 @@ INT_PTR CALLBACK PadDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             PasteFromClipboard(dialog, PASTE_REPLACE);
             CaptureSlot(dialog, CurrentSlot);
             SaveAllSlots();
+            FocusSlotText(dialog);
             return TRUE;
 
         case IDC_PAD_INSERT:
             PasteFromClipboard(dialog, PASTE_INSERT);
             CaptureSlot(dialog, CurrentSlot);
             SaveAllSlots();
+            FocusSlotText(dialog);
             return TRUE;
 
         case IDC_PAD_COPY:
             SendDlgItemMessageW(dialog, IDC_SLOTTEXT, EM_SETSEL, 0, -1);
             SendDlgItemMessageW(dialog, IDC_SLOTTEXT, WM_COPY, 0, 0);
+            FocusSlotText(dialog);
             return TRUE;
 
         case IDC_PAD_UNDO:
@@ -120,6 +123,14 @@ void PasteFromClipboard(HWND dialog, int mode) {
         SendDlgItemMessageW(dialog, IDC_SLOTTEXT, EM_SETSEL, 0, -1);
     }
     SendDlgItemMessageW(dialog, IDC_SLOTTEXT, WM_PASTE, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Give the focus back to the slot box after a tapped button took it. A box without the focus
+// hides its selection, and the whole-text selection left by a capture or a copy is what the
+// next "Insert" replaces: the user must see it.
+void FocusSlotText(HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_SLOTTEXT));
 }
 
 // ---------------------------------------------------------------------------------------------

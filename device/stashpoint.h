@@ -60,6 +60,7 @@ extern HWND PadWindow; // the pad's window, recorded on its every message; shown
 INT_PTR CALLBACK PadDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR RunPadDialog(HWND owner);
 void PasteFromClipboard(HWND dialog, int mode);
+void FocusSlotText(HWND dialog);
 void QuitFromPad(HWND dialog, int code);
 
 // ---- editview.cpp: the Edit View ----
