@@ -124,6 +124,13 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SHHandleWMSettingChange(window, wParam, lParam, &HostShellState);
         return 0;
 
+    // The host is never the window to work in while the pad's run lasts.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && HandOnActivation(window)) {
+            return 0;
+        }
+        break;
+
     case WM_HOTKEY:
         SetForegroundWindow(window);
         ShowWindow(PadWindow, SW_SHOW);
@@ -168,6 +175,29 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host has just been made active: by the hardware button, a second start, or the end of a
+// dialog of its own. Until the pad has ended the host is never the window to work in, so the
+// activation goes on to its last active popup (the pad or the dialog over it), whose focus comes
+// back where it was; when that popup has gone, to the pad itself. A hidden pad is shown first,
+// as the button would show it, so the screen is never an empty "Stashpoint".
+// Returns whether another window took the activation.
+BOOL HandOnActivation(HWND window) {
+    if (!PadWindow || PadEnded || !IsWindow(PadWindow)) {
+        return FALSE;
+    }
+    if (!IsWindowVisible(PadWindow)) {
+        ShowWindow(PadWindow, SW_SHOW);
+        return GetActiveWindow() != window;
+    }
+    // The low bit brings up the host's last active owned window, when that one can be used.
+    SetForegroundWindow((HWND)((ULONG_PTR)window | 1));
+    if (GetActiveWindow() == window && IsWindowEnabled(PadWindow)) {
+        SetForegroundWindow(PadWindow);
+    }
+    return GetActiveWindow() != window;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "stashpoint.h"
 
 HWND PadWindow;
+BOOL PadEnded;
 
 // ---------------------------------------------------------------------------------------------
 // The pad's procedure. It records its window first, on every message, for the hotkey pop-up.
@@ -136,6 +137,7 @@ void FocusSlotText(HWND dialog) {
 // ---------------------------------------------------------------------------------------------
 // End the pad and the program. The host window itself goes with the process.
 void QuitFromPad(HWND dialog, int code) {
+    PadEnded = TRUE;
     EndDialog(dialog, code);
     DestroyWindow(HostMenuBar);
     PostQuitMessage(0);

@@ -30,6 +30,7 @@ extern HWND HostMenuBar;   // the host window's menu bar, or none if it could no
 BOOL StartInstance(HINSTANCE instance, int showCommand);
 void RegisterHostClass(HINSTANCE instance, LPCWSTR className);
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL HandOnActivation(HWND window);
 HWND MakeMenuBar(HWND window);
 INT_PTR RunDialog(UINT templateId, HWND owner, DLGPROC procedure);
 
@@ -56,6 +57,7 @@ void StoreButtonSetting(int button);
 
 // ---- pad.cpp: the pad ----
 extern HWND PadWindow; // the pad's window, recorded on its every message; shown by the hotkey
+extern BOOL PadEnded;  // set as the pad ends: from then on nothing brings it back
 
 INT_PTR CALLBACK PadDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR RunPadDialog(HWND owner);

@@ -51,9 +51,18 @@ TEST(Stashpoint, HoldsItsAssignedHardwareButtonThroughTheHostWindow) {
     for (int n : {0, 2, 3, 4, 5}) {
         EXPECT_FALSE(device.appButtonHolder(n)) << "button " << n;
     }
+    // "-" hides the pad; the button brings it back, active: the host that WM_HOTKEY made
+    // foreground hands the activation on to it.
+    Window* pad = topWindowTitled(u"Stashpoint");
+    ASSERT_NE(pad, nullptr);
+    HWND padHandle = pad->handle;
+    PostMessageW(padHandle, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_FALSE(IsWindowVisible(padHandle));
     device.pressAppButton(1);
     ASSERT_TRUE(device.waitIdle()) << device.error();
-    EXPECT_EQ(kernel().windows.active(), held->window) << "WM_HOTKEY made the host foreground";
+    EXPECT_TRUE(IsWindowVisible(padHandle));
+    EXPECT_EQ(kernel().windows.active(), padHandle);
 }
 
 // The host window: found by class and title together, never shown, moved by the menu bar's
@@ -82,6 +91,58 @@ TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {
     SendMessageW(host, WM_PAINT, 0, 0);
     EXPECT_FALSE(kernel().windows.find(host)->updatePending) << "WM_PAINT validates the window";
     EXPECT_FALSE(IsWindowVisible(host));
+}
+
+// The host window's own About command, which no tap reaches while the pad runs (the host hands
+// its activation on): About is owned by the host, and when it ends the host passes the
+// activation back to the pad.
+TEST(Stashpoint, TheHostWindowsAboutIsItsOwnAndEndsBackOnThePad) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND host = FindWindowW(u"Stashpoint", u"Stashpoint");
+    Window* pad = topWindowTitled(u"Stashpoint");
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(pad, nullptr);
+
+    PostMessageW(host, WM_COMMAND, MAKEWPARAM(40003, 0), 0);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    Window* about = topWindowTitled(u"About...");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->owner, host);
+    EXPECT_EQ(GetActiveWindow(), about->handle);
+
+    device.keyDown(VK_ESCAPE);
+    device.keyUp(VK_ESCAPE);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(topWindowTitled(u"About..."), nullptr);
+    EXPECT_EQ(GetActiveWindow(), pad->handle) << "the host handed the activation to the pad";
+    EXPECT_TRUE(IsWindowVisible(pad->handle));
+}
+
+// Ending the pad hides it and activates the host at once, before the pad's loop returns; the
+// host must not bring back a pad that is on its way out.
+TEST(Stashpoint, ExitStashpointNeverShowsThePadAgain) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    Window* pad = topWindowTitled(u"Stashpoint");
+    ASSERT_NE(pad, nullptr);
+    auto padHandle = reinterpret_cast<uintptr_t>(pad->handle);
+    kernel().trace.recordEverything();
+    const auto mark = kernel().trace.size();
+
+    PostMessageW(pad->handle, WM_COMMAND, MAKEWPARAM(40011, 0), 0);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_TRUE(kernel().windows.topLevel().empty());
+    for (const pocket::kernel::Event& e : kernel().trace.since(mark)) {
+        if (e.hwnd != padHandle) {
+            continue;
+        }
+        EXPECT_FALSE(e.message == WM_SHOWWINDOW && e.wParam != 0) << "the ending pad was shown";
+        EXPECT_FALSE(e.message == WM_ACTIVATE && LOWORD(e.wParam) != WA_INACTIVE)
+            << "the ending pad was activated";
+    }
 }
 
 } // namespace
