@@ -5,6 +5,11 @@
 WCHAR SlotBuffer[SLOT_COUNT][SLOT_CHARS];
 int CurrentSlot = 1;
 
+// Set for a slot whose stored value start-up could not read (another program wrote more than
+// the read limit): its empty buffer is not the user's text, so it is not written back until
+// the user captures into that slot.
+static BOOL SlotUnread[SLOT_COUNT];
+
 // Registry value and label of each slot, by slot number.
 static const WCHAR* const SlotValueName[SLOT_COUNT] = {TEXT("MEM0"), TEXT("MEM1"), TEXT("MEM2"),
                                                        TEXT("MEM3"), TEXT("MEM4")};
@@ -87,8 +92,9 @@ void LoadSettings(void) {
         ReadNumber(key, TEXT("Button"), &ButtonAssignment);
         for (i = 0; i < SLOT_COUNT; i++) {
             int slot = SlotOrder[i];
-            missing[slot] =
-                ReadSlotText(key, SlotValueName[slot], SlotBuffer[slot]) == ERROR_FILE_NOT_FOUND;
+            LONG result = ReadSlotText(key, SlotValueName[slot], SlotBuffer[slot]);
+            missing[slot] = result == ERROR_FILE_NOT_FOUND;
+            SlotUnread[slot] = result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND;
         }
 
         if (firstRunMarker != 1) {
@@ -158,11 +164,13 @@ void CaptureSlot(HWND dialog, int slot) {
     // Copied whole: the string formatter would stop at 1,024 characters.
     if (slot >= 0 && slot < SLOT_COUNT) {
         lstrcpynW(SlotBuffer[slot], text, SLOT_CHARS);
+        SlotUnread[slot] = FALSE;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Write all five slot buffers to the settings key, whichever of them changed.
+// Write the slot buffers to the settings key, whichever of them changed; a slot start-up could
+// not read keeps its stored value until the user captures into it.
 void SaveAllSlots(void) {
     // Working copies as large as the slot buffers; static, as they are too big for the stack.
     static WCHAR copy[SLOT_COUNT][SLOT_CHARS];
@@ -179,7 +187,9 @@ void SaveAllSlots(void) {
     }
     for (i = 0; i < SLOT_COUNT; i++) {
         int slot = SlotOrder[i];
-        WriteText(key, SlotValueName[slot], copy[slot]);
+        if (!SlotUnread[slot]) {
+            WriteText(key, SlotValueName[slot], copy[slot]);
+        }
     }
     RegCloseKey(key);
 }
