@@ -119,6 +119,39 @@ TEST_F(HiveFile, ReadingAndClosingWriteNothingAndFlushWritesAtOnce) {
     EXPECT_EQ(hive->durableWrites(), 2u) << "the flush already wrote the change";
 }
 
+TEST_F(HiveFile, SettingAValueToWhatItHoldsWritesNothing) {
+    auto hive = openHive();
+    ASSERT_TRUE(hive);
+    saveAllSlots(u"same");
+    ASSERT_EQ(hive->durableWrites(), 1u);
+    Bytes before = regtest::readFile(path_);
+    auto setAndClose = [](const char16_t* name, DWORD type, Bytes data) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size())),
+                  ERROR_SUCCESS);
+        return RegCloseKey(key);
+    };
+    EXPECT_EQ(setAndClose(u"mem1", REG_SZ, utf16(u"same")), ERROR_SUCCESS);
+    EXPECT_EQ(hive->durableWrites(), 1u) << "the same text, the name spelt otherwise";
+    EXPECT_EQ(regtest::readFile(path_), before);
+    EXPECT_EQ(setAndClose(u"MEM1", REG_BINARY, utf16(u"same")), ERROR_SUCCESS);
+    EXPECT_EQ(hive->durableWrites(), 2u) << "the same bytes as another type";
+    EXPECT_EQ(setAndClose(u"MEM1", REG_BINARY, utf16(u"samf")), ERROR_SUCCESS);
+    EXPECT_EQ(hive->durableWrites(), 3u) << "other bytes of the same length";
+
+    // A change still pending after a failed write is retried by the next close that set
+    // anything, even a value to what it holds.
+    std::filesystem::remove_all(dir_.path());
+    EXPECT_EQ(setAndClose(u"MEM1", REG_SZ, utf16(u"pending")), ERROR_CANTWRITE);
+    std::filesystem::create_directories(dir_.path());
+    EXPECT_EQ(setAndClose(u"MEM1", REG_SZ, utf16(u"pending")), ERROR_SUCCESS);
+    EXPECT_EQ(hive->durableWrites(), 4u);
+    EXPECT_FALSE(hive->dirty());
+}
+
 TEST_F(HiveFile, CreatingTheKeyAloneIsAChange) {
     auto hive = openHive();
     ASSERT_TRUE(hive);

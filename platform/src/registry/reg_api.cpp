@@ -242,9 +242,17 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD
             return r.status;
         if (s.options.readOnly || !allowed(s, r, KEY_SET_VALUE))
             return ERROR_ACCESS_DENIED;
-        r.key->setValue(name, dwType, Bytes(lpData, lpData + cbData));
         keyPath = r.key->fullPath();
-        noteChange(s, r);
+        // A value set to what it holds, in a hive with nothing pending, leaves the file as it
+        // is: no change to write when the handle closes (stashpoint stores its button at every
+        // start).
+        const Value* old = r.key->value(name);
+        bool same = old != nullptr && old->type == dwType && old->data.size() == cbData &&
+                    std::equal(old->data.begin(), old->data.end(), lpData);
+        if (!same || s.dirty) {
+            r.key->setValue(name, dwType, Bytes(lpData, lpData + cbData));
+            noteChange(s, r);
+        }
     }
     notifyWrite(keyPath, name, dwType);
     return ERROR_SUCCESS;
