@@ -451,7 +451,8 @@ HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
                 continue;
             }
         }
-        if (lpWindowName != nullptr && w->text != std::u16string_view(lpWindowName)) {
+        // The title, as the class, matches without regard to case (activation-probe.out w2).
+        if (lpWindowName != nullptr && !equalsIgnoreCase(w->text, lpWindowName)) {
             continue;
         }
         return h;
