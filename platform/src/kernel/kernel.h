@@ -103,9 +103,6 @@ struct BootHook {
 };
 const std::vector<BootStep>& bootSteps();
 
-// Windows that never take activation when tapped (the menu bar, open pop-up menus).
-inline constexpr DWORD kExNoActivate = 0x08000000L;
-
 // The device this host process emulates; aborts if none is booted.
 Kernel& kernel();
 bool kernelBooted();

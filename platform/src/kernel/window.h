@@ -25,6 +25,10 @@ inline constexpr int kCaptionHeight = 18;
 inline constexpr RECT kWorkArea{0, kNavBarHeight, kWidth, kHeight - kMenuBarHeight};
 } // namespace screen
 
+// Windows that never take activation, tapped or when another hides (the menu bar, open pop-up
+// menus): the desktop's WS_EX_NOACTIVATE.
+inline constexpr DWORD kExNoActivate = 0x08000000L;
+
 // Control- or dialog-specific state that the platform keeps with a window.
 struct WindowExtension {
     virtual ~WindowExtension() = default;

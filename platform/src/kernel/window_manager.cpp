@@ -270,10 +270,13 @@ void WindowManager::bringToTop(Window& window) {
     topLevel_.insert(topLevel_.begin(), ordered.begin(), ordered.end());
 }
 
+// The next visible, enabled window in z-order that takes activation: the shell's bars and
+// pop-up menus never do (activation-probe.out h5, h6).
 HWND WindowManager::nextActivationCandidate(const Window* leaving) const {
     for (HWND h : topLevel_) {
         Window* w = find(h);
-        if (w != nullptr && w != leaving && w->visible() && w->enabled() && !w->destroying) {
+        if (w != nullptr && w != leaving && w->visible() && w->enabled() && !w->destroying &&
+            (w->exStyle & kExNoActivate) == 0) {
             return h;
         }
     }
