@@ -98,6 +98,21 @@ static void sendCommand(HWND dlg, int id, HWND from) {
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(from));
 }
 
+// Gives the focus back to the control that had it when the dialog was last active, else to the
+// first tab stop; false when there is neither.
+static bool restoreFocus(HWND dlg, const DialogState& state) {
+    if (Window* saved = kernel::kernel().windows.find(state.savedFocus);
+        saved != nullptr && saved->parent == dlg) {
+        SetFocus(saved->handle);
+        return true;
+    }
+    if (Window* first = firstTabStop(dlg)) {
+        SetFocus(first->handle);
+        return true;
+    }
+    return false;
+}
+
 // The default dialog procedure's own handling, after the program's procedure said no.
 static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogState* state = dialogOf(hwnd);
@@ -110,15 +125,17 @@ static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             if (Window* focus = controlWithFocus(hwnd)) {
                 state->savedFocus = focus->handle;
             }
-        } else if (Window* saved = kernel::kernel().windows.find(state->savedFocus);
-                   saved != nullptr && saved->parent == hwnd) {
-            SetFocus(saved->handle);
-        } else if (Window* first = firstTabStop(hwnd)) {
-            SetFocus(first->handle);
-        } else {
+        } else if (!restoreFocus(hwnd, *state)) {
             // Nothing to focus inside: the dialog takes the keys itself, so Escape still
             // reaches it and the focus is not left on a window it disabled.
             SetFocus(hwnd);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        // The focus given to the dialog itself goes on to its focus control, unless the dialog
+        // is ending (activation-probe.out f2, dialog-probe.out e4).
+        if (state != nullptr && !state->ended) {
+            restoreFocus(hwnd, *state);
         }
         return 0;
     case WM_CLOSE:
