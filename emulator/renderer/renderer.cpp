@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/look.h"
 #include "kernel/kernel.h"
+#include "kernel/scroll_bar.h"
 #include "resources/resources.h"
 #include "screen/png_io.h"
 #include "shell/shell.h"
@@ -105,6 +106,7 @@ class ScreenPainter {
                 fb_.frameRect(rect, gfx::colors::kBlack, insets.left);
             fb_.fillRect(toRect(wm_.clientRectOnScreen(w)), gfx::colors::kWindow);
         }
+        paintScrollBar(w);
         paintChildren(w);
         fb_.popClip();
     }
@@ -133,7 +135,21 @@ class ScreenPainter {
         else if (dialog::dialogOf(w.handle) != nullptr || hasClass(w, u"#32770"))
             paintTopLevel(w); // a child dialog (DS_CONTROL) draws like a window of its own
         else
-            fb_.fillRect(toRect(wm_.clientRectOnScreen(w)), gfx::colors::kWindow);
+            paintPlainWindow(w);
+    }
+
+    // A window of a program's own class: its client area and its standard scroll bar.
+    void paintPlainWindow(const Window& w) {
+        fb_.fillRect(toRect(wm_.clientRectOnScreen(w)), gfx::colors::kWindow);
+        paintScrollBar(w);
+    }
+
+    void paintScrollBar(const Window& w) {
+        if ((w.style & WS_VSCROLL) == 0)
+            return;
+        gfx::ScrollBar look = kernel::scrollBarLook(w);
+        look.enabled = look.enabled && enabledInTree(wm_, w);
+        gfx::drawVerticalScrollBar(fb_, toRect(wm_.verticalScrollBarOnScreen(w)), look);
     }
 
     void paintButton(const Window& w) {
@@ -212,11 +228,7 @@ class ScreenPainter {
         e.clientEdge = (w.exStyle & WS_EX_CLIENTEDGE) != 0;
         e.enabled = enabledInTree(wm_, w);
         e.vscroll = (w.style & WS_VSCROLL) != 0;
-        const gfx::EditLayout layout = controls::editLayout(w);
-        e.scroll.min = 0;
-        e.scroll.max = static_cast<int>(lines.size()) - 1;
-        e.scroll.page = std::max(1, layout.visibleLines);
-        e.scroll.pos = static_cast<int>(m.firstVisibleLine);
+        e.scroll = kernel::scrollBarLook(w);
         e.scroll.enabled = e.enabled;
         gfx::drawEditBox(fb_, fonts_, e);
     }

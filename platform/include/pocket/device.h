@@ -82,8 +82,10 @@ class Device {
 
     // Pen input in screen pixels, delivered by hit-testing as a person's would be. A pen-down on
     // the navigation bar's "ok" (shown for a dialog that asked for it, while it is enabled)
-    // sends that dialog IDOK.
+    // sends that dialog IDOK. Moves while the pen is down go where the down went (or to the
+    // window holding the capture).
     void penDown(int x, int y);
+    void penMove(int x, int y);
     void penUp(int x, int y);
     // Down, idle, up, idle, 50 ms of the clock after each; false when the device did not settle
     // (error() says why).

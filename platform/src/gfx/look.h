@@ -114,6 +114,12 @@ struct ScrollBar {
 
 // The thumb inside a vertical bar's rectangle (empty when nothing can scroll).
 Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb);
+// What the pen lands on: an arrow, the trough above or below the thumb, or the thumb. None
+// outside the bar and on a bar that cannot scroll.
+enum class ScrollBarPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };
+ScrollBarPart scrollBarPartAt(const Rect& bar, const ScrollBar& sb, Point p);
+// The position whose thumb starts nearest to `thumbTop` (a dragged thumb), within the range.
+int scrollPosForThumbTop(const Rect& bar, const ScrollBar& sb, int thumbTop);
 void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb);
 
 // ---- Edit box ----

@@ -158,6 +158,31 @@ Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb) {
     return {track.left, track.top + offset, track.right, track.top + offset + length};
 }
 
+ScrollBarPart scrollBarPartAt(const Rect& bar, const ScrollBar& sb, Point p) {
+    const Rect thumb = scrollThumbRect(bar, sb);
+    if (thumb.empty() || !bar.contains(p))
+        return ScrollBarPart::None;
+    const ScrollBarParts parts = scrollBarParts(bar);
+    if (parts.up.contains(p))
+        return ScrollBarPart::LineUp;
+    if (parts.down.contains(p))
+        return ScrollBarPart::LineDown;
+    if (p.y < thumb.top)
+        return ScrollBarPart::PageUp;
+    return p.y < thumb.bottom ? ScrollBarPart::Thumb : ScrollBarPart::PageDown;
+}
+
+int scrollPosForThumbTop(const Rect& bar, const ScrollBar& sb, int thumbTop) {
+    const Rect track = scrollBarParts(bar).track;
+    const Rect thumb = scrollThumbRect(bar, sb);
+    const int last = sb.max - std::max(sb.page - 1, 0);
+    const int travel = track.height() - thumb.height();
+    if (thumb.empty() || travel <= 0 || last <= sb.min)
+        return sb.min;
+    const int offset = std::clamp(thumbTop - track.top, 0, travel);
+    return sb.min + ((last - sb.min) * offset * 2 + travel) / (travel * 2);
+}
+
 void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb) {
     if (bar.empty())
         return;
@@ -192,9 +217,11 @@ EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vs
     if (border)
         inner = inner.inflated(-1, -1);
     EditLayout layout;
-    if (vscroll && inner.width() > kScrollBarWidth) {
-        layout.scrollBar = {inner.right - kScrollBarWidth, inner.top, inner.right, inner.bottom};
-        inner.right -= kScrollBarWidth;
+    // The bar takes its width even from a box too narrow for it, as the window's frame does.
+    if (vscroll) {
+        layout.scrollBar = {std::max(inner.left, inner.right - kScrollBarWidth), inner.top,
+                            inner.right, inner.bottom};
+        inner.right = layout.scrollBar.left;
     }
     // A margin of two pixels either side, one above, as the text sits in a real edit box.
     layout.text = {inner.left + 2, inner.top + 1, std::max(inner.left + 2, inner.right - 2),

@@ -11,6 +11,7 @@
 #include "dialog/dialog.h"
 #include "gfx/look.h"
 #include "kernel/messages.h"
+#include "kernel/pen.h"
 #include "kernel/scratch_folder.h"
 #include "registry/registry.h"
 
@@ -154,11 +155,6 @@ static bool reachable(const WindowManager& wm, const Window* w) {
     return w != nullptr;
 }
 
-static LPARAM clientPoint(const WindowManager& wm, const Window& w, int x, int y) {
-    RECT client = wm.clientRectOnScreen(w);
-    return MAKELPARAM(static_cast<short>(x - client.left), static_cast<short>(y - client.top));
-}
-
 // The navigation bar's "ok" button, shown for a dialog that asked for it, sends it IDOK.
 static bool tapNavigationOk(int x, int y) {
     Kernel& k = kernel::kernel();
@@ -190,18 +186,15 @@ void Device::penDown(int x, int y) {
     if ((target = k.windows.hitTest(POINT{x, y})) == nullptr) {
         return;
     }
-    k.windows.setPenTarget(target->handle);
-    postInput(*target, WM_LBUTTONDOWN, 0x0001, clientPoint(k.windows, *target, x, y));
+    penDownOn(*target, POINT{x, y});
+}
+
+void Device::penMove(int x, int y) {
+    penMoveTo(POINT{x, y});
 }
 
 void Device::penUp(int x, int y) {
-    Kernel& k = kernel::kernel();
-    Window* target = k.windows.find(k.windows.penTarget());
-    k.windows.setPenTarget(nullptr);
-    if (target == nullptr) {
-        return;
-    }
-    postInput(*target, WM_LBUTTONUP, 0, clientPoint(k.windows, *target, x, y));
+    penUpAt(POINT{x, y});
 }
 
 bool Device::tap(int x, int y) {

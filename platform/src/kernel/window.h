@@ -45,6 +45,16 @@ struct WindowClass {
     Process* owner = nullptr; // nullptr: a class of the platform, seen by every process
 };
 
+// A window's standard vertical scroll bar (WS_VSCROLL), as SetScrollInfo left it.
+struct ScrollBarState {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    bool tracking = false; // the pen drags the thumb
+    int trackPos = 0;      // the thumb's position while it is dragged
+};
+
 struct Window {
     HWND handle = nullptr;
     const WindowClass* windowClass = nullptr;
@@ -65,6 +75,7 @@ struct Window {
     bool destroying = false;
     LONG_PTR userData = 0;
     LONG_PTR msgResult = 0; // DWL_MSGRESULT of dialogs
+    ScrollBarState vscroll;
     std::unique_ptr<WindowExtension> extension;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
@@ -91,7 +102,8 @@ class WindowManager {
     // Layout
     RECT screenRect(const Window& window) const;
     RECT clientRectOnScreen(const Window& window) const;
-    static RECT nonClientInsets(const Window& window);
+    static RECT nonClientInsets(const Window& window);          // frame, caption and scroll bar
+    RECT verticalScrollBarOnScreen(const Window& window) const; // empty without WS_VSCROLL
     Window* hitTest(POINT screenPoint) const; // deepest visible window under the point
     // A pen message's point (client coordinates packed in lParam) on the screen.
     POINT screenPointOf(const Window& window, LPARAM lParam) const;
@@ -106,6 +118,17 @@ class WindowManager {
     HWND nextActivationCandidate(const Window* leaving) const;
     HWND penTarget() const { return penTarget_; }
     void setPenTarget(HWND hwnd) { penTarget_ = hwnd; }
+    HWND capture() const { return capture_; } // SetCapture's window: all pen input goes there
+    void setCaptureHandle(HWND hwnd) { capture_ = hwnd; }
+    // The last pen-down, which a second one close in time and place makes a double tap.
+    struct PenDown {
+        HWND window = nullptr;
+        UINT message = 0; // WM_LBUTTONDOWN or WM_NCLBUTTONDOWN
+        DWORD time = 0;
+        POINT at{};
+    };
+    const PenDown& lastPenDown() const { return lastPenDown_; }
+    void setLastPenDown(PenDown down) { lastPenDown_ = down; }
 
     bool isAncestor(const Window& ancestor, const Window& window) const;
     void clear();
@@ -119,6 +142,8 @@ class WindowManager {
     HWND active_ = nullptr;
     HWND focus_ = nullptr;
     HWND penTarget_ = nullptr;
+    HWND capture_ = nullptr;
+    PenDown lastPenDown_;
 };
 
 } // namespace pocket::kernel

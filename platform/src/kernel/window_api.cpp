@@ -1,12 +1,14 @@
 // The window calls of the core library: classes, creation and destruction, visibility,
 // activation, focus, geometry, text and the default window procedure.
-// Leaves out non-client hit-testing and window placement beyond the screen's work area.
+// Leaves out non-client hit-testing (the pen finds the scroll bar itself) and window placement
+// beyond the screen's work area.
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
+#include "kernel/scroll_bar.h"
 #include "kernel/text.h"
 
 namespace pocket::kernel {
@@ -676,6 +678,13 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL) {
+            trackVerticalScrollBar(
+                *w, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        }
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !w->isChild()) {
             setFocusTo(w);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "gfx/look.h"
 #include "kernel/text.h"
 
 namespace pocket::kernel {
@@ -121,6 +122,12 @@ void WindowManager::remove(Window& window) {
     if (penTarget_ == hwnd) {
         penTarget_ = nullptr;
     }
+    if (capture_ == hwnd) {
+        capture_ = nullptr;
+    }
+    if (lastPenDown_.window == hwnd) {
+        lastPenDown_ = {};
+    }
     windows_.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 
@@ -144,8 +151,9 @@ std::vector<HWND> WindowManager::windowsOf(const Thread* thread) const {
     return result;
 }
 
-RECT WindowManager::nonClientInsets(const Window& window) {
-    RECT insets{0, 0, 0, 0};
+// The frame around the client area: a border, a dialog frame, a sunken client edge (two pixels,
+// as the platform draws it) and a caption.
+static RECT frameInsets(const Window& window) {
     int frame = 0;
     if ((window.style & WS_CAPTION) == WS_CAPTION || (window.style & WS_BORDER) != 0) {
         frame = 1;
@@ -155,13 +163,32 @@ RECT WindowManager::nonClientInsets(const Window& window) {
         frame = 2;
     }
     if ((window.exStyle & WS_EX_CLIENTEDGE) != 0) {
-        frame += 1;
+        frame += 2;
     }
-    insets = RECT{frame, frame, frame, frame};
+    RECT insets{frame, frame, frame, frame};
     if ((window.style & WS_CAPTION) == WS_CAPTION) {
         insets.top += screen::kCaptionHeight;
     }
     return insets;
+}
+
+RECT WindowManager::nonClientInsets(const Window& window) {
+    RECT insets = frameInsets(window);
+    if ((window.style & WS_VSCROLL) != 0) {
+        insets.right += gfx::kScrollBarWidth;
+    }
+    return insets;
+}
+
+RECT WindowManager::verticalScrollBarOnScreen(const Window& window) const {
+    if ((window.style & WS_VSCROLL) == 0) {
+        return RECT{0, 0, 0, 0};
+    }
+    RECT r = screenRect(window);
+    RECT frame = frameInsets(window);
+    int right = std::max(r.left + frame.left, r.right - frame.right);
+    return RECT{std::max(r.left + frame.left, right - gfx::kScrollBarWidth), r.top + frame.top,
+                right, std::max(r.top + frame.top, r.bottom - frame.bottom)};
 }
 
 RECT WindowManager::screenRect(const Window& window) const {
@@ -287,7 +314,8 @@ void WindowManager::clear() {
     windows_.clear();
     topLevel_.clear();
     std::erase_if(classes_, [](const auto& cls) { return cls->owner != nullptr; });
-    active_ = focus_ = penTarget_ = nullptr;
+    active_ = focus_ = penTarget_ = capture_ = nullptr;
+    lastPenDown_ = {};
 }
 
 } // namespace pocket::kernel
