@@ -1037,6 +1037,110 @@ TEST(EditModelLayout, TapInAScrolledView) {
     EXPECT_EQ(caretPoint(s), (Point{10, 20}));
 }
 
+// --- pen ----------------------------------------------------------------------------------------
+
+// Over the left part of the character at pos, as the probe's at(pos).
+Point over(const EditState& s, std::size_t pos) {
+    Point p = positionPoint(s, pos);
+    return {p.x + 1, p.y + 10};
+}
+
+// oracle/edit-pen-probe.out sections p and s, on unwrapped text 10 pixels a character: the pen
+// down sets the anchor (or, with Shift, keeps it), a move carries the caret; Shift+Right after
+// shows which end the caret is.
+TEST(EditModelPen, DragAndShiftTapMoveTheCaretFromTheAnchor) {
+    const std::u16string_view text = u"hello world, foo.bar\r\nsecond line here";
+    struct Row {
+        const char* name;
+        Selection before; // anchor, caret as EM_SETSEL sets them
+        std::size_t down;
+        bool shift;
+        Point move; // {-1,-1}: no move
+        Selection sel, afterShiftRight;
+    } rows[] = {
+        {"p1-p4 down 2, move 9", {0, 0}, 2, false, {91, 10}, {2, 9}, {2, 10}},
+        {"p5, p6 down 9, move 2", {0, 0}, 9, false, {21, 10}, {2, 9}, {3, 9}},
+        {"p7 down 3, move onto line 1 at 26", {0, 0}, 3, false, {41, 30}, {3, 26}, {3, 27}},
+        {"p8 down 3, move past the end of line 0", {0, 0}, 3, false, {500, 10}, {3, 20}, {3, 22}},
+        {"p9 down 5, move left of the text", {0, 0}, 5, false, {-20, 10}, {0, 5}, {1, 5}},
+        {"p19 a selection, down at 8", {0, 5}, 8, false, {-1, -1}, {8, 8}, {8, 9}},
+        {"s1 caret 2, Shift+tap 9", {2, 2}, 9, true, {-1, -1}, {2, 9}, {2, 10}},
+        {"s2 (2,5), Shift+tap 9", {2, 5}, 9, true, {-1, -1}, {2, 9}, {2, 10}},
+        {"s3 (7,4), Shift+tap 9", {7, 4}, 9, true, {-1, -1}, {7, 9}, {7, 10}},
+        {"s4, s5 (7,4), Shift+tap 1", {7, 4}, 1, true, {-1, -1}, {1, 7}, {2, 7}},
+        {"s8 caret 2, Shift+down 9, move 13", {2, 2}, 9, true, {131, 10}, {2, 13}, {2, 14}},
+    };
+    for (const Row& r : rows) {
+        EditState s = laidOut(text, 0);
+        FakeClipboard clip;
+        setSel(s, std::int64_t(r.before.start), std::int64_t(r.before.end));
+        onTap(s, over(s, r.down), r.shift);
+        if (r.move.x != -1)
+            onPenMove(s, r.move);
+        EXPECT_EQ(getSel(s), r.sel)
+            << r.name << ": sel expected " << show(r.sel) << ", actual " << show(getSel(s));
+        onKeyDown(s, VK_RIGHT, S, clip);
+        EXPECT_EQ(getSel(s), r.afterShiftRight)
+            << r.name << ": after Shift+Right expected " << show(r.afterShiftRight) << ", actual "
+            << show(getSel(s));
+    }
+}
+
+// oracle/edit-pen-probe.out section d. The probe's control finds the word from the boundary
+// nearest the pen, so a tap on a word's first character (d2) or on the b of "a\tb" (d19) selects
+// the word before it, and a tap on an empty line (d12) selects from the last word above to the
+// line: we take the character under the pen, as the person means it, and an empty line selects
+// nothing.
+TEST(EditModelPen, DoubleTapSelectsTheWordAndTheSpacesAfterIt) {
+    const std::u16string_view text = u"hello world, foo.bar  baz\r\n\r\nnext";
+    struct Row {
+        const char* name;
+        std::u16string_view text;
+        Point at; // {-1, row}: past the end of that row
+        Selection sel;
+    } rows[] = {
+        {"d1 in \"world\" (8)", text, {81, 10}, {6, 13}},
+        {"d2 on the first character of \"world\" (6): the probe gives 0,6",
+         text,
+         {61, 10},
+         {6, 13}},
+        {"d3 on the space after hello (5)", text, {51, 10}, {0, 6}},
+        {"d4 in \"hello\" (1)", text, {11, 10}, {0, 6}},
+        {"d5 on the comma (11)", text, {111, 10}, {6, 13}},
+        {"d6 in \"foo.bar\" (14)", text, {141, 10}, {13, 22}},
+        {"d7 on the first of two spaces (20)", text, {201, 10}, {13, 22}},
+        {"d8 on the second of two spaces (21)", text, {211, 10}, {13, 22}},
+        {"d9 in \"baz\" (23)", text, {231, 10}, {22, 25}},
+        {"d10 in \"next\" (30)", text, {11, 50}, {29, 33}},
+        {"d11 past the end of line 0", text, {500, 10}, {22, 25}},
+        {"d12 on the empty line 1: the probe gives 22,27", text, {4, 30}, {27, 27}},
+        {"d19 \"a\\tb\\tc\" on b (2): the probe gives 0,2", u"a\tb\tc", {-1, 0}, {2, 4}},
+        {"d20 \"one\\ntwo\" at 1: a lone LF ends the word", u"one\ntwo", {11, 10}, {0, 3}},
+        {"spaces that start a line are selected alone", u"ab\r\n  cd", {1, 30}, {4, 6}},
+        {"a surrogate pair is part of its word",
+         u"a\xD83D\xDE00"
+         u"b cd",
+         {11, 10},
+         {0, 5}},
+    };
+    for (const Row& r : rows) {
+        EditState s = laidOut(r.text, 0);
+        Point p = r.at.x == -1 ? over(s, 2) : r.at;
+        selectWordAt(s, p);
+        EXPECT_EQ(getSel(s), r.sel)
+            << r.name << ": sel expected " << show(r.sel) << ", actual " << show(getSel(s));
+    }
+    EditState s = laidOut(text, 0);
+    FakeClipboard clip;
+    selectWordAt(s, {81, 10});
+    onPenMove(s, over(s, 15));
+    EXPECT_EQ(getSel(s), (Selection{6, 15}))
+        << "d14 a drag after a double tap moves from the word's start";
+    selectWordAt(s, {81, 10});
+    onKeyDown(s, VK_RIGHT, S, clip);
+    EXPECT_EQ(getSel(s), (Selection{6, 14})) << "d17 the caret is at the word's end";
+}
+
 // Any mix of input keeps the selection inside the text and off the middle of a pair, and undo
 // twice gives the text back.
 TEST(EditModelInvariants, RandomInputKeepsPositionsOnBoundaries) {
@@ -1055,8 +1159,16 @@ TEST(EditModelInvariants, RandomInputKeepsPositionsOnBoundaries) {
             onKeyDown(s, keys[rng() % std::size(keys)], m, clip);
         else if (pick == 1)
             setSel(s, std::int64_t(rng() % 40) - 2, std::int64_t(rng() % 40) - 2);
-        else if (pick == 2)
-            onTap(s, {int(rng() % 80) - 10, int(rng() % 100) - 10}, m.shift);
+        else if (pick == 2) {
+            Point p{int(rng() % 80) - 10, int(rng() % 100) - 10};
+            unsigned how = rng() % 3;
+            if (how == 0)
+                onTap(s, p, m.shift);
+            else if (how == 1)
+                onPenMove(s, p);
+            else
+                selectWordAt(s, p);
+        }
         else if (pick == 3 && canUndo(s)) {
             std::u16string before = s.text;
             undo(s);

@@ -117,14 +117,81 @@ static LRESULT onGetSel(const EditControlState& s, WPARAM wParam, LPARAM lParam)
     return MAKELONG(sel.start, sel.end);
 }
 
-static LRESULT onPenDown(HWND hwnd, kernel::Window& w, EditControlState& s, LPARAM lParam) {
-    SetFocus(hwnd);
+// A pen message's point in the model's coordinates (from the top-left of the text area).
+static edit::Point textPoint(const kernel::Window& w, LPARAM lParam) {
     POINT at = kernel::kernel().windows.screenPointOf(w, lParam);
     gfx::EditLayout layout = editLayout(w);
-    edit::Point p{at.x - layout.text.left, at.y - layout.text.top};
-    edit::onTap(s.model, p, kernel::isKeyDown(VK_SHIFT));
+    return edit::Point{at.x - layout.text.left, at.y - layout.text.top};
+}
+
+// The pen down takes the focus and the capture, so a drag selects until the pen lifts; Shift (in
+// the message's keys, as the control reads it) extends the selection instead.
+static LRESULT onPenDown(HWND hwnd, kernel::Window& w, EditControlState& s, WPARAM keys,
+                         LPARAM lParam) {
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    if (kernel::kernel().windows.find(hwnd) == nullptr) {
+        return 0;
+    }
+    edit::onTap(s.model, textPoint(w, lParam), (keys & MK_SHIFT) != 0);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
+}
+
+static LRESULT onDoubleTap(HWND hwnd, kernel::Window& w, EditControlState& s, LPARAM lParam) {
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    if (kernel::kernel().windows.find(hwnd) == nullptr) {
+        return 0;
+    }
+    edit::selectWordAt(s.model, textPoint(w, lParam));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+// Only a held capture drags: the message's button flag is not what counts.
+static LRESULT onPenMove(HWND hwnd, kernel::Window& w, EditControlState& s, LPARAM lParam) {
+    if (GetCapture() == hwnd) {
+        edit::onPenMove(s.model, textPoint(w, lParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+static LRESULT onPenUp(HWND hwnd) {
+    if (GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+    return 0;
+}
+
+static LRESULT onScroll(HWND hwnd, EditControlState& s, WPARAM wParam) {
+    int code = LOWORD(wParam);
+    edit::scrollBy(s.model, code, static_cast<short>(HIWORD(wParam)));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+// EM_SCROLL takes the line and page codes only; it answers the lines scrolled and TRUE.
+static LRESULT onEmScroll(HWND hwnd, EditControlState& s, WPARAM code) {
+    if (code > SB_PAGEDOWN) {
+        return FALSE;
+    }
+    int lines = edit::scrollBy(s.model, static_cast<int>(code), 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return MAKELONG(static_cast<WORD>(lines), TRUE);
+}
+
+// Client coordinates of a character's top-left; -1 past the last character.
+static LRESULT onPosFromChar(const kernel::Window& w, const EditControlState& s, WPARAM index) {
+    if (index >= edit::textLength(s.model)) {
+        return -1;
+    }
+    edit::Point p = edit::positionPoint(s.model, index);
+    RECT client = kernel::kernel().windows.clientRectOnScreen(w);
+    gfx::EditLayout layout = editLayout(w);
+    return MAKELONG(static_cast<WORD>(p.x + layout.text.left - client.left),
+                    static_cast<WORD>(p.y + layout.text.top - client.top));
 }
 
 static LRESULT dialogCode(const EditControlState& s, HWND hwnd) {
@@ -195,6 +262,8 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             m, static_cast<int32_t>(wParam) < 0 ? edit::getSel(m).start : wParam));
     case EM_GETFIRSTVISIBLELINE:
         return static_cast<LRESULT>(m.firstVisibleLine);
+    case EM_POSFROMCHAR:
+        return onPosFromChar(*w, *s, wParam);
     case EM_SCROLLCARET:
         edit::scrollCaret(m);
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -233,7 +302,21 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         });
     case WM_LBUTTONDOWN:
-        return onPenDown(hwnd, *w, *s, lParam);
+        return onPenDown(hwnd, *w, *s, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        return onDoubleTap(hwnd, *w, *s, lParam);
+    case WM_MOUSEMOVE:
+        return onPenMove(hwnd, *w, *s, lParam);
+    case WM_LBUTTONUP:
+        return onPenUp(hwnd);
+    case WM_VSCROLL:
+        return onScroll(hwnd, *s, wParam);
+    case EM_SCROLL:
+        return onEmScroll(hwnd, *s, wParam);
+    case EM_LINESCROLL:
+        edit::scrollLines(m, static_cast<int>(lParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return m.multiLine ? TRUE : FALSE;
     case WM_SETFOCUS:
         s->focused = true;
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -256,12 +339,39 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The box keeps its scroll bar's range and page as its lines leave them, and its position where
+// the box scrolled to; a scroll bar code puts the bar where the box is, except SB_THUMBTRACK: the
+// bar itself is showing where its thumb is.
+enum class BarPosition { IfScrolled, Set, Keep };
+static void syncScrollBar(HWND hwnd, BarPosition update) {
+    kernel::Window* w = kernel::kernel().windows.find(hwnd);
+    EditControlState* s = w != nullptr ? editOf(*w) : nullptr;
+    if (s == nullptr || (w->style & WS_VSCROLL) == 0) {
+        return;
+    }
+    kernel::ScrollBarState& bar = w->vscroll;
+    bar.min = 0;
+    bar.max = static_cast<int>(edit::lineCount(s->model)) - 1;
+    bar.page = static_cast<UINT>(std::max(1, s->model.visibleLines));
+    bar.page = std::min<UINT>(bar.page, static_cast<UINT>(bar.max + 1));
+    bool scrolled = s->model.firstVisibleLine != s->barFirstLine;
+    if (update == BarPosition::Set || (update == BarPosition::IfScrolled && scrolled)) {
+        bar.pos = static_cast<int>(s->model.firstVisibleLine);
+    }
+    s->barFirstLine = s->model.firstVisibleLine;
+}
+
 static LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return editProc(hwnd, msg, wParam, lParam);
+    LRESULT result = editProc(hwnd, msg, wParam, lParam);
+    syncScrollBar(hwnd, msg != WM_VSCROLL                 ? BarPosition::IfScrolled
+                        : LOWORD(wParam) == SB_THUMBTRACK ? BarPosition::Keep
+                                                          : BarPosition::Set);
+    return result;
 }
 
 static const kernel::BootHook registerEdit([](kernel::Kernel& k) {
     WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = editWindowProc;
     wc.lpszClassName = u"Edit";
     k.windows.registerClass(wc, nullptr);

@@ -511,6 +511,52 @@ void onTap(EditState& s, Point p, bool extend) {
     moveCaret(s, hit.pos, extend, hit.atLineEnd);
 }
 
+void onPenMove(EditState& s, Point p) {
+    Hit hit = hitAt(s, p);
+    if (hit.pos != s.caret || hit.atLineEnd != s.caretAtLineEnd)
+        moveCaret(s, hit.pos, true, hit.atLineEnd);
+}
+
+// The word is found from the character under the pen (past a line's end, its last one): a run of
+// characters other than spaces, tabs and line breaks, with the spaces and tabs after it. Spaces
+// belong to the word before them. An empty line selects nothing.
+void selectWordAt(EditState& s, Point p) {
+    Hit hit = hitAt(s, p);
+    const VisualLine& line = layout(s)[lineOf(s, hit.pos, hit.atLineEnd)];
+    if (line.start == line.end)
+        return moveCaret(s, line.start, false);
+    std::size_t under = line.start;
+    int offset = lineOffset(s, line);
+    for (std::size_t q = line.start; q < line.end; q = nextBoundary(s.text, q)) {
+        under = q;
+        if (p.x < offset + widthOf(s, line.start, nextBoundary(s.text, q)))
+            break;
+    }
+    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    const std::u16string& t = s.text;
+    std::size_t start = under, end = under + 1;
+    if (!isBreak(t[under])) {
+        // From spaces back onto the word before them, if their line has one.
+        std::size_t word = under;
+        while (isSpace(t[word]) && word > 0 && !isBreak(t[word - 1]))
+            --word;
+        start = word;
+        while (!isSpace(t[word]) && start > 0 && !isBlank(t[start - 1]))
+            --start;
+        end = word;
+        while (end < t.size() && !isBlank(t[end]))
+            ++end;
+        while (end < t.size() && isSpace(t[end]))
+            ++end;
+    }
+    s.anchor = start;
+    s.caret = end;
+    s.caretAtLineEnd = false;
+    s.goalX = -1;
+    scrollCaret(s);
+}
+
 // --- layout and scrolling ---------------------------------------------------------------------
 
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines) {
@@ -580,6 +626,43 @@ void scrollCaret(EditState& s) {
 void scrollLines(EditState& s, int delta) {
     long first = long(s.firstVisibleLine) + delta;
     s.firstVisibleLine = std::size_t(std::clamp(first, 0L, long(maxFirstLine(s))));
+}
+
+int scrollBy(EditState& s, int code, int thumb) {
+    long page = long(visibleLineCount(s));
+    long first = long(s.firstVisibleLine), target = first;
+    switch (code) {
+    case SB_LINEUP:
+        target = first - 1;
+        break;
+    case SB_LINEDOWN:
+        target = first + 1;
+        break;
+    case SB_PAGEUP:
+        target = first - page;
+        break;
+    case SB_PAGEDOWN:
+        target = first + page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        target = thumb;
+        break;
+    case SB_TOP:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+        target = long(maxFirstLine(s));
+        break;
+    default:
+        return 0;
+    }
+    scrollLines(s, int(std::clamp(target - first, -first, long(maxFirstLine(s)))));
+    return int(long(s.firstVisibleLine) - first);
+}
+
+std::size_t maxFirstVisibleLine(const EditState& s) {
+    return maxFirstLine(s);
 }
 
 } // namespace pocket::edit

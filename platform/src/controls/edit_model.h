@@ -128,6 +128,8 @@ void clear(EditState& s);                             // WM_CLEAR
 void onChar(EditState& s, char16_t ch, ClipboardAccess& clip);                    // WM_CHAR
 void onKeyDown(EditState& s, unsigned vk, Modifiers mods, ClipboardAccess& clip); // WM_KEYDOWN
 void onTap(EditState& s, Point p, bool extend); // WM_LBUTTONDOWN (extend: Shift held)
+void onPenMove(EditState& s, Point p);          // WM_MOUSEMOVE while the control holds the pen
+void selectWordAt(EditState& s, Point p);       // WM_LBUTTONDBLCLK: the word and its spaces
 
 // --- layout and scrolling ------------------------------------------------------------------
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines);
@@ -139,6 +141,10 @@ std::size_t charFromPoint(const EditState& s, Point p);   // nearest boundary to
 Point caretPoint(const EditState& s);                     // top-left of the caret, client coords
 Point positionPoint(const EditState& s, std::size_t pos); // same for any position
 void scrollCaret(EditState& s);                           // EM_SCROLLCARET
-void scrollLines(EditState& s, int delta);                // EM_LINESCROLL, scroll bar
+void scrollLines(EditState& s, int delta);                // EM_LINESCROLL
+// WM_VSCROLL and EM_SCROLL: SB_LINEUP ... SB_BOTTOM (`thumb` for SB_THUMBTRACK and
+// SB_THUMBPOSITION); the lines scrolled, down positive. The caret stays where it is.
+int scrollBy(EditState& s, int code, int thumb);
+std::size_t maxFirstVisibleLine(const EditState& s); // the last full page's first line
 
 } // namespace pocket::edit
