@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -90,6 +91,7 @@ class Frontend {
     bool resetPressed_ = false;
     bool ctrlHeld_ = false;
     std::set<std::uint32_t> keysDelivered_; // letter keys sent down, whose release is owed
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
 
     // Runs the device to idle and brings the host clipboard up to date.
     bool settle() {
@@ -103,9 +105,19 @@ class Frontend {
     }
 
     template <typename Input> void deliver(Input&& input) {
+        keepTime();
         bridge_.beforeInput(device_);
         input();
         settle();
+    }
+
+    // The device's clock follows the host's between inputs, so a double tap is as quick as the
+    // person's.
+    void keepTime() {
+        auto now = std::chrono::steady_clock::now();
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastInput_).count();
+        device_.advanceClock(static_cast<std::uint32_t>(std::max<long long>(ms, 0)));
+        lastInput_ = now;
     }
 
     static gfx::Point toScreen(int x, int y) {
@@ -123,7 +135,11 @@ class Frontend {
             penDown({e.x, e.y});
             return;
         case InputEvent::Kind::PenMove:
-            return; // the device's controls act on down and up only
+            if (penOnScreen_) {
+                const gfx::Point s = toScreen(e.x, e.y);
+                deliver([&] { device_.penMove(s.x, s.y); });
+            }
+            return;
         case InputEvent::Kind::PenUp:
             penUp({e.x, e.y});
             return;
