@@ -282,9 +282,9 @@ int runWindow(Device& device, const WindowOptions& options) {
         return kWindowNoDisplay;
     const window::FrameLayout& layout = window::frameLayout();
     std::string error;
-    std::unique_ptr<screen::SdlHost> host =
-        screen::SdlHost::open(layout.frame.width(), layout.frame.height(),
-                              options.scale >= 1 && options.scale <= 8 ? options.scale : 2, "pocketsim", error);
+    std::unique_ptr<screen::SdlHost> host = screen::SdlHost::open(
+        layout.frame.width(), layout.frame.height(),
+        options.scale >= 1 && options.scale <= 8 ? options.scale : 2, "pocketsim", error);
     if (!host)
         return kWindowNoDisplay;
     if (!options.registryFile.empty())

@@ -1168,8 +1168,7 @@ TEST(EditModelInvariants, RandomInputKeepsPositionsOnBoundaries) {
                 onPenMove(s, p);
             else
                 selectWordAt(s, p);
-        }
-        else if (pick == 3 && canUndo(s)) {
+        } else if (pick == 3 && canUndo(s)) {
             std::u16string before = s.text;
             undo(s);
             undo(s);

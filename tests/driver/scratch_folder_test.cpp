@@ -126,8 +126,8 @@ TEST(ScratchFolder, PocketsimLeavesNothingAfterAKill) {
     close(output[0]);
 
     int devnull = ::open("/dev/null", O_RDWR);
-    pid_t script = spawn({"pocketsim", "--script", POCKET_TEST_DIR "/failed-text.sim"}, devnull,
-                         devnull);
+    pid_t script =
+        spawn({"pocketsim", "--script", POCKET_TEST_DIR "/failed-text.sim"}, devnull, devnull);
     ASSERT_EQ(waitpid(script, &status, 0), script);
     close(devnull);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the script did not run";

@@ -560,7 +560,8 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
         << "the device did not run stashpoint from an in-memory copy (exit "
         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
     std::vector<std::string> killed = left();
-    ASSERT_EQ(killed.size(), 1u) << "found " << killed.size() << " entries, not the device folder alone";
+    ASSERT_EQ(killed.size(), 1u) << "found " << killed.size()
+                                 << " entries, not the device folder alone";
     EXPECT_TRUE(killed[0].starts_with("pocket-device-")) << killed[0];
 
     const char* saved = std::getenv("TMPDIR");

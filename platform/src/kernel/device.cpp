@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-
 #include "kernel/kernel.h"
 #include "dialog/dialog.h"
 #include "gfx/look.h"

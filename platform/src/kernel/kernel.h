@@ -22,11 +22,11 @@ namespace pocket::kernel {
 
 struct Process {
     DWORD id = 0;
-    std::u16string name;              // as started, e.g. "stashpoint" or "PegHelp.exe"
-    std::u16string commandLine;       // what WinMain received
-    std::filesystem::path image;      // the program's module file
-    int copyFd = -1;                  // the private in-memory copy of the module this process runs
-    void* library = nullptr;          // dlopen handle of the copy
+    std::u16string name;         // as started, e.g. "stashpoint" or "PegHelp.exe"
+    std::u16string commandLine;  // what WinMain received
+    std::filesystem::path image; // the program's module file
+    int copyFd = -1;             // the private in-memory copy of the module this process runs
+    void* library = nullptr;     // dlopen handle of the copy
     HINSTANCE instance = nullptr;
     bool running = true;
     int exitCode = 0;

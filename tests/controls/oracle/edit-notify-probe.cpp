@@ -47,8 +47,8 @@ int wmain() {
                 (LPARAM)L"hello");
         notices(at("EM_REPLACESEL \"z\" at 5"), box, L"hello", 5, 5, EM_REPLACESEL, TRUE,
                 (LPARAM)L"z");
-        notices(at("EM_REPLACESEL \"\" with nothing selected"), box, L"hello", 2, 2,
-                EM_REPLACESEL, TRUE, (LPARAM)L"");
+        notices(at("EM_REPLACESEL \"\" with nothing selected"), box, L"hello", 2, 2, EM_REPLACESEL,
+                TRUE, (LPARAM)L"");
         notices(at("EM_REPLACESEL \"\" over 1,3"), box, L"hello", 1, 3, EM_REPLACESEL, TRUE,
                 (LPARAM)L"");
         notices(at("WM_CHAR 'x' at 5"), box, L"hello", 5, 5, WM_CHAR, 'x', 1);

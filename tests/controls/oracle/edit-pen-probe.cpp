@@ -43,7 +43,10 @@ void pen(const char* label, const char* ret = "-") {
     HWND cap = GetCapture();
     printf("%-48s ret=%-6s sel=%lu,%lu first=%ld capture=%s caret=%ld,%ld\n", label, ret, a, b,
            (long)SendMessageW(g_edit, EM_GETFIRSTVISIBLELINE, 0, 0),
-           cap == g_edit ? "edit" : cap ? "other" : "none", caret.x, caret.y);
+           cap == g_edit ? "edit"
+           : cap         ? "other"
+                         : "none",
+           caret.x, caret.y);
     fflush(stdout);
 }
 
@@ -56,8 +59,8 @@ void scrollState(const char* label, LRESULT r) {
     GetCaretPos(&caret);
     printf("%-48s ret=%-10s first=%-3ld sel=%lu,%lu caret=%ld,%ld si min=%d max=%d page=%u "
            "pos=%d track=%d\n",
-           label, num(r), (long)SendMessageW(g_edit, EM_GETFIRSTVISIBLELINE, 0, 0), a, b,
-           caret.x, caret.y, si.nMin, si.nMax, si.nPage, si.nPos, si.nTrackPos);
+           label, num(r), (long)SendMessageW(g_edit, EM_GETFIRSTVISIBLELINE, 0, 0), a, b, caret.x,
+           caret.y, si.nMin, si.nMax, si.nPage, si.nPos, si.nTrackPos);
     fflush(stdout);
 }
 
@@ -83,9 +86,9 @@ std::string g_codes;
 int g_lastCode = -1;
 LRESULT CALLBACK logScroll(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_VSCROLL) {
-        static const char* names[] = {"LINEUP",        "LINEDOWN",  "PAGEUP", "PAGEDOWN",
-                                      "THUMBPOSITION", "THUMBTRACK", "TOP",    "BOTTOM",
-                                      "ENDSCROLL"};
+        static const char* names[] = {"LINEUP",   "LINEDOWN",      "PAGEUP",
+                                      "PAGEDOWN", "THUMBPOSITION", "THUMBTRACK",
+                                      "TOP",      "BOTTOM",        "ENDSCROLL"};
         int code = LOWORD(w);
         if (code != g_lastCode || code == SB_THUMBTRACK) {
             char b[48];
@@ -406,8 +409,9 @@ void tabSection() {
                  (short)LOWORD(SendMessageW(g_edit, EM_POSFROMCHAR, 0, 0));
     printf("font: width of x=%d; 4x8 dialog units = %ldx%ld px; GetDialogBaseUnits x=%u\n", xWidth,
            dlu.right, dlu.bottom, (unsigned)LOWORD(GetDialogBaseUnits()));
-    const wchar_t* texts[] = {L"\tx",         L"a\tx",   L"abcdefg\tx",   L"abcdefgh\tx",
-                              L"abcdefghijklmno\tx", L"a\t\tx", L"x\r\n\tx", L"xxxxxxxx\tx"};
+    const wchar_t* texts[] = {
+        L"\tx",    L"a\tx",     L"abcdefg\tx", L"abcdefgh\tx", L"abcdefghijklmno\tx",
+        L"a\t\tx", L"x\r\n\tx", L"xxxxxxxx\tx"};
     for (const wchar_t* t : texts) {
         reset(t);
         std::string line = "t \"" + esc(t, wcslen(t)) + "\" x:";
@@ -424,8 +428,8 @@ void tabSection() {
     int tabLeft = (short)LOWORD(SendMessageW(g_edit, EM_POSFROMCHAR, 1, 0));
     int tabRight = (short)LOWORD(SendMessageW(g_edit, EM_POSFROMCHAR, 2, 0));
     int y = (short)HIWORD(SendMessageW(g_edit, EM_POSFROMCHAR, 1, 0)) + g_lineHeight / 2;
-    for (int x : {tabLeft + 1, (tabLeft + tabRight) / 2 - 1, (tabLeft + tabRight) / 2 + 1,
-                  tabRight - 1}) {
+    for (int x :
+         {tabLeft + 1, (tabLeft + tabRight) / 2 - 1, (tabLeft + tabRight) / 2 + 1, tabRight - 1}) {
         down(POINT{x, y});
         up(POINT{x, y});
         DWORD a = 0, b = 0;

@@ -29,8 +29,8 @@ static void state(const char* when) {
     printf("%s: active=%s fg=%s focus=%s | vis pad=%d view=%d about=%d | en host=%d pad=%d "
            "view=%d\n",
            when, nameOf(GetActiveWindow()).c_str(), nameOf(GetForegroundWindow()).c_str(),
-           nameOf(GetFocus()).c_str(), vis(g_pad), vis(g_view), vis(g_about), en(g_host),
-           en(g_pad), en(g_view));
+           nameOf(GetFocus()).c_str(), vis(g_pad), vis(g_view), vis(g_about), en(g_host), en(g_pad),
+           en(g_view));
     fflush(stdout);
 }
 
@@ -43,11 +43,10 @@ static LPCDLGTEMPLATEW padTemplate() {
     return (LPCDLGTEMPLATEW)g_tmpl[0].data();
 }
 static LPCDLGTEMPLATEW viewTemplate() {
-    g_tmpl[1] = dialogTemplate(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME |
-                                   DS_SETFOREGROUND,
-                               L"view",
-                               {{WS_TABSTOP | WS_BORDER | ES_MULTILINE, 0x0081, 1001, L"text"},
-                                {WS_TABSTOP | BS_PUSHBUTTON, 0x0080, 1020, L"back"}});
+    g_tmpl[1] = dialogTemplate(
+        WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFOREGROUND, L"view",
+        {{WS_TABSTOP | WS_BORDER | ES_MULTILINE, 0x0081, 1001, L"text"},
+         {WS_TABSTOP | BS_PUSHBUTTON, 0x0080, 1020, L"back"}});
     return (LPCDLGTEMPLATEW)g_tmpl[1].data();
 }
 static LPCDLGTEMPLATEW aboutTemplate() {
@@ -146,8 +145,8 @@ static INT_PTR CALLBACK modelessProc(HWND, UINT m, WPARAM, LPARAM) {
 
 static void modelessSection() {
     g_nextDialog = "modeless";
-    HWND ml = CreateDialogIndirectParamW(GetModuleHandleW(NULL), viewTemplate(), g_pad,
-                                         modelessProc, 0);
+    HWND ml =
+        CreateDialogIndirectParamW(GetModuleHandleW(NULL), viewTemplate(), g_pad, modelessProc, 0);
     nameWindow(ml, "modeless");
     pump();
     printf("m-before: active=%s visible=%d pad enabled=%d\n", nameOf(GetActiveWindow()).c_str(),
@@ -212,14 +211,13 @@ static INT_PTR CALLBACK padProc(HWND d, UINT m, WPARAM, LPARAM) {
     printf("i-return: DialogBox of a dialog ended in WM_INITDIALOG returned %d\n", (int)r);
     state("i-return");
 
-    g_other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0,
-                              200, 200, NULL, NULL, NULL, NULL);
+    g_other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200,
+                              200, NULL, NULL, NULL, NULL);
     nameWindow(g_other, "other");
     EnableWindow(g_other, FALSE);
     printf("o-before: owner disabled by the program, enabled=%d\n", IsWindowEnabled(g_other));
     r = run(viewTemplate(), g_other, quickProc, "quick");
-    printf("o-return: DialogBox returned %d, owner enabled=%d\n", (int)r,
-           IsWindowEnabled(g_other));
+    printf("o-return: DialogBox returned %d, owner enabled=%d\n", (int)r, IsWindowEnabled(g_other));
     DestroyWindow(g_other);
     g_other = NULL;
     SetForegroundWindow(d);

@@ -1,7 +1,8 @@
 // probe_log.h - what the dialog, activation and menu probes share: windows known by name, a log
 // of the messages they receive (sent ones through a WH_CALLWNDPROC hook, posted ones through a
 // WH_GETMESSAGE hook) limited to the messages a test compares, a state line, and a dialog template
-// built in memory with the edit probes' writers. Included by each probe; run-probe.sh compiles the probe file alone.
+// built in memory with the edit probes' writers. Included by each probe; run-probe.sh compiles the
+// probe file alone.
 #pragma once
 #pragma GCC diagnostic ignored "-Wunused-function" // the edit probes' helpers a probe leaves
 #include "../../controls/oracle/probe_harness.h"
@@ -47,12 +48,12 @@ struct MessageName {
     bool wIsWindow, lIsWindow;
 };
 static const MessageName kLogged[] = {
-    {WM_SETFONT, "WM_SETFONT", false, false},       {WM_INITDIALOG, "WM_INITDIALOG", true, false},
-    {WM_SHOWWINDOW, "WM_SHOWWINDOW", false, false}, {WM_ACTIVATE, "WM_ACTIVATE", false, true},
-    {WM_SETFOCUS, "WM_SETFOCUS", true, false},      {WM_KILLFOCUS, "WM_KILLFOCUS", true, false},
-    {WM_ENABLE, "WM_ENABLE", false, false},         {EM_SETSEL, "EM_SETSEL", false, false},
-    {WM_DESTROY, "WM_DESTROY", false, false},       {WM_COMMAND, "WM_COMMAND", false, true},
-    {WM_KEYDOWN, "WM_KEYDOWN", false, false},       {WM_CHAR, "WM_CHAR", false, false},
+    {WM_SETFONT, "WM_SETFONT", false, false},         {WM_INITDIALOG, "WM_INITDIALOG", true, false},
+    {WM_SHOWWINDOW, "WM_SHOWWINDOW", false, false},   {WM_ACTIVATE, "WM_ACTIVATE", false, true},
+    {WM_SETFOCUS, "WM_SETFOCUS", true, false},        {WM_KILLFOCUS, "WM_KILLFOCUS", true, false},
+    {WM_ENABLE, "WM_ENABLE", false, false},           {EM_SETSEL, "EM_SETSEL", false, false},
+    {WM_DESTROY, "WM_DESTROY", false, false},         {WM_COMMAND, "WM_COMMAND", false, true},
+    {WM_KEYDOWN, "WM_KEYDOWN", false, false},         {WM_CHAR, "WM_CHAR", false, false},
     {WM_LBUTTONDOWN, "WM_LBUTTONDOWN", false, false}, {WM_LBUTTONUP, "WM_LBUTTONUP", false, false},
     {WM_GETDLGCODE, "WM_GETDLGCODE", false, false},
 };

@@ -91,8 +91,8 @@ static void hideSection() {
     settle();
     report("h3: the owned popup hidden (middle was above its owner)");
 
-    HWND bar = window("noactivate", WS_EX_NOACTIVATE | WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, NULL,
-                      0);
+    HWND bar =
+        window("noactivate", WS_EX_NOACTIVATE | WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, NULL, 0);
     ShowWindow(front, SW_SHOW);
     settle();
     report("h4: front shown again, a topmost no-activate popup above all");
