@@ -41,23 +41,32 @@ run_suite() { # name, make target, ctest preset [command prefix...]
   fi
   t=$(echo "$line" | sed -E 's/.*out of ([0-9]+).*/\1/')
   p=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')
-  passed=$((passed + t - p))
-  failed=$((failed + p))
-  [ "$p" -eq 0 ] || status=1
+  # A test that did not run passes nothing: skipped (counted in the total) and disabled (not
+  # counted) tests both count as failed, by name.
+  local skipped disabled
+  skipped=$(grep -cE "^[[:space:]]*[0-9]+ - .* \(Skipped\)$" "$log" || true)
+  disabled=$(grep -cE "^[[:space:]]*[0-9]+ - .* \(Disabled\)$" "$log" || true)
+  if [ $((skipped + disabled)) -gt 0 ]; then
+    echo "$name: $((skipped + disabled)) tests did not run:"
+    grep -E "^[[:space:]]*[0-9]+ - .* \((Skipped|Disabled)\)$" "$log"
+  fi
+  passed=$((passed + t - p - skipped))
+  failed=$((failed + p + skipped + disabled))
+  [ $((p + skipped + disabled)) -eq 0 ] || status=1
+}
+
+run_stage() { # name, command...: a stage that is one command; it passes or fails as a whole
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@"; then passed=$((passed + 1)); else echo "$name: failed"; failed=$((failed + 1)); status=1; fi
 }
 
 run_suite "normal build" build default
 run_suite "address and undefined-behaviour sanitizers" build-asan asan
 run_suite "thread sanitizer" build-tsan tsan "${tsan_prefix[@]}"
-if [ -f scripts/fuzz.sh ]; then
-  echo "== fuzz targets"
-  if bash scripts/fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
-fi
-if [ -x scripts/test-windows.sh ]; then
-  echo "== real Windows build"
-  if bash scripts/test-windows.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
-fi
-
+run_stage "fuzz targets" bash scripts/fuzz.sh
+run_stage "real Windows build" bash scripts/test-windows.sh
 echo
 echo "$passed passed, $failed failed"
 exit $status
