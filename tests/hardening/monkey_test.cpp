@@ -260,9 +260,7 @@ class Monkey {
         int x0 = pick(240), y0 = pick(320), x1 = pick(240), y1 = pick(320);
         note("drag " + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) +
              "," + std::to_string(y1));
-        device_.penDown(x0, y0);
-        device_.waitIdle();
-        device_.penUp(x1, y1);
+        device_.drag(x0, y0, x1, y1);
     }
 
     void key() {

@@ -90,6 +90,9 @@ class Device {
     // Down, idle, up, idle, 50 ms of the clock after each; false when the device did not settle
     // (error() says why).
     bool tap(int x, int y);
+    // Down at the first point, eight moves along the line to the second, up there: 50 ms of the
+    // clock after the down and the up, 10 after each move; false when the device did not settle.
+    bool drag(int x1, int y1, int x2, int y2);
 
     // Keys to the focus window: virtual-key codes as the platform numbers them.
     void keyDown(int vk);

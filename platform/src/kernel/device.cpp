@@ -207,6 +207,25 @@ bool Device::tap(int x, int y) {
     return waitIdle();
 }
 
+bool Device::drag(int x1, int y1, int x2, int y2) {
+    constexpr int kMoves = 8;
+    penDown(x1, y1);
+    advanceClock(50);
+    if (!waitIdle()) {
+        return false;
+    }
+    for (int i = 1; i <= kMoves; ++i) {
+        penMove(x1 + (x2 - x1) * i / kMoves, y1 + (y2 - y1) * i / kMoves);
+        advanceClock(10);
+        if (!waitIdle()) {
+            return false;
+        }
+    }
+    penUp(x2, y2);
+    advanceClock(50);
+    return waitIdle();
+}
+
 static Window* keyTarget() {
     WindowManager& wm = kernel::kernel().windows;
     Window* w = wm.find(wm.focus());
