@@ -169,6 +169,14 @@ struct Driver::Runner {
         return tapAt(c.x, c.y, "tapped " + std::to_string(c.x) + ", " + std::to_string(c.y));
     }
 
+    StepResult operator()(const Drag& c) {
+        if (!device().drag(c.x1, c.y1, c.x2, c.y2)) {
+            return lost(device().error());
+        }
+        return ok("dragged from " + std::to_string(c.x1) + ", " + std::to_string(c.y1) + " to " +
+                  std::to_string(c.x2) + ", " + std::to_string(c.y2));
+    }
+
     // Closes whatever pop-up a failed menu command left open, as a person would.
     void closeMenus() {
         if (!openPopupMenus().empty()) {

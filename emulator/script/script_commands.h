@@ -43,6 +43,14 @@ struct TapAt {
     int y = 0;
     bool operator==(const TapAt&) const = default;
 };
+// Pen down at the first point, moved to the second, up there.
+struct Drag {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    bool operator==(const Drag&) const = default;
+};
 // A bar button's caption, then the item names down the pop-up and its sub-menus.
 struct Menu {
     std::u16string button;
@@ -178,11 +186,11 @@ struct Wait {
     bool operator==(const Wait&) const = default;
 };
 
-using Action =
-    std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Menu, Type, Key, Select, AppButton,
-                 SetClipboard, EmptyClipboard, ExpectClipboard, RegSet, RegDelete, ExpectReg,
-                 ExpectWindow, ExpectText, ExpectSelection, ExpectLaunched, ExpectControl, In, Mark,
-                 ExpectBroadcasts, ExpectHotkey, ExpectRegWrites, Reset, Screenshot, Wait>;
+using Action = std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Menu, Type, Key,
+                            Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
+                            RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
+                            ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
+                            ExpectRegWrites, Reset, Screenshot, Wait>;
 
 struct InnerCommand {
     Action action;

@@ -185,6 +185,14 @@ Action tapAt(Args& a) {
     t.y = int(a.integer("Y", 0, 319));
     return finish(a, t);
 }
+Action drag(Args& a) {
+    Drag d;
+    d.x1 = int(a.integer("X1", 0, 239));
+    d.y1 = int(a.integer("Y1", 0, 319));
+    d.x2 = int(a.integer("X2", 0, 239));
+    d.y2 = int(a.integer("Y2", 0, 319));
+    return finish(a, d);
+}
 Action menu(Args& a) {
     Menu m{a.string("BUTTON"), {}};
     if (a.left() == 0)
@@ -397,6 +405,8 @@ const std::vector<Handler>& handlers() {
          expectExited},
         {"tap", "tap #ID | tap \"caption\"", "tap a control of the top dialog at its centre", tap},
         {"tap-at", "tap-at X Y", "tap a screen point", tapAt},
+        {"drag", "drag X1 Y1 X2 Y2", "pen down at the first point, moved to the second, up there",
+         drag},
         {"menu", "menu \"BUTTON\" \"ITEM\" [\"ITEM\"...]",
          "pick an item from a menu-bar button's pop-up", menu},
         {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},
