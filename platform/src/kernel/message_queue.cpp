@@ -22,14 +22,7 @@ bool Thread::runnable() const {
     if (killRequested || !incoming.empty() || !posted.empty() || quitPosted) {
         return true;
     }
-    const WindowManager& wm = kernel().windows;
-    for (HWND hwnd : wm.windowsOf(this)) {
-        const Window* w = wm.find(hwnd);
-        if (w != nullptr && w->updatePending && w->visible()) {
-            return true;
-        }
-    }
-    return false;
+    return kernel().windows.firstToPaint(this) != nullptr;
 }
 
 void throwIfKilled() {
@@ -132,15 +125,12 @@ static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT 
         }
         return true;
     }
-    for (HWND hwnd : k.windows.windowsOf(&thread)) {
-        Window* w = k.windows.find(hwnd);
-        if (w != nullptr && w->updatePending && w->visible()) {
-            MSG paint{hwnd, WM_PAINT, 0, 0, k.clock, {0, 0}};
-            if (inFilter(paint, filter, first, last)) {
-                *out = paint;
-                return true;
-            }
-        }
+    if (!inFilter(MSG{filter, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last)) {
+        return false;
+    }
+    if (Window* w = k.windows.firstToPaint(&thread, filter)) {
+        *out = MSG{w->handle, WM_PAINT, 0, 0, k.clock, {0, 0}};
+        return true;
     }
     return false;
 }

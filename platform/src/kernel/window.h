@@ -98,6 +98,10 @@ class WindowManager {
     std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
     std::vector<HWND> windowsOf(const Process* process) const;
     std::vector<HWND> windowsOf(const Thread* thread) const;
+    // The first of the thread's windows, in handle order, with a paint due (an update pending
+    // while visible), or only `only` if given. Copies no list: the scheduler asks at every
+    // hand-over.
+    Window* firstToPaint(const Thread* thread, HWND only = nullptr) const;
 
     // Layout
     RECT screenRect(const Window& window) const;

@@ -151,6 +151,16 @@ std::vector<HWND> WindowManager::windowsOf(const Thread* thread) const {
     return result;
 }
 
+Window* WindowManager::firstToPaint(const Thread* thread, HWND only) const {
+    for (const auto& [token, window] : windows_) {
+        if (window->thread == thread && window->updatePending && window->visible() &&
+            (only == nullptr || window->handle == only)) {
+            return window.get();
+        }
+    }
+    return nullptr;
+}
+
 // The frame around the client area: a border, a dialog frame, a sunken client edge (two pixels,
 // as the platform draws it) and a caption.
 static RECT frameInsets(const Window& window) {
