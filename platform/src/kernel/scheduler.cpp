@@ -1,7 +1,8 @@
 // The one-baton scheduler. The baton moves round-robin in creation order, so two runs of the same
-// input give the same interleaving. Every hand-over goes through one mutex, which orders all
-// accesses to the device's state between emulated threads and the outside world; the thread that
-// takes the baton is woken on its own, after the mutex is let go, so it never wakes to wait for it.
+// input give the same interleaving. The holder picks the next holder under the mutex and gives
+// that thread its turn after letting the mutex go: the giving and taking of the turn orders all
+// accesses to the device's state between emulated threads and the outside world, and the woken
+// thread runs at once, never waiting for the giver's lock.
 #include "kernel/scheduler.h"
 
 #include <pthread.h>
@@ -92,56 +93,74 @@ Thread* Scheduler::nextRunnable(const Thread* after) const {
     return nullptr;
 }
 
-std::condition_variable* Scheduler::handOn(const Thread* after) {
-    holder_ = nextRunnable(after);
-    if (holder_ == after) {
-        return nullptr;
-    }
-    return holder_ != nullptr ? &holder_->turn : &outsideTurn_;
+Turn* Scheduler::turnOf(Thread* holder) {
+    return holder != nullptr ? &holder->turn : &outsideTurn_;
 }
 
-void Scheduler::wake(std::unique_lock<std::mutex>& lock, std::condition_variable* next) {
-    if (next == nullptr) {
-        return;
-    }
-    lock.unlock();
-    next->notify_one();
-    lock.lock();
+Turn* Scheduler::handOn(const Thread* after) {
+    Thread* next = nextRunnable(after);
+    holder_.store(next, std::memory_order_release);
+    return next == after ? nullptr : turnOf(next);
 }
 
-// Waits until the baton is back with the outside world, or the emulated threads have used up the
-// budget of their own running time.
-bool Scheduler::waitForOutside(std::unique_lock<std::mutex>& lock, nanoseconds budget) {
-    auto back = [this] { return holder_ == nullptr; };
-    if (outsideTurn_.wait_for(lock, std::min(budget, kUnmeasuredStart), back)) {
-        return true;
+void Scheduler::awaitTurn(Thread& self) {
+    while (holder() != &self) {
+        self.turn.take();
     }
-    const nanoseconds interval =
-        std::clamp(budget / 8, nanoseconds(milliseconds(1)), nanoseconds(milliseconds(100)));
-    RunningTimeMeter meter(threads_);
-    while (!outsideTurn_.wait_for(lock, interval, back)) {
-        if (meter.update(threads_) >= budget) {
+}
+
+bool Scheduler::awaitOutsideTurn(nanoseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (holder() != nullptr) {
+        auto left = until - std::chrono::steady_clock::now();
+        if (left <= nanoseconds(0)) {
             return false;
         }
+        outsideTurn_.take(left);
     }
     return true;
 }
 
-bool Scheduler::runUntilIdle(nanoseconds budget) {
+// Waits until the baton is back with the outside world, or the emulated threads have used up the
+// budget of their own running time.
+bool Scheduler::waitForOutside(nanoseconds budget) {
+    if (awaitOutsideTurn(std::min(budget, kUnmeasuredStart))) {
+        return true;
+    }
+    const nanoseconds interval =
+        std::clamp(budget / 8, nanoseconds(milliseconds(1)), nanoseconds(milliseconds(100)));
     std::unique_lock lock(mutex_);
-    if (stuck_ != nullptr) {
-        // A thread kept running past the last budget: it may have reached a blocking point since.
-        if (!waitForOutside(lock, budget)) {
+    RunningTimeMeter meter(threads_);
+    for (;;) {
+        lock.unlock();
+        if (awaitOutsideTurn(interval)) {
+            return true;
+        }
+        lock.lock();
+        if (meter.update(threads_) >= budget) {
             return false;
         }
     }
-    assert(holder_ == nullptr);
+}
+
+bool Scheduler::runUntilIdle(nanoseconds budget) {
+    // A thread kept running past the last budget: it may have reached a blocking point since.
+    if (stuck_ != nullptr && !waitForOutside(budget)) {
+        return false;
+    }
+    std::unique_lock lock(mutex_);
+    assert(holder() == nullptr);
     stuck_ = nullptr;
-    wake(lock, handOn(nullptr));
-    if (!waitForOutside(lock, budget)) {
-        stuck_ = holder_;
+    Turn* next = handOn(nullptr);
+    lock.unlock();
+    if (next == nullptr) {
+        return true;
+    }
+    next->give();
+    if (!waitForOutside(budget)) {
         // The device is wedged; the outside world takes its turn anyway so that it can report and
         // shut down. The stuck thread is never resumed.
+        stuck_ = holder();
         return false;
     }
     return true;
@@ -161,11 +180,15 @@ void Scheduler::handsOnBaton(Thread& self) {
 
 void Scheduler::block(Thread& self) {
     std::unique_lock lock(mutex_);
-    assert(holder_ == &self);
+    assert(holder() == &self);
     handsOnBaton(self);
     // Stay on if nothing else can run and this thread can: saves two context switches.
-    wake(lock, handOn(&self));
-    self.turn.wait(lock, [this, &self] { return holder_ == &self; });
+    Turn* next = handOn(&self);
+    lock.unlock();
+    if (next != nullptr) {
+        next->give();
+        awaitTurn(self);
+    }
     tookBaton(self);
 }
 
@@ -176,15 +199,17 @@ void Scheduler::add(Thread& thread) {
 
 void Scheduler::waitForFirstTurn(Thread& self) {
     core_.pinCallingThread();
-    std::unique_lock lock(mutex_);
-    self.cpuClockKnown = pthread_getcpuclockid(pthread_self(), &self.cpuClock) == 0;
-    self.turn.wait(lock, [this, &self] { return holder_ == &self; });
+    {
+        std::lock_guard lock(mutex_);
+        self.cpuClockKnown = pthread_getcpuclockid(pthread_self(), &self.cpuClock) == 0;
+    }
+    awaitTurn(self);
     tookBaton(self);
 }
 
 void Scheduler::finish(Thread& self) {
     std::unique_lock lock(mutex_);
-    assert(holder_ == &self);
+    assert(holder() == &self);
     handsOnBaton(self);
     auto pos = std::find(threads_.begin(), threads_.end(), &self);
     const Thread* after = nullptr;
@@ -194,9 +219,12 @@ void Scheduler::finish(Thread& self) {
     }
     finished_.push_back(&self);
     // `after` may be the outside world's nullptr or a thread that cannot run: either way the baton
-    // leaves this thread.
-    holder_ = nextRunnable(after);
-    wake(lock, holder_ != nullptr ? &holder_->turn : &outsideTurn_);
+    // leaves this thread, so whoever takes it is woken.
+    Thread* next = nextRunnable(after);
+    holder_.store(next, std::memory_order_release);
+    Turn* turn = turnOf(next);
+    lock.unlock();
+    turn->give();
 }
 
 std::vector<Thread*> Scheduler::takeFinished() {
@@ -208,7 +236,7 @@ std::vector<Thread*> Scheduler::takeFinished() {
 
 void Scheduler::countRunTime(bool on) {
     std::lock_guard lock(mutex_);
-    assert(holder_ == nullptr);
+    assert(holder() == nullptr);
     countingRunTime_ = on;
     runTime_ = nanoseconds(0);
 }

@@ -4,12 +4,13 @@
 // takes the baton.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include "kernel/core.h"
+#include "kernel/turn.h"
 
 namespace pocket::kernel {
 
@@ -33,8 +34,8 @@ class Scheduler {
     // The calling thread has ended: hands the baton on for good.
     void finish(Thread& self);
 
-    bool outsideHoldsBaton() const { return holder_ == nullptr; }
-    Thread* holder() const { return holder_; }
+    bool outsideHoldsBaton() const { return holder() == nullptr; }
+    Thread* holder() const { return holder_.load(std::memory_order_acquire); }
     const Thread* stuck() const { return stuck_; }
     // Threads that have finished and whose host threads may be joined.
     std::vector<Thread*> takeFinished();
@@ -48,16 +49,20 @@ class Scheduler {
   private:
     Thread* nextRunnable(const Thread* after) const;
     // Gives the baton to the next runnable thread after `after` (or the outside world) and returns
-    // the one to wake once the lock is let go; nullptr when `after` keeps it.
-    std::condition_variable* handOn(const Thread* after);
-    void wake(std::unique_lock<std::mutex>& lock, std::condition_variable* next);
-    bool waitForOutside(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds budget);
+    // the turn to give once the lock is let go; nullptr when `after` keeps it.
+    Turn* handOn(const Thread* after);
+    Turn* turnOf(Thread* holder);
+    // Returns once the baton is this thread's; turns given before it was (after a stuck step)
+    // are passed over.
+    void awaitTurn(Thread& self);
+    bool awaitOutsideTurn(std::chrono::nanoseconds timeout);
+    bool waitForOutside(std::chrono::nanoseconds budget);
     void tookBaton(Thread& self);
     void handsOnBaton(Thread& self);
 
-    mutable std::mutex mutex_;
-    std::condition_variable outsideTurn_;
-    Thread* holder_ = nullptr; // nullptr: the outside world holds the baton
+    mutable std::mutex mutex_; // threads_, finished_, the run-time count; holder_ is set under it
+    Turn outsideTurn_;
+    std::atomic<Thread*> holder_{nullptr}; // nullptr: the outside world holds the baton
     Thread* stuck_ = nullptr;
     std::vector<Thread*> threads_;  // live emulated threads, in creation order
     std::vector<Thread*> finished_; // ended, not yet joined

@@ -7,11 +7,12 @@
 #include <time.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "kernel/turn.h"
 
 namespace pocket::kernel {
 
@@ -58,7 +59,7 @@ struct Thread {
 
     // The scheduler's: woken when this thread takes the baton; its host thread's CPU clock, known
     // once it has started; where that clock stood when it last took the baton, while counted.
-    std::condition_variable turn;
+    Turn turn;
     clockid_t cpuClock{};
     bool cpuClockKnown = false;
     std::chrono::nanoseconds batonTakenAt{0};
