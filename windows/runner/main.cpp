@@ -75,7 +75,9 @@ int wmain(int argc, wchar_t** argv) {
     std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     pocket::script::ParseResult parsed = pocket::script::parseScript(source, file);
     if (!parsed.ok()) {
-        std::cerr << parsed.error->describe() << "\n";
+        for (const pocket::script::ParseError& error : parsed.errors) {
+            std::cerr << error.describe() << "\n";
+        }
         return 2;
     }
     std::ofstream report;
