@@ -46,14 +46,22 @@ std::optional<std::string> Hive::State::commit() {
         return "the hive was opened read-only";
     if (!path.empty()) {
         Bytes bytes = encodeHiveFile(formatRegText(tree));
-        if (auto failure = replaceFileDurably(path, bytes))
-            return failure;
+        failure = replaceFileDurably(real, bytes);
+        if (failure)
+            return failure->message;
     }
+    failure.reset();
     dirty = false;
     ++writes;
     gTotalWrites.fetch_add(1);
     for (auto& [token, handle] : handles)
         handle.changed = false;
+    return std::nullopt;
+}
+
+std::optional<std::string> Hive::State::commitOnClose(bool changed) {
+    if ((changed || failure) && !options.readOnly)
+        return commit();
     return std::nullopt;
 }
 
@@ -70,19 +78,33 @@ Hive::~Hive() {
 HiveOpenResult Hive::open(const std::filesystem::path& path, HiveOptions options) {
     HiveOpenResult result;
     result.error.file = path.string();
+    // What the path names is checked before anything beside it is touched.
+    FileError refused;
+    auto located = locateHiveFile(path, refused);
+    if (!located) {
+        result.error.message = refused.message;
+        return result;
+    }
     auto state = std::make_unique<State>();
     state->path = path;
+    state->real = located->real;
     state->options = options;
     if (!options.readOnly) {
+        if (located->exists) {
+            if (auto notWritable = checkReplaceable(located->real)) {
+                result.error.message = notWritable->message;
+                return result;
+            }
+        }
         std::string reason;
-        state->lock = HiveLock::acquire(path, reason);
+        state->lock = HiveLock::acquire(located->real, reason);
         if (!state->lock) {
             result.error.message = reason;
             return result;
         }
-        removeStaleTemporaries(path);
+        removeStaleTemporaries(located->real);
     }
-    FileRead file = readWholeFile(path);
+    FileRead file = readWholeFile(located->real);
     if (file.error) {
         result.error.message = *file.error;
         return result;
@@ -124,6 +146,11 @@ std::optional<std::string> Hive::save() {
 bool Hive::dirty() const {
     std::lock_guard guard(state_->mutex);
     return state_->dirty;
+}
+
+std::optional<FileError> Hive::saveFailure() const {
+    std::lock_guard guard(state_->mutex);
+    return state_->failure;
 }
 
 std::uint64_t Hive::durableWrites() const {

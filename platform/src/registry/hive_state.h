@@ -20,15 +20,19 @@ struct OpenHandle {
 struct Hive::State {
     mutable std::mutex mutex;
     KeyTree tree;
-    std::filesystem::path path; // empty: in memory
+    std::filesystem::path path; // as given; empty: in memory
+    std::filesystem::path real; // the file it names, symbolic links followed
     HiveOptions options;
     std::optional<HiveLock> lock;
     bool dirty = false;
+    std::optional<FileError> failure; // why the pending changes could not be written
     std::uint64_t writes = 0;
     std::unordered_map<std::uintptr_t, OpenHandle> handles;
 
     // Commits when dirty. Requires mutex.
     std::optional<std::string> commit();
+    // A key was closed: commits when the handle changed something or an earlier save failed.
+    std::optional<std::string> commitOnClose(bool changed);
 };
 
 // Notifies the write observer (call without any hive lock held).

@@ -332,8 +332,8 @@ LONG WINAPI RegCloseKey(HKEY hKey) {
         return ERROR_INVALID_HANDLE;
     bool changed = it->second.changed;
     s.handles.erase(it);
-    // The handle is gone either way; a failed write stays pending for the next commit.
-    if (changed && !s.options.readOnly && s.commit())
+    // The handle is gone either way; a failed write stays pending and every close retries it.
+    if (s.commitOnClose(changed))
         return ERROR_CANTWRITE;
     return ERROR_SUCCESS;
 }

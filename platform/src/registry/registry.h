@@ -8,6 +8,8 @@
 //                                                      message}
 //   Hive::inMemory(HiveOptions) -> unique_ptr<Hive>    no file, for tests
 //   hive.save() -> optional<string>                    commits pending changes; nullopt or reason
+//   hive.saveFailure() -> optional<FileError>           why changes are still pending, if a save
+//                                                      failed (each later key close retries)
 //   hive.durableWrites() / totalDurableWrites()        commits made (one per save that wrote)
 //   hive.setValue/setString/setDword(keyPath, name, ...), getValue/getString/getDword,
 //   deleteValue, createKey, deleteKey, keyExists, keyPaths(), values(keyPath),
@@ -26,6 +28,7 @@
 // desktop's ANSI code page is Latin-1. Not thread-safe beyond one mutex per hive.
 #pragma once
 
+#include "registry/durable_file.h"
 #include "registry/key_tree.h"
 
 #include <cstdint>
@@ -75,7 +78,7 @@ class Hive {
     Hive(const Hive&) = delete;
     Hive& operator=(const Hive&) = delete;
 
-    const std::filesystem::path& path() const; // empty for an in-memory hive
+    const std::filesystem::path& path() const; // as given; empty for an in-memory hive
     Flavor flavor() const;
     bool readOnly() const;
 
@@ -84,6 +87,9 @@ class Hive {
     // changes then stay pending).
     std::optional<std::string> save();
     bool dirty() const;
+    // Set while changes are pending because the last save of them failed: what failed and why.
+    // Every later key close (and save) tries again; one that succeeds clears it.
+    std::optional<FileError> saveFailure() const;
     std::uint64_t durableWrites() const;
 
     // Direct access. These mark the hive dirty and leave the commit to save(); they do not call
