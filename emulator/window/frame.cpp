@@ -5,6 +5,10 @@
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
+#include "gfx/text_metrics.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace pocket::window {
 
@@ -18,6 +22,7 @@ constexpr gfx::Color kKeyEdge = gfx::rgb(150, 156, 170);
 constexpr gfx::Color kLabel = gfx::rgb(220, 224, 232);
 constexpr gfx::Color kDimLabel = gfx::rgb(150, 156, 170);
 constexpr gfx::Color kSwitchOn = gfx::rgb(64, 176, 96);
+constexpr gfx::Color kWarning = gfx::rgb(176, 40, 40);
 
 constexpr int kSide = 14;
 constexpr int kTop = 34;
@@ -25,7 +30,9 @@ constexpr int kButtonsTop = kTop + gfx::kScreenHeight + 10;
 constexpr int kButtonHeight = 28;
 constexpr int kHolderTop = kButtonsTop + kButtonHeight + 3;
 constexpr int kHolderHeight = 14;
-constexpr int kBottom = kHolderTop + kHolderHeight + 6;
+constexpr int kWarningTop = kHolderTop + kHolderHeight + 4;
+constexpr int kWarningHeight = 28;
+constexpr int kBottom = kWarningTop + kWarningHeight + 6;
 
 FrameLayout makeLayout() {
     FrameLayout l;
@@ -39,6 +46,7 @@ FrameLayout makeLayout() {
         l.appButtons[i] = gfx::Rect::fromSize(left + 6, kButtonsTop, slot - 12, kButtonHeight);
         l.holders[i] = gfx::Rect::fromSize(left, kHolderTop, slot, kHolderHeight);
     }
+    l.warning = gfx::Rect::fromSize(kSide, kWarningTop, gfx::kScreenWidth, kWarningHeight);
     return l;
 }
 
@@ -53,6 +61,25 @@ void centredText(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r
     fb.pushClip(r);
     const int x = r.left + (r.width() - font.width(text)) / 2;
     font.drawText(fb, x, r.top + (r.height() - font.lineHeight()) / 2, text, color);
+    fb.popClip();
+}
+
+// A red band with the text on up to two lines, wrapped at spaces.
+void drawWarning(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r,
+                 std::u16string_view text) {
+    fb.fillRect(r, kWarning);
+    const gfx::Rect inner = r.inflated(-4, -1);
+    std::vector<gfx::Line> lines = gfx::wrapLines(text, inner.width(), font);
+    const int shown = std::min<int>(static_cast<int>(lines.size()), 2);
+    int y = inner.top + (inner.height() - shown * font.lineHeight()) / 2;
+    fb.pushClip(inner);
+    for (int i = 0; i < shown; ++i) {
+        std::u16string_view line = text.substr(lines[i].start, lines[i].length);
+        while (!line.empty() && gfx::isWrapSpace(line.back()))
+            line.remove_suffix(1);
+        font.drawText(fb, inner.left + (inner.width() - font.width(line)) / 2, y, line, kLabel);
+        y += font.lineHeight();
+    }
     fb.popClip();
 }
 
@@ -105,6 +132,8 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
         centredText(fb, fonts.text, l.holders[i], holder.empty() ? u"-" : holder,
                     holder.empty() ? kDimLabel : kLabel);
     }
+    if (!view.warning.empty())
+        drawWarning(fb, fonts.text, l.warning, view.warning);
 }
 
 FrameHit hitFrame(gfx::Point p) {

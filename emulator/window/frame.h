@@ -1,6 +1,6 @@
 // The handheld's body drawn around its screen in the desktop window: the four hardware
-// application buttons with who holds each, the soft-reset button and the clipboard-sharing
-// switch; where each part is, for the pen. The screen's own pixels are the renderer's.
+// application buttons with who holds each, the soft-reset button, the clipboard-sharing switch
+// and a warning line; where each part is, for the pen. The screen's own pixels are the renderer's.
 #pragma once
 
 #include "gfx/framebuffer.h"
@@ -18,6 +18,7 @@ struct FrameLayout {
     gfx::Rect clipboardSwitch;           // the sharing switch, its label included
     std::array<gfx::Rect, 4> appButtons; // hardware buttons 1 to 4
     std::array<gfx::Rect, 4> holders;    // the status under each: who holds it
+    gfx::Rect warning;                   // below them: what the person must know (two lines)
 };
 
 const FrameLayout& frameLayout();
@@ -28,6 +29,7 @@ struct FrameView {
     std::array<std::u16string, 4> holders; // program names; empty: nobody
     int pressedButton = 0;                 // 1 to 4 while the pen holds it, else 0
     bool resetPressed = false;
+    std::u16string warning; // shown while set, e.g. that the registry is not saved
 };
 
 // Draws the body, leaving the screen's rectangle untouched.

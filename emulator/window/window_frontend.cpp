@@ -4,7 +4,9 @@
 #include "window/window_frontend.h"
 
 #include "gfx/look.h"
+#include "kernel/text.h"
 #include "pocket/device.h"
+#include "registry/registry.h"
 #include "renderer/renderer.h"
 #include "screen/sdl_host.h"
 #include "window/frame.h"
@@ -257,12 +259,21 @@ class Frontend {
         return out;
     }
 
+    // Shown on the body for as long as changes are not on disk; each later key close retries.
+    std::u16string registryWarning() const {
+        std::optional<registry::FileError> failure = device_.registry().saveFailure();
+        if (!failure)
+            return {};
+        return u"the registry is not saved: " + kernel::fromUtf8(failure->reason());
+    }
+
     void redraw() {
         window::FrameView view;
         view.sharingClipboard = bridge_.enabled();
         view.holders = holders();
         view.pressedButton = pressedButton_;
         view.resetPressed = resetPressed_;
+        view.warning = registryWarning();
         window::drawFrame(frame_, view);
         renderScreen(screen_);
         startMenu_.draw(screen_);

@@ -2,7 +2,9 @@
 // screen, and the Start menu lists the device's programs.
 #include <gtest/gtest.h>
 
+#include "gfx/font.h"
 #include "gfx/look.h"
+#include "gfx/text_metrics.h"
 #include "pocket/device.h"
 #include "window/frame.h"
 #include "window/start_menu.h"
@@ -56,6 +58,40 @@ TEST(Frame, DrawingLeavesTheScreenAlone) {
         for (int x = l.screen.left; x < l.screen.right; x += 7)
             ASSERT_EQ(fb.pixel(x, y), gfx::rgb(1, 2, 3)) << x << "," << y;
     EXPECT_NE(fb.pixel(centre(l.appButtons[0]).x, l.appButtons[0].top + 1), gfx::rgb(1, 2, 3));
+}
+
+// The warning band: inside the body, clear of the screen and the buttons, empty until a warning
+// is set, and wide enough for the registry's message on its two lines.
+TEST(Frame, AWarningShowsInItsBandUntilItIsCleared) {
+    const FrameLayout& l = frameLayout();
+    EXPECT_EQ(l.warning.intersect(l.frame), l.warning);
+    EXPECT_TRUE(l.warning.intersect(l.screen).empty());
+    for (const gfx::Rect& r : l.holders)
+        EXPECT_TRUE(l.warning.intersect(r).empty());
+    auto countIn = [&](const gfx::Framebuffer& fb, gfx::Color c) {
+        int n = 0;
+        for (int y = l.warning.top; y < l.warning.bottom; ++y)
+            for (int x = l.warning.left; x < l.warning.right; ++x)
+                n += fb.pixel(x, y) == c;
+        return n;
+    };
+    gfx::Framebuffer plain(l.frame.width(), l.frame.height());
+    drawFrame(plain, FrameView{});
+    const gfx::Color caseColour = plain.pixel(l.warning.left + 2, l.warning.top + 2);
+    EXPECT_EQ(countIn(plain, caseColour), l.warning.width() * l.warning.height())
+        << "the band shows something without a warning";
+
+    FrameView view;
+    view.warning = u"the registry is not saved: no space left on device";
+    gfx::Framebuffer warned(l.frame.width(), l.frame.height());
+    drawFrame(warned, view);
+    const gfx::Color band = warned.pixel(l.warning.left + 1, l.warning.top + 1);
+    EXPECT_NE(band, caseColour);
+    const int text = l.warning.width() * l.warning.height() - countIn(warned, band);
+    EXPECT_GT(text, 50) << "no text in the band";
+    const gfx::Font& font = gfx::standardFonts().text;
+    EXPECT_LE(gfx::wrapLines(view.warning, l.warning.width() - 8, font).size(), 2u);
+    EXPECT_GE(l.warning.height(), 2 * font.lineHeight());
 }
 
 TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
