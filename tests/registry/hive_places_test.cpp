@@ -28,8 +28,8 @@ constexpr uid_t kNobody = 65534;
 // Sets MEM1 through a key handle, as a program does, and gives RegCloseKey's result.
 LONG writeThroughKey(const std::u16string& text) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return -1;
     Bytes data = regtest::utf16(text);
     RegSetValueExW(key, u"MEM1", 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
@@ -140,8 +140,7 @@ TEST_F(HivePlaces, ALinkedHiveIsSavedWhereItReallyIsAndLockedThere) {
     const Bytes before = regtest::readFile(real);
     auto refused = Hive::open(hard);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error.message.find("hard links"), std::string::npos)
-        << refused.error.message;
+    EXPECT_NE(refused.error.message.find("hard links"), std::string::npos) << refused.error.message;
     EXPECT_EQ(regtest::readFile(real), before);
     EXPECT_TRUE(Hive::open(hard, {.readOnly = true})) << "reading a linked hive is harmless";
 }

@@ -23,7 +23,8 @@ namespace testsupport {
 class FullDisk {
   public:
     FullDisk() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "full-disk-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "full-disk-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder for the full disk: " + error());
         path_ = pattern;

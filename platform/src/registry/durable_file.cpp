@@ -266,8 +266,7 @@ std::optional<HiveLock> HiveLock::acquire(const std::filesystem::path& hivePath,
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = "the lock file " + lockPath.string() + " is " + kindOf(st.st_mode) +
-                 "; remove it";
+        reason = "the lock file " + lockPath.string() + " is " + kindOf(st.st_mode) + "; remove it";
         return std::nullopt;
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -24,8 +24,8 @@ struct FileError {
 // so that a save replaces the real file and the lock sits beside it. Refuses a path that names
 // a folder, a FIFO or anything else that is not a regular file, before anything is touched.
 struct HiveFile {
-    std::filesystem::path real;  // where the file is read, written and locked
-    bool exists = false;         // the file is there (a missing one starts empty)
+    std::filesystem::path real; // where the file is read, written and locked
+    bool exists = false;        // the file is there (a missing one starts empty)
 };
 std::optional<HiveFile> locateHiveFile(const std::filesystem::path& path, FileError& error);
 
