@@ -602,6 +602,14 @@ StepResult Driver::run(const script::Action& action) {
     Runner runner{*this};
     StepResult result = std::visit(runner, action);
     collectLaunches();
+    // What the device holds in memory and what is on disk must not part unnoticed: expectations
+    // read the registry, and a person's next run reads the file.
+    if (result.ok) {
+        if (auto failure = device_.registry().saveFailure()) {
+            return fail("the registry is not saved: " + failure->reason() + " (" +
+                        failure->message + ")");
+        }
+    }
     return result;
 }
 

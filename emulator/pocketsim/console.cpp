@@ -42,11 +42,13 @@ static void printHelp(std::ostream& out) {
 int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
     std::string line;
     int number = 0;
+    // As a script run ends: 1 once a command failed, 2 once a line could not be understood.
+    int result = 0;
     for (;;) {
         out << "pocketsim> " << std::flush;
         if (!std::getline(in, line)) {
             out << "\n";
-            return 0;
+            return result;
         }
         ++number;
         std::string command = trimmed(line);
@@ -54,7 +56,7 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
             continue;
         }
         if (command == "quit" || command == "exit") {
-            return 0;
+            return result;
         }
         if (command == "help") {
             printHelp(out);
@@ -63,17 +65,19 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
         script::ParseResult parsed = script::parseScript(line, "console");
         if (!parsed.ok()) {
             out << "error: " << parsed.errors.front().message << "\n";
+            result = 2;
             continue;
         }
         for (const script::Command& c : parsed.commands) {
-            driver::StepResult result = driver.run(c.action);
-            if (result.ok) {
-                out << result.message << "\n";
+            driver::StepResult step = driver.run(c.action);
+            if (step.ok) {
+                out << step.message << "\n";
             } else {
-                out << "failed: " << result.message << "\n";
+                out << "failed: " << step.message << "\n";
+                result = std::max(result, 1);
             }
-            if (result.deviceLost) {
-                return 1;
+            if (step.deviceLost) {
+                return std::max(result, 1);
             }
         }
     }

@@ -9,7 +9,9 @@
 
 namespace pocket::sim {
 
-// Returns 0 at EOF or `quit`, 1 when the device stopped settling and nothing more can run.
+// Ends at EOF or `quit` (or when the device stopped settling and nothing more can run) with what
+// a script run would give: 0 when every command held, 1 when one failed, 2 when a line could not
+// be understood.
 int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out);
 
 } // namespace pocket::sim

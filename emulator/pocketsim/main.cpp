@@ -1,13 +1,15 @@
 // pocketsim: the emulated handheld. Opens it in a window with stashpoint running, or runs a
 // scenario script headless (--script), or takes scenario commands typed at a prompt (--console).
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -73,17 +75,41 @@ std::optional<fs::path> personalHive(std::string& error) {
     return dir / "device.reg";
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// The script's text, or why it cannot be read (the system's reason).
+std::optional<std::string> readFile(const std::string& path, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = std::strerror(errno); // a folder says "Is a directory" here
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
     }
-    return text.str();
+    ::close(fd);
+    return text;
+}
+
+// Powers the device off; a registry that could not be saved turns a good run into a failed one.
+int powerOff(pocket::Device& device, int result) {
+    if (auto failure = device.powerOff()) {
+        std::fprintf(stderr, "pocketsim: %s\n", failure->c_str());
+        return result == 0 ? kFailed : result;
+    }
+    return result;
 }
 
 bool startStashpoint(pocket::Device& device) {
@@ -99,9 +125,10 @@ bool startStashpoint(pocket::Device& device) {
 }
 
 int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
-    auto source = readFile(o.script);
+    std::string why;
+    auto source = readFile(o.script, why);
     if (!source) {
-        std::fprintf(stderr, "%s:0: the script cannot be read\n", o.script.c_str());
+        std::fprintf(stderr, "%s: the script cannot be read: %s\n", o.script.c_str(), why.c_str());
         return kCannotRun;
     }
     pocket::script::ParseResult parsed = pocket::script::parseScript(*source, o.script);
@@ -117,7 +144,7 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
     }
     pocket::Device device(std::move(deviceOptions));
     pocket::driver::Driver driver(device);
-    int result = driver.runScript(parsed.commands, o.script, *source, std::cerr);
+    int result = powerOff(device, driver.runScript(parsed.commands, o.script, *source, std::cerr));
     if (result == 0 && !o.quiet) {
         std::printf("%s\n", pocket::script::summary(parsed.commands).c_str());
     }
@@ -127,17 +154,17 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
 int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
     pocket::Device device(std::move(deviceOptions));
     if (!o.noStart && !startStashpoint(device)) {
-        return kFailed;
+        return powerOff(device, kFailed);
     }
     pocket::driver::Driver driver(device);
-    return pocket::sim::runConsole(driver, std::cin, std::cout);
+    return powerOff(device, pocket::sim::runConsole(driver, std::cin, std::cout));
 }
 
 int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     std::filesystem::path hive = deviceOptions.registryFile;
     pocket::Device device(std::move(deviceOptions));
     if (!startStashpoint(device)) {
-        return kFailed;
+        return powerOff(device, kFailed);
     }
     pocket::WindowOptions windowOptions;
     windowOptions.scale = o.scale.value_or(0);
@@ -147,9 +174,9 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     if (result == pocket::kWindowNoDisplay) {
         std::fprintf(stderr, "pocketsim: there is no display to open a window on; run a scenario "
                              "with --script FILE or type commands with --console instead\n");
-        return kCannotRun;
+        return powerOff(device, kCannotRun);
     }
-    return result;
+    return powerOff(device, result);
 }
 
 } // namespace

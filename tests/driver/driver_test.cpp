@@ -13,6 +13,8 @@
 #include "gfx/colors.h"
 #include "screen/png_io.h"
 #include "../support/case_name.h"
+#include "../support/full_disk.h"
+#include "../support/run_program.h"
 
 namespace {
 
@@ -175,6 +177,67 @@ TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
                             "expect exited LENGTH 7\n"
                             "expect launched Length.EXE \"one two\"\n");
     EXPECT_EQ(out.code, 0) << out.errors;
+}
+
+// A save that fails is no silent success: the step that could not write fails and says why,
+// later steps fail while the hive holds what the disk does not, the first key close that can
+// write clears it, and a power-off that cannot save says what is lost.
+TEST(Driver, ARegistryThatCannotBeSavedFailsTheScript) {
+    testsupport::FullDisk disk;
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    options.registryFile = disk / "device.reg";
+    pocket::Device device(options);
+    pocket::driver::Driver driver(device);
+    auto run = [&](const std::string& line) {
+        auto parsed = pocket::script::parseScript(line, "line");
+        EXPECT_TRUE(parsed.ok()) << line;
+        return driver.run(parsed.commands.at(0).action);
+    };
+    const std::string unsaved = "the registry is not saved: " + disk.reason();
+    ASSERT_TRUE(run("start stashpoint").ok);
+    ASSERT_TRUE(run("clipboard \"on disk\"").ok);
+    ASSERT_TRUE(run("tap \"Paste \"").ok);
+
+    disk.fill();
+    ASSERT_TRUE(run("clipboard \"in memory only\"").ok);
+    pocket::driver::StepResult paste = run("tap \"Paste \"");
+    EXPECT_FALSE(paste.ok);
+    EXPECT_EQ(paste.message.rfind(unsaved, 0), 0u) << paste.message;
+    pocket::driver::StepResult expect =
+        run("expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"in memory only\"");
+    EXPECT_FALSE(expect.ok) << "an expectation held on what the disk does not hold";
+
+    disk.release();
+    pocket::driver::StepResult retried = run("tap \"2\""); // ShowSlot closes the key
+    EXPECT_TRUE(retried.ok) << retried.message;
+    pocket::driver::StepResult saved =
+        run("expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"in memory only\"");
+    EXPECT_TRUE(saved.ok) << saved.message;
+
+    disk.fill();
+    ASSERT_TRUE(run("clipboard \"lost\"").ok);
+    EXPECT_FALSE(run("tap \"Paste \"").ok);
+    std::optional<std::string> off = device.powerOff();
+    ASSERT_TRUE(off) << "a power-off with unsaved changes said nothing";
+    EXPECT_EQ(off->rfind(unsaved, 0), 0u) << *off;
+    EXPECT_NE(off->find("lost"), std::string::npos) << *off;
+}
+
+// pocketsim itself: a script whose saves fail ends with 1 and says so, at the step and at the
+// power-off that loses the changes.
+TEST(Pocketsim, ARunWhoseRegistryCannotBeSavedExitsWithOne) {
+    testsupport::FullDisk disk;
+    disk.fill();
+    testsupport::ProgramRun run =
+        testsupport::runProgram(POCKETSIM_PATH, {"--script", POCKET_TEST_DIR "/passing.sim",
+                                                 "--registry", (disk / "device.reg").string()});
+    EXPECT_EQ(run.code, 1) << run.output;
+    const std::string unsaved = "the registry is not saved: " + disk.reason();
+    EXPECT_NE(run.output.find("passing.sim:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(unsaved), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pocketsim: " + unsaved), std::string::npos)
+        << "the power-off did not say what is lost: " << run.output;
 }
 
 // A long run keeps a bounded record: old events leave the ring, messages are not recorded

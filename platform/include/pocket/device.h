@@ -60,7 +60,11 @@ struct DeviceFolderState;
 class Device {
   public:
     explicit Device(DeviceOptions options); // throws BootError
-    ~Device();                              // a clean power-off: every program ends
+    ~Device(); // powers off when powerOff() was not called, saying on stderr what it could not save
+    // A clean power-off: every program ends and the registry is saved. Nullopt, or why the
+    // registry's latest changes could not be saved (they are lost). Only registry() may be used
+    // afterwards.
+    std::optional<std::string> powerOff();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
@@ -118,6 +122,8 @@ class Device {
   private:
     std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
     std::unique_ptr<registry::Hive> hive_;
+    bool poweredOff_ = false;
+    std::optional<std::string> powerOffFailure_;
     std::string error_;
     std::chrono::milliseconds budget_;
 };

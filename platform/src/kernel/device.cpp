@@ -91,15 +91,30 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
 }
 
 Device::~Device() {
+    if (!poweredOff_) {
+        if (auto failure = powerOff()) {
+            std::fprintf(stderr, "pocket: %s\n", failure->c_str());
+        }
+    }
+}
+
+std::optional<std::string> Device::powerOff() {
+    if (poweredOff_) {
+        return powerOffFailure_;
+    }
+    poweredOff_ = true;
     kernel::kernel().killAll();
     kernel::kernel().windows.clear();
     shutdownKernel().reset();
     registry::setWriteObserver(nullptr);
     registry::setHostileMode(false);
     if (auto failure = hive_->save()) {
-        std::fprintf(stderr, "pocket: the registry could not be saved: %s\n", failure->c_str());
+        std::string reason = hive_->saveFailure() ? hive_->saveFailure()->reason() : *failure;
+        powerOffFailure_ = "the registry is not saved: " + reason +
+                           "; the changes since its last save are lost (" + *failure + ")";
     }
     registry::setActiveHive(nullptr);
+    return powerOffFailure_;
 }
 
 const std::filesystem::path& Device::deviceFolder() const {
