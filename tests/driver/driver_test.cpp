@@ -51,6 +51,13 @@ Outcome runScript(const std::string& body) {
     return Outcome{code, errors.str()};
 }
 
+// Runs one scenario line through the driver.
+pocket::driver::StepResult runLine(pocket::driver::Driver& driver, const std::string& line) {
+    auto parsed = pocket::script::parseScript(line, "line");
+    EXPECT_TRUE(parsed.ok()) << line;
+    return driver.run(parsed.commands.at(0).action);
+}
+
 struct FailingCase {
     const char* name;
     const char* body;      // after the set-up; its last line is the one that fails
@@ -135,11 +142,7 @@ TEST(Driver, AFailedMenuPickLeavesNoMenuOpen) {
     options.programsDir = POCKET_PROGRAMS_DIR;
     pocket::Device device(options);
     pocket::driver::Driver driver(device);
-    auto run = [&](const std::string& line) {
-        auto parsed = pocket::script::parseScript(line, "line");
-        EXPECT_TRUE(parsed.ok()) << line;
-        return driver.run(parsed.commands.at(0).action);
-    };
+    auto run = [&](const std::string& line) { return runLine(driver, line); };
     ASSERT_TRUE(run("start stashpoint").ok);
     EXPECT_FALSE(run("menu \"Tools\" \"Pop 'n Swap\" \"Print\"").ok);
     // With a menu still open this tap would only close it.
@@ -189,11 +192,7 @@ TEST(Driver, ARegistryThatCannotBeSavedFailsTheScript) {
     options.registryFile = disk / "device.reg";
     pocket::Device device(options);
     pocket::driver::Driver driver(device);
-    auto run = [&](const std::string& line) {
-        auto parsed = pocket::script::parseScript(line, "line");
-        EXPECT_TRUE(parsed.ok()) << line;
-        return driver.run(parsed.commands.at(0).action);
-    };
+    auto run = [&](const std::string& line) { return runLine(driver, line); };
     const std::string unsaved = "the registry is not saved: " + disk.reason();
     ASSERT_TRUE(run("start stashpoint").ok);
     ASSERT_TRUE(run("clipboard \"on disk\"").ok);
@@ -250,11 +249,7 @@ TEST(Driver, ALongRunKeepsABoundedRecord) {
     pocket::kernel::Trace& trace = pocket::kernel::kernel().trace;
     trace.setCapacity(64);
     pocket::driver::Driver driver(device);
-    auto run = [&](const std::string& line) {
-        auto parsed = pocket::script::parseScript(line, "line");
-        EXPECT_TRUE(parsed.ok()) << line;
-        return driver.run(parsed.commands.at(0).action);
-    };
+    auto run = [&](const std::string& line) { return runLine(driver, line); };
     ASSERT_TRUE(run("start stashpoint").ok);
     ASSERT_TRUE(run("mark").ok);
     for (int i = 0; i < 40; ++i) {
