@@ -185,8 +185,9 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
                         result.standardError.compare(result.standardError.size() - expected.size(),
                                                      expected.size(), expected) == 0)
                 << c.name << ": " << result.standardError;
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_TRUE(desktop_test::waitForRecord(record_)) << c.name;
+        }
     }
 }
 

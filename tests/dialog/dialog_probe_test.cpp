@@ -52,7 +52,7 @@ WORD commandOf(UINT msg, WPARAM wParam) {
 }
 
 INT_PTR CALLBACK aboutProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
-    switch (msg == WM_INITDIALOG ? kInit : commandOf(msg, wParam)) {
+    switch (msg == WM_INITDIALOG ? WORD{kInit} : commandOf(msg, wParam)) {
     case kInit:
         g_about = d;
         return TRUE;
@@ -68,7 +68,7 @@ INT_PTR CALLBACK aboutProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 INT_PTR CALLBACK viewProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
-    switch (msg == WM_INITDIALOG ? kInit : commandOf(msg, wParam)) {
+    switch (msg == WM_INITDIALOG ? WORD{kInit} : commandOf(msg, wParam)) {
     case kInit:
         g_view = d;
         return TRUE;
@@ -115,7 +115,7 @@ void errors() {
 }
 
 INT_PTR CALLBACK padProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
-    switch (msg == WM_INITDIALOG ? kInit : commandOf(msg, wParam)) {
+    switch (msg == WM_INITDIALOG ? WORD{kInit} : commandOf(msg, wParam)) {
     case kInit:
         g_pad = d;
         return TRUE;

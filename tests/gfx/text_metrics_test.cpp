@@ -170,8 +170,9 @@ TEST(FindFontFile, EnvironmentOverridesAndLoadReportsErrors) {
         ::setenv("POCKET_FONT", keep.c_str(), 1);
     else
         ::unsetenv("POCKET_FONT");
-    if (!saved)
+    if (!saved) {
         EXPECT_EQ(findFontFile(FontStyle::Regular).filename(), "DejaVuSansCondensed.ttf");
+    }
     EXPECT_EQ(findFontFile(FontStyle::Bold).filename(), "DejaVuSansCondensed-Bold.ttf");
 }
 

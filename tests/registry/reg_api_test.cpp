@@ -99,12 +99,14 @@ TEST_P(RegQueryTable, FollowsTheSizeProtocol) {
     LONG status =
         RegQueryValueExW(key, c.query, nullptr, &type, c.passData ? buffer.data() : nullptr, &size);
     EXPECT_EQ(status, c.expectStatus) << c.name;
-    if (c.expectSize)
+    if (c.expectSize) {
         EXPECT_EQ(size, *c.expectSize) << c.name;
-    if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)
+    }
+    if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
         EXPECT_EQ(type, c.storedType) << c.name;
-    else
+    } else {
         EXPECT_EQ(type, 0xDEADu) << c.name;
+    }
     if (c.expectCopied) {
         EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + c.stored.size()), c.stored) << c.name;
         EXPECT_EQ(buffer[c.stored.size()], 0xEE) << c.name << ": wrote past the data";
@@ -292,8 +294,10 @@ TEST_F(RegApi, EveryCallFailsWithoutAnActiveHive) {
     setActiveHive(nullptr);
     for (const auto& c : kHandleCalls) {
         EXPECT_EQ(c.call(key), ERROR_BADKEY) << c.name;
-        if (std::string(c.name) != "RegCloseKey") // closing a predefined root always succeeds
+        // Closing a predefined root always succeeds.
+        if (std::string(c.name) != "RegCloseKey") {
             EXPECT_EQ(c.call(HKEY_LOCAL_MACHINE), ERROR_BADKEY) << c.name << " on the root";
+        }
     }
 }
 

@@ -269,7 +269,7 @@ inline ::testing::AssertionResult MessageRecord::matches(const WindowNames& name
         std::string got = i < found.size() ? detail::messageText(names, found[i]) : "(nothing)";
         bool ok =
             i < rows.size() && i < found.size() && detail::rowMatches(names, rows[i], found[i]);
-        char head[16];
+        char head[32];
         std::snprintf(head, sizeof head, "%s %2zu ", ok ? "  " : "=>", i + 1);
         failure << head << expected << " | " << got;
         if (i < rows.size()) {

@@ -42,8 +42,9 @@ TEST(Frame, EveryPartIsHitWhereItIs) {
         const FrameHit hit = hitFrame(centre(c.rect));
         EXPECT_EQ(hit.part, c.part) << c.name;
         EXPECT_EQ(hit.button, c.button) << c.name;
-        if (c.part != FramePart::Screen)
+        if (c.part != FramePart::Screen) {
             EXPECT_TRUE(c.rect.intersect(l.screen).empty()) << c.name << " overlaps the screen";
+        }
     }
     EXPECT_EQ(hitFrame({0, 0}).part, FramePart::None);
 }
