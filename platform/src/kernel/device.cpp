@@ -185,6 +185,12 @@ static bool tapNavigationOk(int x, int y) {
 
 void Device::penDown(int x, int y) {
     Kernel& k = kernel::kernel();
+    // The window that holds the capture (an open menu's bar) takes the pen wherever it comes
+    // down: nothing under it is activated or pressed, the navigation bar's "ok" included.
+    if (Window* capture = k.windows.find(k.windows.capture())) {
+        penDownOn(*capture, POINT{x, y});
+        return;
+    }
     if (y < gfx::kNavigationBarHeight && tapNavigationOk(x, y)) {
         return;
     }
