@@ -178,8 +178,10 @@ struct Driver::Runner {
     }
 
     // Closes whatever pop-up a failed menu command left open, as a person would.
+    // Escape closes one level of an open menu at a time.
     void closeMenus() {
-        if (!openPopupMenus().empty()) {
+        for (int level = 0; level < resources::kMaxMenuDepth && !openPopupMenus().empty();
+             ++level) {
             device().keyDown(VK_ESCAPE);
             device().keyUp(VK_ESCAPE);
             device().waitIdle();

@@ -21,3 +21,10 @@
 #define IDC_PROBE_TEXT 1001
 #define IDC_PROBE_BUTTON 1008
 #define IDC_PROBE_BACK 1020
+// The menu of tests/shell/oracle/menu-probe.cpp on a menu bar of its own.
+#define IDD_MENU_OWNER 710
+#define IDR_PROBE_BAR 711
+#define IDM_ONE 101
+#define IDM_TWO 102
+#define IDM_THREE 103
+#define IDM_DEEPER 201

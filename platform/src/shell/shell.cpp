@@ -17,17 +17,12 @@ namespace pocket::shell {
 using kernel::Window;
 
 static constexpr char16_t kMenuBarClass[] = u"menu_worker";
-static constexpr char16_t kPopupClass[] = u"pocket_popup_menu";
 
 MenuBarState* menuBarOf(const Window& window) {
     return dynamic_cast<MenuBarState*>(window.extension.get());
 }
 PopupMenuState* popupMenuOf(const Window& window) {
     return dynamic_cast<PopupMenuState*>(window.extension.get());
-}
-
-static gfx::Rect toRect(const RECT& r) {
-    return gfx::Rect{r.left, r.top, r.right, r.bottom};
 }
 
 std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar) {
@@ -64,112 +59,22 @@ static void showActiveBar() {
     }
 }
 
-static int popupItemAt(const Window& popup, POINT p) {
-    PopupMenuState* s = popupMenuOf(popup);
-    RECT r = kernel::kernel().windows.screenRect(popup);
-    return gfx::popupMenuItemAt(toRect(r), s->look, gfx::Point{p.x, p.y}, gfx::standardFonts());
-}
-
-static HWND openPopup(HWND owner, const std::vector<resources::MenuItem>& items, POINT anchor,
-                      bool above) {
-    auto state = std::make_unique<PopupMenuState>();
-    state->items = items;
-    for (const auto& item : items) {
-        state->texts.push_back(item.text);
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        gfx::MenuItem look;
-        look.text = state->texts[i];
-        look.separator = items[i].isSeparator();
-        look.hasSubmenu = items[i].isPopup();
-        look.enabled = (items[i].flags & (MF_GRAYED | MF_DISABLED)) == 0;
-        look.checked = (items[i].flags & MF_CHECKED) != 0;
-        state->look.push_back(look);
-    }
-    gfx::Size size = gfx::measurePopupMenu(gfx::standardFonts(), state->look);
-    int x = std::clamp(static_cast<int>(anchor.x), 0, std::max(0, gfx::kScreenWidth - size.width));
-    int y = above ? anchor.y - size.height : anchor.y;
-    y = std::clamp(y, 0, std::max(0, gfx::kScreenHeight - gfx::kMenuBarHeight - size.height));
-    HWND popup = CreateWindowExW(kernel::kExNoActivate | WS_EX_TOPMOST, kPopupClass, u"", WS_POPUP,
-                                 x, y, size.width, size.height, owner, nullptr, nullptr, nullptr);
-    if (Window* w = kernel::kernel().windows.find(popup)) {
-        w->extension = std::move(state);
-        w->style |= WS_VISIBLE;
-        w->updatePending = true;
-    }
-    return popup;
-}
-
-// Runs one pop-up of the bar until an item is picked or a tap lands elsewhere; other messages
-// (hotkeys among them) are dispatched meanwhile. Returns the picked command, or 0.
-static WORD trackPopup(Window& barWindow, MenuBarState& bar, int button) {
-    kernel::WindowManager& wm = kernel::kernel().windows;
+// Runs button `button`'s pop-up while the bar shows the button pressed; its command, or 0.
+static WORD runButtonPopup(Window& barWindow, MenuBarState& bar, int button) {
     const MenuBarButton& b = bar.buttons[static_cast<size_t>(button)];
     if (b.popupIndex < 0 || static_cast<size_t>(b.popupIndex) >= bar.menu.items.size() ||
         !bar.menu.items[static_cast<size_t>(b.popupIndex)].isPopup()) {
         return b.command;
     }
     HWND barHandle = barWindow.handle;
-    HWND owner = bar.owner;
     std::vector<gfx::Rect> rects = menuBarButtonRects(bar);
     POINT anchor{rects[static_cast<size_t>(button)].left, gfx::kScreenHeight - gfx::kMenuBarHeight};
-    std::vector<HWND> open{
-        openPopup(owner, bar.menu.items[static_cast<size_t>(b.popupIndex)].children, anchor, true)};
+    std::vector<resources::MenuItem> items =
+        bar.menu.items[static_cast<size_t>(b.popupIndex)].children;
     bar.pressed = button;
-    WORD command = 0;
-    bool done = false;
-    while (!done) {
-        MSG msg;
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        auto level = std::find(open.begin(), open.end(), msg.hwnd);
-        if (level != open.end() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)) {
-            Window* popup = wm.find(msg.hwnd);
-            POINT p = wm.screenPointOf(*popup, msg.lParam);
-            int index = popupItemAt(*popup, p);
-            PopupMenuState* s = popupMenuOf(*popup);
-            s->highlighted = index;
-            popup->updatePending = true;
-            if (msg.message == WM_LBUTTONUP && index >= 0) {
-                const resources::MenuItem& item = s->items[static_cast<size_t>(index)];
-                // Deeper pop-ups of another branch close when this level is used again.
-                for (auto it = open.end() - 1; it != level; --it) {
-                    DestroyWindow(*it);
-                }
-                open.erase(level + 1, open.end());
-                if (item.isPopup()) {
-                    // Beside the item, the two menus' frames overlapping by a pixel.
-                    gfx::Rect itemRect =
-                        gfx::popupMenuItemRect(toRect(wm.screenRect(*popup)), s->look,
-                                               static_cast<size_t>(index), gfx::standardFonts());
-                    open.push_back(openPopup(owner, item.children,
-                                             POINT{itemRect.right + 1, itemRect.top}, false));
-                } else if ((item.flags & (MF_GRAYED | MF_DISABLED)) == 0 && !item.isSeparator()) {
-                    command = item.id;
-                    done = true;
-                }
-            }
-            continue;
-        }
-        if (msg.message == WM_LBUTTONDOWN ||
-            (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
-            done = true; // a tap elsewhere closes the menu and is not passed on
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        if (GetActiveWindow() != owner || wm.find(barHandle) == nullptr) {
-            done = true;
-        }
-    }
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        if (IsWindow(*it)) {
-            DestroyWindow(*it);
-        }
-    }
-    if (Window* w = wm.find(barHandle)) {
+    barWindow.updatePending = true;
+    WORD command = trackMenuBarPopup(barHandle, bar.owner, items, anchor);
+    if (Window* w = kernel::kernel().windows.find(barHandle)) {
         if (MenuBarState* s = menuBarOf(*w)) {
             s->pressed = -1;
         }
@@ -192,7 +97,7 @@ static LRESULT onBarPenDown(HWND hwnd, LPARAM lParam) {
     for (size_t i = 0; i < rects.size(); ++i) {
         if (rects[i].contains(gfx::Point{x, y}) && bar->buttons[i].enabled) {
             HWND owner = bar->owner;
-            WORD command = trackPopup(*w, *bar, static_cast<int>(i));
+            WORD command = runButtonPopup(*w, *bar, static_cast<int>(i));
             if (command != 0 && IsWindow(owner)) {
                 PostMessageW(owner, WM_COMMAND, MAKEWPARAM(command, 0), 0);
             }
@@ -222,7 +127,7 @@ static const kernel::BootHook registerShell([](kernel::Kernel& k) {
     k.windows.registerClass(bar, nullptr);
     WNDCLASSW popup{};
     popup.lpfnWndProc = popupProc;
-    popup.lpszClassName = kPopupClass;
+    popup.lpszClassName = kPopupMenuClass;
     k.windows.registerClass(popup, nullptr);
     k.activationObservers.push_back(showActiveBar);
 });

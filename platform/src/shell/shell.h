@@ -34,6 +34,9 @@ struct PopupMenuState : kernel::WindowExtension {
     int highlighted = -1;
 };
 
+// The class of the pop-up menus' windows.
+inline constexpr char16_t kPopupMenuClass[] = u"pocket_popup_menu";
+
 MenuBarState* menuBarOf(const kernel::Window& window);
 PopupMenuState* popupMenuOf(const kernel::Window& window);
 
@@ -41,5 +44,11 @@ PopupMenuState* popupMenuOf(const kernel::Window& window);
 kernel::Window* visibleMenuBar();
 // Button rectangles of a bar, in screen pixels, left to right.
 std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar);
+
+// Opens a menu bar's pop-up with these items above the anchor and runs it until an item is
+// picked (its command) or the menu closes (0). Other messages, hotkeys among them, are dispatched
+// meanwhile; the menu closes when its owner stops being the active window.
+WORD trackMenuBarPopup(HWND bar, HWND owner, const std::vector<resources::MenuItem>& items,
+                       POINT anchor);
 
 } // namespace pocket::shell
