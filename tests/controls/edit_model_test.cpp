@@ -1037,6 +1037,56 @@ TEST(EditModelLayout, TapInAScrolledView) {
     EXPECT_EQ(caretPoint(s), (Point{10, 20}));
 }
 
+// The layout kept up to date edit by edit is the layout made from scratch: random typing,
+// deleting, pasting and undo, with spaces, CRLF, lone CR and LF, pairs and words longer than a
+// line, in boxes of random widths (and single-line ones).
+TEST(EditModelLayout, KeptUpToDateItIsTheWholeLayout) {
+    const std::u16string_view pieces[] = {u"a",
+                                          u" ",
+                                          u"word ",
+                                          u"\r\n",
+                                          u"\r",
+                                          u"\n",
+                                          u"\xD83D\xDE00",
+                                          u"   ",
+                                          u"x y z",
+                                          u"averylongwordthatfillsmorethanaline",
+                                          u"two words\r\nand a line"};
+    const char16_t typed[] = {u'a', u' ', u'\r', VK_BACK, u'b', u'\n', u' ', u'c'};
+    const int widths[] = {0, 5, 30, 60, 95, 200};
+    std::mt19937 rng(20240612);
+    for (int box = 0; box < 60; ++box) {
+        EditState s = laidOut(u"", widths[rng() % std::size(widths)], 3, rng() % 8 != 0);
+        FakeClipboard clip;
+        for (int i = 0; i < 200; ++i) {
+            unsigned pick = rng() % 6;
+            std::u16string_view piece = pieces[rng() % std::size(pieces)];
+            if (pick == 0) {
+                setSel(s, std::int64_t(rng() % (s.text.size() + 2)),
+                       std::int64_t(rng() % (s.text.size() + 2)));
+                replaceSel(s, piece, true);
+            } else if (pick == 1) {
+                onChar(s, typed[rng() % std::size(typed)], clip);
+            } else if (pick == 2) {
+                onKeyDown(s, rng() % 2 ? VK_DELETE : VK_LEFT, {bool(rng() % 2), false}, clip);
+            } else if (pick == 3) {
+                undo(s);
+            } else if (pick == 4) {
+                clip.content = std::u16string(piece);
+                paste(s, clip);
+            } else {
+                setSel(s, std::int64_t(rng() % (s.text.size() + 1)), -1);
+                onChar(s, VK_BACK, clip);
+            }
+            EditState whole = s;
+            whole.linesValid = false;
+            ASSERT_EQ(layout(s), layout(whole))
+                << "box " << box << ", edit " << i << " of " << show(s.text) << " at width "
+                << s.clientWidth << ": kept " << show(layout(s)) << "whole " << show(layout(whole));
+        }
+    }
+}
+
 // --- pen ----------------------------------------------------------------------------------------
 
 // Over the left part of the character at pos, as the probe's at(pos).

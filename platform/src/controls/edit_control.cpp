@@ -78,11 +78,11 @@ enum class Notice { WhenChanged, Never, Always };
 template <typename Change>
 static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange,
                       Notice notice = Notice::WhenChanged) {
-    std::u16string before = s.model.text;
+    std::uint64_t before = s.model.revision;
     LRESULT result = doChange();
     edit::scrollCaret(s.model);
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (notice == Notice::Always || (notice == Notice::WhenChanged && s.model.text != before)) {
+    if (notice == Notice::Always || (notice == Notice::WhenChanged && s.model.revision != before)) {
         notifyParent(hwnd, EN_CHANGE);
     }
     return result;

@@ -92,17 +92,80 @@ std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
     return fits == start ? nextBoundary(s.text, start) : fits;
 }
 
-void layoutHardLine(const EditState& s, std::size_t start, std::size_t end, std::size_t next) {
+// Lays out the lines from `start` (where a line begins) on, appending them to `out`, until the
+// text ends or `known(start)` says the lines from a line's start on are already known.
+template <typename Known>
+void layoutFrom(const EditState& s, std::size_t start, std::vector<VisualLine>& out, Known known) {
     bool wraps = s.multiLine && s.clientWidth > 0;
-    // wrapPoint gives the end itself when the rest fits.
-    while (wraps && start < end) {
-        std::size_t brk = wrapPoint(s, start, end);
-        if (brk >= end)
-            break;
-        s.lines.push_back({start, brk, brk, true});
-        start = brk;
+    for (;;) {
+        std::size_t end = s.multiLine ? hardLineEnd(s.text, start) : s.text.size();
+        bool last = end == s.text.size();
+        // wrapPoint gives the end itself when the rest fits.
+        while (wraps && start < end) {
+            std::size_t brk = wrapPoint(s, start, end);
+            if (brk >= end)
+                break;
+            out.push_back({start, brk, brk, true});
+            start = brk;
+            if (known(start))
+                return;
+        }
+        out.push_back({start, end, last ? end : end + 2});
+        if (last)
+            return;
+        start = end + 2;
+        if (known(start))
+            return;
     }
-    s.lines.push_back({start, end, next});
+}
+
+// After text[start, start + removed) became `inserted` code units, the lines are laid out again
+// from the line before the change (whose last word may now fit or no longer fit) only until a
+// line begins, past the change, where one began before: from there on nothing moved but by the
+// change's length. A line's breaks depend only on the text from its start to a little past its
+// end, so this gives exactly what a whole layout gives.
+void relayoutAfterEdit(EditState& s, std::size_t start, std::size_t removed, std::size_t inserted) {
+    if (!s.linesValid)
+        return;
+    std::vector<VisualLine>& old = s.lines;
+    auto containing =
+        std::upper_bound(old.begin(), old.end(), start,
+                         [](std::size_t p, const VisualLine& l) { return p < l.start; });
+    std::size_t from = std::size_t(containing - old.begin()) - 1;
+    if (from > 0 && old[from - 1].wrapped)
+        --from;
+    const std::size_t changeEnd = start + inserted;
+    const auto shift = [&](std::size_t p) { return p - removed + inserted; };
+    // The old lines that begin past the change, any of which the new lines may meet.
+    std::size_t k = std::size_t(
+        std::lower_bound(old.begin() + std::ptrdiff_t(from), old.end(), start + removed,
+                         [](const VisualLine& l, std::size_t p) { return l.start < p; }) -
+        old.begin());
+    std::vector<VisualLine> fresh;
+    std::size_t resume = old.size();
+    layoutFrom(s, old[from].start, fresh, [&](std::size_t lineStart) {
+        if (lineStart < changeEnd)
+            return false;
+        while (k < old.size() && shift(old[k].start) < lineStart)
+            ++k;
+        if (k < old.size() && shift(old[k].start) == lineStart) {
+            resume = k;
+            return true;
+        }
+        return false;
+    });
+    for (std::size_t i = resume; i < old.size(); ++i)
+        old[i] = {shift(old[i].start), shift(old[i].end), shift(old[i].next), old[i].wrapped};
+    old.erase(old.begin() + std::ptrdiff_t(from), old.begin() + std::ptrdiff_t(resume));
+    old.insert(old.begin() + std::ptrdiff_t(from), fresh.begin(), fresh.end());
+}
+
+// Replaces text[pos, pos + count) with `insert`, keeping the layout up to date.
+void replaceText(EditState& s, std::size_t pos, std::size_t count, std::u16string_view insert) {
+    if (std::u16string_view(s.text).substr(pos, count) != insert)
+        ++s.revision;
+    s.text.replace(pos, count, insert);
+    relayoutAfterEdit(s, pos, count, insert.size());
 }
 
 int lineOffset(const EditState& s, const VisualLine& line) {
@@ -204,12 +267,11 @@ void applyEdit(EditState& s, std::size_t start, std::size_t end, std::u16string_
     if (removed.empty() && insert.empty())
         return;
     recordUndo(s, start, removed, insert.size(), kind);
-    s.text.replace(start, end - start, insert);
+    replaceText(s, start, end - start, insert);
     s.anchor = s.caret = settle(s.text, start + insert.size(), true);
     s.caretAtLineEnd = false;
     s.goalX = -1;
     s.modified = true;
-    invalidateLayout(s);
     scrollCaret(s);
 }
 
@@ -329,6 +391,8 @@ int FixedWidthMetrics::runWidth(std::u16string_view run) const {
 // --- text and selection -----------------------------------------------------------------------
 
 void setText(EditState& s, std::u16string_view text) {
+    if (s.text != text)
+        ++s.revision;
     s.text.assign(text);
     s.anchor = s.caret = 0;
     s.caretAtLineEnd = false;
@@ -395,7 +459,7 @@ bool undo(EditState& s) {
     UndoRecord& u = s.undo;
     assert(u.pos + u.inserted <= s.text.size());
     std::u16string taken = s.text.substr(u.pos, u.inserted);
-    s.text.replace(u.pos, u.inserted, u.removed);
+    replaceText(s, u.pos, u.inserted, u.removed);
     std::size_t restoredEnd = u.pos + u.removed.size();
     u = {u.pos, u.removed.size(), std::move(taken)};
     s.caret = settle(s.text, restoredEnd, true);
@@ -403,7 +467,6 @@ bool undo(EditState& s) {
     s.caretAtLineEnd = false;
     s.goalX = -1;
     s.modified = true;
-    invalidateLayout(s);
     scrollCaret(s);
     return true;
 }
@@ -572,15 +635,7 @@ const std::vector<VisualLine>& layout(const EditState& s) {
     if (s.linesValid)
         return s.lines;
     s.lines.clear();
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = s.multiLine ? hardLineEnd(s.text, start) : s.text.size();
-        bool last = end == s.text.size();
-        layoutHardLine(s, start, end, last ? end : end + 2);
-        if (last)
-            break;
-        start = end + 2;
-    }
+    layoutFrom(s, 0, s.lines, [](std::size_t) { return false; });
     s.linesValid = true;
     return s.lines;
 }

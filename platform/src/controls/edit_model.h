@@ -94,6 +94,7 @@ struct EditState {
     bool canUndo = false;        // EM_CANUNDO
     UndoRecord undo;             // valid while canUndo
     bool modified = false;       // EM_GETMODIFY: changed by the person since the text was set
+    std::uint64_t revision = 0;  // counts the changes that left a different text
     bool multiLine = true;       // ES_MULTILINE: Enter inserts CRLF, text wraps, paste keeps breaks
     bool readOnly = false;       // ES_READONLY: only EM_REPLACESEL and setText change the text
     Align align = Align::Left;   // ES_CENTER / ES_RIGHT
