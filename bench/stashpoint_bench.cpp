@@ -324,9 +324,11 @@ int main(int argc, char** argv) {
                    "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
                    "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 2");
     reporter.ratio("keystroke, 2,000 characters, caret at the end / empty box",
-                   "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time", "measured");
+                   "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time",
+                   "goal: at most 1.5");
     reporter.ratio("keystroke, 2,000 characters, caret at the start / empty box",
-                   "BM_Keystroke/2000/1/real_time", "BM_Keystroke/0/0/real_time", "measured");
+                   "BM_Keystroke/2000/1/real_time", "BM_Keystroke/0/0/real_time",
+                   "goal: at most 1.5");
     std::printf("\nTimes per iteration (real):\n");
     reporter.absolute();
     benchmark::Shutdown();
