@@ -35,5 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pocket::script::utf8ToUtf16(text, wide) &&
         (!pocket::script::utf16ToUtf8(wide, back) || back != text))
         std::abort();
+    // Any UTF-16 text, quoted as a recording quotes it, reads back as itself.
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    pocket::script::LexResult lexed =
+        pocket::script::lexLine("type " + pocket::script::quoteString(units));
+    if (!lexed.error.empty() || lexed.tokens.size() != 2 || lexed.tokens[1].text != units)
+        std::abort();
     return 0;
 }

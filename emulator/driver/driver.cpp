@@ -579,7 +579,11 @@ struct Driver::Runner {
         return ok("wrote " + c.file);
     }
 
-    StepResult operator()(const Wait&) { return idle("idle"); }
+    StepResult operator()(const Wait& c) {
+        device().advanceClock(c.milliseconds);
+        return idle(c.milliseconds > 0 ? std::to_string(c.milliseconds) + " ms later, idle"
+                                       : "idle");
+    }
 };
 
 Driver::Driver(Device& device) : device_(device) {

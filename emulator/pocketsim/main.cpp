@@ -21,6 +21,7 @@
 #include "pocket/device.h"
 #include "script_parser.h"
 
+#include "window/settings.h"
 #include "window/window_frontend.h"
 
 namespace fs = std::filesystem;
@@ -160,23 +161,29 @@ int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
     return powerOff(device, pocket::sim::runConsole(driver, std::cin, std::cout));
 }
 
+// The window opens first, so that no device boots (and holds its hive) for a window that cannot
+// be shown, and a device that cannot boot is reported where the person looks.
 int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
-    std::filesystem::path hive = deviceOptions.registryFile;
-    pocket::Device device(std::move(deviceOptions));
-    if (!startStashpoint(device)) {
-        return powerOff(device, kFailed);
-    }
     pocket::WindowOptions windowOptions;
     windowOptions.scale = o.scale.value_or(0);
     windowOptions.hostClipboard = o.hostClipboard;
-    windowOptions.registryFile = hive;
-    int result = pocket::runWindow(device, windowOptions);
-    if (result == pocket::kWindowNoDisplay) {
-        std::fprintf(stderr, "pocketsim: there is no display to open a window on; run a scenario "
-                             "with --script FILE or type commands with --console instead\n");
-        return powerOff(device, kCannotRun);
+    windowOptions.registryFile = deviceOptions.registryFile;
+    windowOptions.recordFile = o.record.value_or("");
+    windowOptions.settingsFile = pocket::window::settingsFile();
+    std::string error;
+    std::unique_ptr<pocket::DeviceWindow> window = pocket::DeviceWindow::open(windowOptions, error);
+    if (!window) {
+        pocket::showStartError(error + "; run a scenario with --script FILE or type commands "
+                                       "with --console instead");
+        return kCannotRun;
     }
-    return powerOff(device, result);
+    try {
+        pocket::Device device(std::move(deviceOptions));
+        return powerOff(device, window->run(device));
+    } catch (const pocket::BootError& e) {
+        pocket::showStartError(std::string("the device cannot start: ") + e.what());
+        return kCannotRun;
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@ struct InputEvent {
         KeyUp,          // key
         Char,           // ch: a typed character (UTF-32)
         HardwareButton, // button: 1 to 4, pressed
+        Wheel,          // x, y: where the pointer is; wheel: notches, positive away from the person
         Quit,           // the person closed the emulator
     };
     Kind kind = Kind::Quit;
@@ -28,6 +29,7 @@ struct InputEvent {
     std::uint32_t key = 0;
     char32_t ch = 0;
     int button = 0;
+    int wheel = 0;
 };
 
 // A frame goes: beginFrame (draw into the returned surface), endFrame (the frame is complete),

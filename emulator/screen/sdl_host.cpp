@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <deque>
 
 namespace pocket::screen {
@@ -64,13 +65,62 @@ void decodeUtf8(const char* s, std::deque<InputEvent>& out) {
     }
 }
 
+// Where the frame is in the window: a whole scale, centred, the rest black.
+struct Viewport {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+};
+
+Viewport letterbox(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+    Viewport v;
+    v.scale = std::max(1, std::min(windowWidth / frameWidth, windowHeight / frameHeight));
+    v.left = std::max(0, (windowWidth - frameWidth * v.scale) / 2);
+    v.top = std::max(0, (windowHeight - frameHeight * v.scale) / 2);
+    return v;
+}
+
+// The video drivers SDL may use: the one SDL_VIDEODRIVER asks for, else only those of the
+// display the environment names. Empty with `error` set when it names none.
+std::string videoDrivers(std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != 0)
+        return asked;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    if (wayland != nullptr && *wayland != 0)
+        drivers = "wayland";
+    if (x != nullptr && *x != 0)
+        drivers += drivers.empty() ? "x11" : ",x11";
+    if (drivers.empty())
+        error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return drivers;
+}
+
+// The display the environment names, for the message when it cannot be opened.
+std::string displayName() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (asked != nullptr && *asked != 0 && std::string(asked) != "x11" &&
+        std::string(asked) != "wayland")
+        return std::string("of the video driver ") + asked;
+    if (x != nullptr && *x != 0)
+        return x;
+    if (wayland != nullptr && *wayland != 0)
+        return wayland;
+    return "(none)";
+}
+
 } // namespace
 
 struct SdlHost::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    int scale = 1;
+    int scale = 1;     // the scale the window opened with
+    Viewport viewport; // where frames are drawn now
     gfx::Framebuffer drawing, ended, shown;
     bool inFrame = false;
     bool penDown = false;
@@ -86,12 +136,37 @@ struct SdlHost::Impl {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // A window point as a frame pixel, kept on the frame's edge when outside it.
     InputEvent pen(InputEvent::Kind kind, int x, int y) const {
         InputEvent e;
         e.kind = kind;
-        e.x = std::clamp(x / scale, 0, shown.width() - 1);
-        e.y = std::clamp(y / scale, 0, shown.height() - 1);
+        e.x = std::clamp((x - viewport.left) / viewport.scale, 0, shown.width() - 1);
+        e.y = std::clamp((y - viewport.top) / viewport.scale, 0, shown.height() - 1);
         return e;
+    }
+
+    void place() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        viewport = letterbox(shown.width(), shown.height(), w, h);
+    }
+
+    void draw() {
+        const gfx::Framebuffer& fb = shown;
+        SDL_UpdateTexture(texture, nullptr, fb.pixels().data(),
+                          fb.width() * static_cast<int>(sizeof(gfx::Color)));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        // Drawing is in the renderer's pixels, which a high-density display doubles.
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        const int density = w > 0 && pw >= w ? pw / w : 1;
+        const SDL_Rect target{viewport.left * density, viewport.top * density,
+                              fb.width() * viewport.scale * density,
+                              fb.height() * viewport.scale * density};
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+        SDL_RenderPresent(renderer);
     }
 
     void translate(const SDL_Event& ev) {
@@ -117,6 +192,22 @@ struct SdlHost::Impl {
         case SDL_MOUSEMOTION:
             if (penDown)
                 pending.push_back(pen(InputEvent::Kind::PenMove, ev.motion.x, ev.motion.y));
+            return;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            InputEvent e = pen(InputEvent::Kind::Wheel, x, y);
+            e.wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (e.wheel != 0)
+                pending.push_back(e);
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                place();
+                draw();
+            }
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -150,18 +241,36 @@ struct SdlHost::Impl {
 
 std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const char* title,
                                        std::string& error) {
-    assert(width > 0 && height > 0 && scale > 0);
+    assert(width > 0 && height > 0 && scale >= 0 && scale <= 8);
+    const std::string drivers = videoDrivers(error);
+    if (drivers.empty())
+        return nullptr;
+    // Over the environment: SDL reads an empty SDL_VIDEODRIVER as "any driver", off-screen ones
+    // too.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        error = "cannot open display " + displayName() + " (" + SDL_GetError() + ")";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->scale = scale;
     impl->drawing = impl->ended = impl->shown = gfx::Framebuffer(width, height);
-    impl->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width * scale, height * scale, 0);
-    if (impl->window)
+    SDL_Rect usable{0, 0, width * std::max(scale, 1), height * std::max(scale, 1)};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        SDL_GetDisplayBounds(0, &usable);
+    // The largest whole scale that fits, with room for a title bar above the window.
+    constexpr int kTitleBar = 32;
+    const int fits = std::clamp(std::min(usable.w / width, (usable.h - kTitleBar) / height), 1, 8);
+    impl->scale = scale > 0 ? scale : fits;
+    const int w = width * impl->scale, h = height * impl->scale;
+    // On the usable area: centred when it fits, else from its top left corner.
+    const int x = usable.x + std::max(0, (usable.w - w) / 2);
+    const int y = usable.y + std::max(kTitleBar, (usable.h - h) / 2);
+    impl->window = SDL_CreateWindow(title, x, std::min(y, usable.y + std::max(0, usable.h - h)), w,
+                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (impl->window) {
+        SDL_SetWindowMinimumSize(impl->window, width, height);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    }
     if (impl->renderer)
         impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -172,6 +281,7 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     // Whole-pixel scaling (nearest pixel, drawn at scale x scale) keeps the screen as sharp as
     // the handheld's. No logical render size: SDL would then rescale mouse positions itself.
     SDL_SetTextureScaleMode(impl->texture, SDL_ScaleModeNearest);
+    impl->place();
     SDL_StartTextInput();
     return std::unique_ptr<SdlHost>(new SdlHost(std::move(impl)));
 }
@@ -193,13 +303,15 @@ void SdlHost::endFrame() {
 
 void SdlHost::present() {
     impl_->shown = impl_->ended;
-    const gfx::Framebuffer& fb = impl_->shown;
-    SDL_UpdateTexture(impl_->texture, nullptr, fb.pixels().data(),
-                      fb.width() * static_cast<int>(sizeof(gfx::Color)));
-    SDL_RenderClear(impl_->renderer);
-    const SDL_Rect target{0, 0, fb.width() * impl_->scale, fb.height() * impl_->scale};
-    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, &target);
-    SDL_RenderPresent(impl_->renderer);
+    impl_->draw();
+}
+
+void SdlHost::setTitle(const std::string& utf8) {
+    SDL_SetWindowTitle(impl_->window, utf8.c_str());
+}
+
+int SdlHost::scale() const {
+    return impl_->scale;
 }
 
 gfx::Framebuffer SdlHost::readPixels() const {

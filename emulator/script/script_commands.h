@@ -183,6 +183,7 @@ struct Screenshot {
     bool operator==(const Screenshot&) const = default;
 };
 struct Wait {
+    std::uint32_t milliseconds = 0; // device time to let pass first (GetTickCount)
     bool operator==(const Wait&) const = default;
 };
 

@@ -232,6 +232,56 @@ bool utf16ToUtf8(std::u16string_view in, std::string& out) {
     return true;
 }
 
+std::string quoteString(std::u16string_view text) {
+    auto escaped = [](std::u16string_view unit) -> std::string {
+        switch (unit[0]) {
+        case u'"':
+            return "\\\"";
+        case u'\\':
+            return "\\\\";
+        case u'\n':
+            return "\\n";
+        case u'\r':
+            return "\\r";
+        case u'\t':
+            return "\\t";
+        default:
+            break;
+        }
+        std::string utf8;
+        const bool lone = unit.size() == 1 && unit[0] >= 0xD800 && unit[0] <= 0xDFFF;
+        if (unit[0] < 0x20 || unit[0] == 0x7F || lone || !utf16ToUtf8(unit, utf8)) {
+            static const char hex[] = "0123456789ABCDEF";
+            std::string u = "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                u += hex[(unit[0] >> shift) & 0xF];
+            return u;
+        }
+        return utf8;
+    };
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        // One unit: a character, or a surrogate pair kept together.
+        std::size_t n = 1;
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            n = 2;
+        const std::u16string_view unit = text.substr(i, n);
+        std::size_t count = 1;
+        while (count < kMaxRepeat && i + (count + 1) * n <= text.size() &&
+               text.substr(i + count * n, n) == unit)
+            ++count;
+        if (count >= 8) {
+            out += "\\{" + std::to_string(count) + "}" + escaped(unit);
+            i += count * n;
+        } else {
+            out += escaped(unit);
+            i += n;
+        }
+    }
+    return out + "\"";
+}
+
 LexResult lexLine(std::string_view line) {
     LexResult r;
     std::size_t i = 0;

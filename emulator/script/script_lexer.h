@@ -26,6 +26,11 @@ struct LexResult {
 // escape X N times ("\{1998}a"), \{N:TEXT} the text N times ("\{2048:6100}"); N is 0 to 100000.
 LexResult lexLine(std::string_view line);
 
+// A text as a quoted string that lexLine reads back as the same text: escapes for the quote, the
+// backslash, line breaks, tabs, other control characters and lone surrogates; a run of eight or
+// more of one character as a repeat.
+std::string quoteString(std::u16string_view text);
+
 // Strict UTF-8 to UTF-16 (no overlong forms, surrogates or values past U+10FFFF); false on error.
 bool utf8ToUtf16(std::string_view in, std::u16string& out);
 // UTF-16 to UTF-8; false on a lone surrogate.

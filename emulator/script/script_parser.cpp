@@ -205,12 +205,18 @@ Action type(Args& a) {
     return finish(a, Type{a.string("TEXT")});
 }
 
+// The keys `key` names, as written in scripts and their virtual keys.
+struct KeyName {
+    const char* name;
+    unsigned vk;
+};
+constexpr KeyName kKeyNames[] = {
+    {"Enter", 0x0D},  {"Escape", 0x1B}, {"Tab", 0x09},    {"Back", 0x08},     {"Delete", 0x2E},
+    {"Left", 0x25},   {"Right", 0x27},  {"Up", 0x26},     {"Down", 0x28},     {"Home", 0x24},
+    {"End", 0x23},    {"PageUp", 0x21}, {"PageDown", 0x22}, {"Insert", 0x2D},
+};
+
 Action key(Args& a) {
-    static const std::map<std::string, unsigned> names = {
-        {"enter", 0x0D},  {"escape", 0x1B}, {"tab", 0x09},   {"back", 0x08},
-        {"delete", 0x2E}, {"left", 0x25},   {"right", 0x27}, {"up", 0x26},
-        {"down", 0x28},   {"home", 0x24},   {"end", 0x23},
-    };
     const Token& t = a.next("NAME");
     if (t.quoted)
         a.fail("NAME must be a key name, got " + shown(t));
@@ -227,15 +233,19 @@ Action key(Args& a) {
         flag = true;
         rest = rest.substr(plus + 1);
     }
-    auto it = names.find(lower(rest));
-    if (it != names.end()) {
-        k.vk = it->second;
+    const KeyName* named = nullptr;
+    for (const KeyName& n : kKeyNames) {
+        if (lower(n.name) == lower(rest))
+            named = &n;
+    }
+    if (named != nullptr) {
+        k.vk = named->vk;
     } else if (k.ctrl && rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
         k.vk = unsigned(std::toupper(static_cast<unsigned char>(rest[0])));
     } else {
         a.fail("unknown key " + shown(t) +
-               " (Enter Escape Tab Back Delete Left Right Up Down Home End, or Ctrl+ a letter or "
-               "digit)");
+               " (Enter Escape Tab Back Delete Left Right Up Down Home End PageUp PageDown Insert, or "
+               "Ctrl+ a letter or digit)");
     }
     return finish(a, k);
 }
@@ -383,7 +393,10 @@ Action screenshot(Args& a) {
     return finish(a, s);
 }
 Action wait(Args& a) {
-    return finish(a, Wait{});
+    Wait w;
+    if (a.left() > 0)
+        w.milliseconds = std::uint32_t(a.integer("MS", 0, 3600000));
+    return finish(a, w);
 }
 
 struct Handler {
@@ -412,7 +425,7 @@ const std::vector<Handler>& handlers() {
         {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},
         {"key", "key [Shift+][Ctrl+]NAME",
          "press a key: Enter Escape Tab Back Delete Left Right Up "
-         "Down Home End, Ctrl+A",
+         "Down Home End PageUp PageDown Insert, Ctrl+A",
          key},
         {"select", "select TARGET START END", "set an edit box's selection (EM_SETSEL)", select},
         {"appbutton", "appbutton N (1 to 4)", "press hardware application button N", appButton},
@@ -456,7 +469,8 @@ const std::vector<Handler>& handlers() {
          "exactly these writes under KEY since the mark", expectRegWrites},
         {"reset", "reset", "soft reset: every program ends, the registry stays", reset},
         {"screenshot", "screenshot FILE.png", "write the screen to a PNG file", screenshot},
-        {"wait", "wait", "run the device until it is idle", wait},
+        {"wait", "wait [MS]", "let MS milliseconds of device time pass, then run it until idle",
+         wait},
     };
     return table;
 }
@@ -552,6 +566,16 @@ bool isExpectation(const Action& action) {
                    std::is_same_v<T, ExpectHotkey> || std::is_same_v<T, ExpectRegWrites>;
         },
         action);
+}
+
+std::optional<std::string> keyName(unsigned vk) {
+    for (const KeyName& n : kKeyNames) {
+        if (n.vk == vk)
+            return std::string(n.name);
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return std::string(1, char(vk));
+    return std::nullopt;
 }
 
 std::string summary(const std::vector<Command>& commands) {

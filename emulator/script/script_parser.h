@@ -6,6 +6,7 @@
 #include "script_commands.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ const std::vector<CommandHelp>& commandHelp();
 
 // Whether a command checks the device's state rather than acting on it (`in` asks of its command).
 bool isExpectation(const Action& action);
+
+// How `key` names a virtual key ("Enter", "PageUp", "C" for use after Ctrl+), or none.
+std::optional<std::string> keyName(unsigned vk);
 
 // What a script that passed did: "N commands, M expectations held".
 std::string summary(const std::vector<Command>& commands);

@@ -39,7 +39,7 @@ FrameLayout makeLayout() {
     l.frame = {0, 0, gfx::kScreenWidth + 2 * kSide, kBottom};
     l.screen = gfx::Rect::fromSize(kSide, kTop, gfx::kScreenWidth, gfx::kScreenHeight);
     l.reset = gfx::Rect::fromSize(kSide, 7, 50, 20);
-    l.clipboardSwitch = {l.screen.right - 132, 7, l.screen.right, 27};
+    l.clipboardSwitch = {l.screen.right - 150, 7, l.screen.right, 27};
     const int slot = gfx::kScreenWidth / 4;
     for (int i = 0; i < 4; ++i) {
         const int left = kSide + i * slot;
@@ -81,6 +81,27 @@ void drawWarning(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r
         y += font.lineHeight();
     }
     fb.popClip();
+// The switch: a label, then a track with its knob on the side that is set and the state's word
+// on the other.
+void drawSwitch(gfx::Framebuffer& fb, const gfx::Fonts& fonts, const gfx::Rect& where, bool on) {
+    const gfx::Rect track = {where.right - 40, where.top + 3, where.right, where.bottom - 3};
+    const gfx::Rect label = {where.left, where.top, track.left - 4, where.bottom};
+    fb.pushClip(label);
+    const std::u16string_view caption = u"Host clipboard";
+    fonts.text.drawText(fb, label.right - fonts.text.width(caption),
+                        label.top + (label.height() - fonts.text.lineHeight()) / 2, caption,
+                        on ? kLabel : kDimLabel);
+    fb.popClip();
+    fb.fillRect(track.inflated(-1, 0), on ? kSwitchOn : kKeyPressed);
+    fb.fillRect(track.inflated(0, -1), on ? kSwitchOn : kKeyPressed);
+    const int knob = track.height();
+    const gfx::Rect knobRect =
+        on ? gfx::Rect{track.right - knob, track.top, track.right, track.bottom}
+           : gfx::Rect{track.left, track.top, track.left + knob, track.bottom};
+    fb.fillRect(knobRect.inflated(-2, -2), kLabel);
+    const gfx::Rect word = on ? gfx::Rect{track.left, track.top, track.right - knob, track.bottom}
+                              : gfx::Rect{track.left + knob, track.top, track.right, track.bottom};
+    centredText(fb, fonts.text, word, on ? u"on" : u"off", kLabel);
 }
 
 } // namespace
@@ -105,35 +126,25 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
     roundedKey(fb, l.reset, view.resetPressed);
     centredText(fb, fonts.text, l.reset, u"Reset", kLabel);
 
-    // The switch: a label, then a track with its knob on the side that is set.
-    const gfx::Rect track = {l.clipboardSwitch.right - 30, l.clipboardSwitch.top + 3,
-                             l.clipboardSwitch.right, l.clipboardSwitch.bottom - 3};
-    const gfx::Rect label = {l.clipboardSwitch.left, l.clipboardSwitch.top, track.left - 4,
-                             l.clipboardSwitch.bottom};
-    fb.pushClip(label);
-    const std::u16string_view caption = u"Host clipboard";
-    fonts.text.drawText(fb, label.right - fonts.text.width(caption),
-                        label.top + (label.height() - fonts.text.lineHeight()) / 2, caption,
-                        view.sharingClipboard ? kLabel : kDimLabel);
-    fb.popClip();
-    fb.fillRect(track.inflated(-1, 0), view.sharingClipboard ? kSwitchOn : kKeyPressed);
-    fb.fillRect(track.inflated(0, -1), view.sharingClipboard ? kSwitchOn : kKeyPressed);
-    const int knob = track.height();
-    const gfx::Rect knobRect =
-        view.sharingClipboard ? gfx::Rect{track.right - knob, track.top, track.right, track.bottom}
-                              : gfx::Rect{track.left, track.top, track.left + knob, track.bottom};
-    fb.fillRect(knobRect.inflated(-2, -2), kLabel);
+    drawSwitch(fb, fonts, l.clipboardSwitch, view.sharingClipboard);
 
     for (int i = 0; i < 4; ++i) {
-        roundedKey(fb, l.appButtons[i], view.pressedButton == i + 1);
-        const std::u16string number = u"App " + std::u16string(1, static_cast<char16_t>(u'1' + i));
-        centredText(fb, fonts.text, l.appButtons[i], number, kLabel);
+        const gfx::Rect& key = l.appButtons[i];
+        roundedKey(fb, key, view.pressedButton == i + 1);
+        const std::u16string digit(1, static_cast<char16_t>(u'1' + i));
+        const int half = key.height() / 2;
+        centredText(fb, fonts.text, {key.left, key.top + 1, key.right, key.top + half + 1},
+                    u"App " + digit, kLabel);
+        centredText(fb, fonts.text, {key.left, key.top + half - 1, key.right, key.bottom - 1},
+                    u"F" + digit, kDimLabel);
         const std::u16string& holder = view.holders[i];
         centredText(fb, fonts.text, l.holders[i], holder.empty() ? u"-" : holder,
                     holder.empty() ? kDimLabel : kLabel);
     }
     if (!view.warning.empty())
         drawWarning(fb, fonts.text, l.warning, view.warning);
+    else if (!view.hint.empty())
+        centredText(fb, fonts.text, l.warning, view.hint, kDimLabel);
 }
 
 FrameHit hitFrame(gfx::Point p) {

@@ -1,6 +1,8 @@
 // The handheld's body drawn around its screen in the desktop window: the four hardware
-// application buttons with who holds each, the soft-reset button, the clipboard-sharing switch
-// and a warning line; where each part is, for the pen. The screen's own pixels are the renderer's.
+// application buttons with their keys and who holds each, the soft-reset button, the
+// clipboard-sharing switch with its state, and a band below for a warning that stays (or, while
+// there is none, a hint); where each part is, for the pen. The screen's own pixels are the
+// renderer's.
 #pragma once
 
 #include "gfx/framebuffer.h"
@@ -30,6 +32,7 @@ struct FrameView {
     int pressedButton = 0;                 // 1 to 4 while the pen holds it, else 0
     bool resetPressed = false;
     std::u16string warning; // shown while set, e.g. that the registry is not saved
+    std::u16string hint;    // shown dimly in the band while there is no warning
 };
 
 // Draws the body, leaving the screen's rectangle untouched.

@@ -105,23 +105,23 @@ std::string deviceToHost(std::u16string_view utf16) {
     return out;
 }
 
-void ClipboardBridge::setEnabled(bool on, Device& device) {
+bool ClipboardBridge::setEnabled(bool on, Device& device) {
     enabled_ = on;
     lastHost_.reset();
     lastDevice_ = device.clipboard();
-    if (on)
-        beforeInput(device);
+    return on && beforeInput(device);
 }
 
-void ClipboardBridge::beforeInput(Device& device) {
+bool ClipboardBridge::beforeInput(Device& device) {
     if (!enabled_)
-        return;
+        return false;
     std::optional<std::string> host = host_.text();
     if (!host || host == lastHost_)
-        return;
+        return false;
     lastHost_ = host;
     device.setClipboard(hostToDevice(*host));
     lastDevice_ = device.clipboard();
+    return true;
 }
 
 void ClipboardBridge::afterIdle(Device& device) {

@@ -36,9 +36,10 @@ class ClipboardBridge {
     explicit ClipboardBridge(HostClipboard& host) : host_(host) {}
 
     bool enabled() const { return enabled_; }
-    // Turning sharing on takes the host's text at once (the host's clipboard wins).
-    void setEnabled(bool on, Device& device);
-    void beforeInput(Device& device);
+    // Turning sharing on takes the host's text at once (the host's clipboard wins). Both return
+    // true when the device's clipboard was replaced by the host's text.
+    bool setEnabled(bool on, Device& device);
+    bool beforeInput(Device& device);
     void afterIdle(Device& device);
     // A soft reset emptied the device clipboard: take the host's again on the next input.
     void forgetHost() { lastHost_.reset(); }

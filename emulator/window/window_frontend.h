@@ -1,9 +1,12 @@
 // pocketsim in a desktop window: the device's screen scaled up inside a drawn handheld body with
 // its four hardware buttons, the pen on the mouse, the keyboard's keys and text, the Start menu,
-// soft reset and an optional clipboard shared with the host. Needs SDL2 and a display.
+// soft reset, an optional clipboard shared with the host, and an optional recording of what the
+// person does as a scenario. Needs SDL2 and a display.
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace pocket {
 
@@ -11,17 +14,37 @@ class Device;
 
 struct WindowOptions {
     int scale = 0;                      // whole-pixel scaling, 1 to 8; 0: the largest that fits
-    bool hostClipboard = false;         // share the clipboard with the host from the start
-    std::filesystem::path registryFile; // the device's hive, printed for the person
+    bool hostClipboard = false;         // share the host clipboard from the start
+    std::filesystem::path registryFile; // the device's hive, named in the title
+    std::filesystem::path recordFile;   // where to write the recording; empty: none
+    std::filesystem::path settingsFile; // the window's kept preferences; empty: none kept
 };
 
-// runWindow's results besides 0 (the person closed the window: a clean power-off follows when
-// the caller destroys the device).
-inline constexpr int kWindowDeviceStuck = 1; // a program kept running; the reason is printed
-inline constexpr int kWindowNoDisplay = 3;   // no display to open a window on
+// run()'s results besides 0 (the person closed the window: a clean power-off follows when the
+// caller destroys the device).
+inline constexpr int kWindowDeviceStuck = 1; // a program kept running or would not start
 
-// Runs the window until the person closes it. The device is booted and idle, its programs
-// started by the caller; a soft reset from the window starts stashpoint again.
-int runWindow(Device& device, const WindowOptions& options);
+class DeviceWindow {
+  public:
+    // Opens the window (and the recording file) before any device boots. Null with `error` set
+    // ("cannot open display :99", "cannot write FILE: why") when it cannot.
+    static std::unique_ptr<DeviceWindow> open(const WindowOptions& options, std::string& error);
+    ~DeviceWindow();
+    DeviceWindow(const DeviceWindow&) = delete;
+    DeviceWindow& operator=(const DeviceWindow&) = delete;
+
+    // Starts stashpoint on the booted, idle device and runs until the person closes the window;
+    // a soft reset from the window starts stashpoint again.
+    int run(Device& device);
+
+  private:
+    struct Impl;
+    explicit DeviceWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// An error that stops pocketsim before its window runs: on standard error, and in a message box
+// as well when standard error is not a terminal (pocketsim started from a desktop menu).
+void showStartError(const std::string& message);
 
 } // namespace pocket

@@ -133,6 +133,9 @@ TEST(ScriptParser, GoodLines) {
         {"screenshot \"out dir/\xC3\xA9t\xC3\xA9.PNG\"",
          Screenshot{"out dir/\xC3\xA9t\xC3\xA9.PNG"}},
         {"wait", Wait{}},
+        {"wait 750", Wait{750}},
+        {"key PageDown", Key{0x22, false, false}},
+        {"key Shift+insert", Key{0x2D, true, false}},
         {"  tap   #1009   # a comment", Tap{id(1009)}},
         {"\ttap\t#1009\t", Tap{id(1009)}},
     };
@@ -187,12 +190,11 @@ TEST(ScriptParser, BadLines) {
         {"type a word", "type hello",
          "s.scn:1: TEXT must be a quoted string, got 'hello' (usage: type \"text\")"},
         {"unknown key", "key Space",
-         "s.scn:1: unknown key 'Space' (Enter Escape Tab Back Delete Left Right Up Down Home End, "
-         "or "
-         "Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
+         "s.scn:1: unknown key 'Space' (Enter Escape Tab Back Delete Left Right Up Down Home End "
+         "PageUp PageDown Insert, or Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
         {"letter without Ctrl", "key A",
-         "s.scn:1: unknown key 'A' (Enter Escape Tab Back Delete Left Right Up Down Home End, or "
-         "Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
+         "s.scn:1: unknown key 'A' (Enter Escape Tab Back Delete Left Right Up Down Home End "
+         "PageUp PageDown Insert, or Ctrl+ a letter or digit) (usage: key [Shift+][Ctrl+]NAME)"},
         {"repeated modifier", "key Ctrl+Ctrl+A",
          "s.scn:1: unknown or repeated modifier 'Ctrl' in 'Ctrl+Ctrl+A' (usage: key "
          "[Shift+][Ctrl+]NAME)"},
@@ -243,7 +245,10 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: START must be an integer from 0 to 2147483647, got '-1' (usage: expect "
          "selection "
          "TARGET START END)"},
-        {"wait with argument", "wait 5", "s.scn:1: unexpected argument '5' (usage: wait)"},
+        {"wait with a word", "wait 5s",
+         "s.scn:1: MS must be an integer from 0 to 3600000, got '5s' (usage: wait [MS])"},
+        {"wait too long", "wait 3600001",
+         "s.scn:1: MS must be an integer from 0 to 3600000, got '3600001' (usage: wait [MS])"},
         {"screenshot not png", "screenshot pad.bmp",
          "s.scn:1: FILE must name a .png file (usage: screenshot FILE.png)"},
         {"screenshot only extension", "screenshot .png",
@@ -340,6 +345,36 @@ TEST(ScriptParser, Escapes) {
     }
 }
 
+// What a recording writes reads back as the text it was.
+TEST(ScriptLexer, AQuotedTextReadsBackAsItWas) {
+    struct Row {
+        const char* name;
+        std::u16string text;
+        const char* quoted;
+    } rows[] = {
+        {"plain", u"Paste ", "\"Paste \""},
+        {"escapes", u"a\"b\\c\r\nd\te", "\"a\\\"b\\\\c\\r\\nd\\te\""},
+        {"control characters and DEL", std::u16string(u"\x01\x7F\0", 3), "\"\\u0001\\u007F\\u0000\""},
+        {"lone surrogates", std::u16string{0xDC00, u'x', 0xD800}, "\"\\uDC00x\\uD800\""},
+        {"a pair stays a character", u"\U0001F600", "\"\xF0\x9F\x98\x80\""},
+        {"a long run repeats", std::u16string(1999, u'a') + u"z", "\"\\{1999}az\""},
+        {"seven is no run", u"bbbbbbb", "\"bbbbbbb\""},
+        {"a run of escapes", std::u16string(10, u'"'), "\"\\{10}\\\"\""},
+        {"a run of pairs", u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+         "\"\\{8}\xF0\x9F\x98\x80\""},
+        {"a run of braces", std::u16string(9, u'}'), "\"\\{9}}\""},
+        {"longer than one repeat", std::u16string(100001, u'-'), "\"\\{100000}--\""},
+    };
+    for (const Row& r : rows) {
+        const std::string quoted = quoteString(r.text);
+        EXPECT_EQ(quoted, r.quoted) << r.name;
+        LexResult lexed = lexLine("type " + quoted);
+        ASSERT_EQ(lexed.error, "") << r.name;
+        ASSERT_EQ(lexed.tokens.size(), 2u) << r.name;
+        EXPECT_EQ(lexed.tokens[1].text, r.text) << r.name;
+    }
+}
+
 TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
     const char* script = "# a scenario\n"
                          "\n"
@@ -387,14 +422,14 @@ TEST(ScriptParser, AHashWordAfterACommandStartsAComment) {
 
 // Every error of a script is reported, in line order, up to the limit; nothing of it runs.
 TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
-    ParseResult three = parseScript("tap\nmark\nbogus\nwait 1\n\"x\"\nmark\n", "m.scn");
+    ParseResult three = parseScript("tap\nmark\nbogus\nwait 1 2\n\"x\"\nmark\n", "m.scn");
     std::vector<std::string> found;
     for (const ParseError& e : three.errors)
         found.push_back(e.describe());
     EXPECT_EQ(found, (std::vector<std::string>{
                          "m.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")",
                          "m.scn:3: unknown command 'bogus'",
-                         "m.scn:4: unexpected argument '1' (usage: wait)",
+                         "m.scn:4: unexpected argument '2' (usage: wait [MS])",
                          "m.scn:5: a line must start with a command, not a string",
                      }));
     EXPECT_TRUE(three.commands.empty());

@@ -6,6 +6,7 @@
 #include "gfx/look.h"
 #include "gfx/text_metrics.h"
 #include "pocket/device.h"
+#include "screen/golden.h"
 #include "window/frame.h"
 #include "window/start_menu.h"
 
@@ -93,6 +94,34 @@ TEST(Frame, AWarningShowsInItsBandUntilItIsCleared) {
     const gfx::Font& font = gfx::standardFonts().text;
     EXPECT_LE(gfx::wrapLines(view.warning, l.warning.width() - 8, font).size(), 2u);
     EXPECT_GE(l.warning.height(), 2 * font.lineHeight());
+// The body as a person sees it: each button with its key, who holds it, the switch's state in
+// words, and the band below (the first run's hint; a warning in its red). The screen's
+// rectangle is left black here.
+TEST(Frame, LooksAsDrawn) {
+    struct Case {
+        const char* name;
+        FrameView view;
+    };
+    FrameView hint;
+    hint.holders[0] = u"stashpoint";
+    hint.hint = u"Tip: Host clipboard on shares copy and paste";
+    FrameView warning;
+    warning.sharingClipboard = true;
+    warning.holders[1] = u"stashpoint";
+    warning.holders[3] = u"buttonholder";
+    warning.pressedButton = 2;
+    warning.resetPressed = true;
+    warning.hint = u"hidden behind the warning";
+    warning.warning = u"the registry is not saved: no space left on device";
+    const Case cases[] = {{"FirstRunHint", hint}, {"SharingOnWithWarning", warning}};
+    for (const Case& c : cases) {
+        const FrameLayout& l = frameLayout();
+        gfx::Framebuffer fb(l.frame.width(), l.frame.height(), gfx::rgb(0, 0, 0));
+        drawFrame(fb, c.view);
+        const pocket::screen::GoldenResult result = pocket::screen::compareWithGolden(
+            fb, std::string(POCKET_GOLDEN_DIR) + "/Frame_" + c.name + ".png");
+        EXPECT_TRUE(result.matches) << c.name << ": " << result.message;
+    }
 }
 
 TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {

@@ -1,7 +1,8 @@
-// The window front end as a person starts it, for the window test: a device with stashpoint
-// running in a window on the display in $DISPLAY. Arguments: [--host-clipboard]. Exits with
-// runWindow's result after the window is closed.
+// The window front end as a person starts it, for the window test: a device in a window on the
+// display in $DISPLAY, stashpoint started by the window. Arguments: [--host-clipboard]
+// [--scale N]. Exits with the window's result after the window is closed, 2 when it cannot open.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pocket/device.h"
@@ -9,14 +10,19 @@
 
 int main(int argc, char** argv) {
     pocket::WindowOptions options;
+    options.scale = 2;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--host-clipboard") == 0)
             options.hostClipboard = true;
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            options.scale = std::atoi(argv[++i]);
     }
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
-    if (!device.start(u"stashpoint") || !device.waitIdle()) {
-        std::fprintf(stderr, "window_under_test: stashpoint did not start\n");
+    std::string error;
+    std::unique_ptr<pocket::DeviceWindow> window = pocket::DeviceWindow::open(options, error);
+    if (!window) {
+        std::fprintf(stderr, "window_under_test: %s\n", error.c_str());
         return 2;
     }
-    return pocket::runWindow(device, options);
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    return window->run(device);
 }

@@ -187,8 +187,8 @@ Window findWindow(Display* dpy, const char* title) {
         char* name = nullptr;
         XWindowAttributes attrs;
         if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-            if (std::string(name) == title && XGetWindowAttributes(dpy, children[i], &attrs) &&
-                attrs.map_state == IsViewable)
+            if (std::string(name).rfind(title, 0) == 0 &&
+                XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
                 found = children[i];
             XFree(name);
         }
@@ -299,7 +299,7 @@ class XvfbWindow : public ::testing::Test {
                             {"DISPLAY=" + display_.name(), asanOptions});
         ASSERT_GT(app_.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
-        while ((window_ = findWindow(dpy_, "pocketsim")) == 0 &&
+        while ((window_ = findWindow(dpy_, "pocketsim - stashpoint")) == 0 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_NE(window_, 0u) << "no pocketsim window appeared";
@@ -382,19 +382,39 @@ TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer)
     EXPECT_EQ(app_.wait(), 0);
 }
 
-TEST(WindowWithoutDisplay, SaysSoWithItsOwnResult) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string keepDisplay = display != nullptr ? display : "";
-    const std::string keepWayland = wayland != nullptr ? wayland : "";
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
-    EXPECT_EQ(runWindow(device, WindowOptions{}), kWindowNoDisplay);
-    if (display != nullptr)
-        ::setenv("DISPLAY", keepDisplay.c_str(), 1);
-    if (wayland != nullptr)
-        ::setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
+// Without a display nothing opens, and SDL is never let fall back to drawing off-screen.
+TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
+    const char* keep[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : keep) {
+        const char* value = std::getenv(name);
+        kept.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* message;
+    } cases[] = {
+        {nullptr, nullptr, "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {":99", nullptr, "cannot open display :99"},
+        {nullptr, "no-such-wayland-socket", "cannot open display no-such-wayland-socket"},
+    };
+    for (const Case& c : cases) {
+        if (c.display != nullptr)
+            ::setenv("DISPLAY", c.display, 1);
+        if (c.wayland != nullptr)
+            ::setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        std::string error;
+        EXPECT_FALSE(DeviceWindow::open(WindowOptions{}, error)) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+    for (std::size_t i = 0; i < std::size(keep); ++i) {
+        if (kept[i])
+            ::setenv(keep[i], kept[i]->c_str(), 1);
+    }
 }
 
 } // namespace

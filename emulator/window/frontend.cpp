@@ -1,0 +1,389 @@
+// The window front end's loop, apart from SDL: the person's input (from any screen::Host) turned
+// into the device's pen, key and button input (each followed by waiting for idle), the frame's own
+// controls, clipboard sync around each input, the recording, and a redraw of screen and body
+// after every idle.
+#include "window/frontend.h"
+
+#include "gfx/look.h"
+#include "kernel/kernel.h"
+#include "kernel/text.h"
+#include "pocket/device.h"
+#include "registry/registry.h"
+#include "renderer/renderer.h"
+#include "window/frame.h"
+#include "window/host_clipboard.h"
+#include "window/recorder.h"
+#include "window/settings.h"
+#include "window/start_menu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+namespace pocket::window {
+
+namespace {
+
+using screen::InputEvent;
+
+bool isLetterOrDigit(std::uint32_t vk) {
+    return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+}
+
+constexpr char16_t kClipboardHint[] = u"Tip: Host clipboard on shares copy and paste";
+
+// The program in front, for the window's title: the active window's, or the home screen's.
+std::string foregroundProgram() {
+    const kernel::Kernel& k = kernel::kernel();
+    const kernel::Window* active = k.windows.find(k.windows.active());
+    if (active == nullptr || active->process == nullptr)
+        return "Today";
+    return kernel::toUtf8(active->process->name);
+}
+
+class Frontend {
+  public:
+    Frontend(Device& device, FrontendHost& host, const WindowOptions& options, Recorder* recorder)
+        : device_(device), host_(host.screen), chrome_(host), options_(options),
+          recorder_(recorder), bridge_(host.clipboard),
+          frame_(frameLayout().frame.width(), frameLayout().frame.height()) {}
+
+    int run() {
+        std::optional<WindowSettings> kept = loadSettings(options_.settingsFile);
+        firstRun_ = !kept && !options_.settingsFile.empty();
+        settings_ = kept.value_or(WindowSettings{});
+        if (recorder_ != nullptr)
+            recorder_->begin(device_);
+        setSharing(options_.hostClipboard || settings_.hostClipboard);
+        if (!settle() || !start(u"stashpoint"))
+            return kWindowDeviceStuck;
+        if (!options_.registryFile.empty())
+            std::printf("pocketsim: the device registry is %s\n", options_.registryFile.c_str());
+        std::fflush(stdout);
+        redraw();
+        while (running_) {
+            std::optional<InputEvent> e = host_.pollInput();
+            if (!e) {
+                chrome_.waitForInput();
+                host_.present(); // uncovered parts of the window are shown again
+                continue;
+            }
+            handle(*e);
+            if (stuck_)
+                return kWindowDeviceStuck;
+            redraw();
+        }
+        if (recorder_ != nullptr)
+            recorder_->powerOff();
+        if (firstRun_)
+            keepSettings(); // the hint is shown on the first run only
+        return 0;
+    }
+
+  private:
+    Device& device_;
+    screen::Host& host_;
+    FrontendHost& chrome_;
+    const WindowOptions& options_;
+    Recorder* recorder_;
+    ClipboardBridge bridge_;
+    WindowSettings settings_;
+    StartMenu startMenu_;
+    gfx::Framebuffer frame_;
+    gfx::Framebuffer screen_;
+    std::string title_;
+    bool firstRun_ = false;
+    bool running_ = true;
+    bool stuck_ = false;
+    bool penOnScreen_ = false;
+    int pressedButton_ = 0;
+    bool resetPressed_ = false;
+    bool ctrlHeld_ = false;
+    std::set<std::uint32_t> keysDelivered_; // letter keys sent down, whose release is owed
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
+
+    // Runs the device to idle and brings the host clipboard up to date.
+    bool settle() {
+        if (!device_.waitIdle()) {
+            std::fprintf(stderr, "pocketsim: %s\n", device_.error().c_str());
+            stuck_ = true;
+            return false;
+        }
+        bridge_.afterIdle(device_);
+        return true;
+    }
+
+    template <typename Input> void deliver(Input&& input) {
+        keepTime();
+        if (bridge_.beforeInput(device_))
+            recordClipboard();
+        input();
+        settle();
+    }
+
+    // The device's clock follows the host's between inputs, so a double tap is as quick as the
+    // person's (and the recording keeps the pauses that matter).
+    void keepTime() {
+        auto now = std::chrono::steady_clock::now();
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastInput_).count();
+        const auto passed = static_cast<std::uint32_t>(std::max<long long>(ms, 0));
+        device_.advanceClock(passed);
+        if (recorder_ != nullptr)
+            recorder_->elapsed(passed);
+        lastInput_ = now;
+    }
+
+    void recordClipboard() {
+        if (recorder_ == nullptr)
+            return;
+        if (std::optional<std::u16string> text = device_.clipboard())
+            recorder_->clipboard(*text);
+    }
+
+    bool start(std::u16string_view program) {
+        if (recorder_ != nullptr)
+            recorder_->started(program);
+        bool started = false;
+        deliver([&] { started = device_.start(program).has_value(); });
+        if (!started) {
+            std::fprintf(stderr, "pocketsim: %s is not on the device\n",
+                         kernel::toUtf8(program).c_str());
+            stuck_ = true;
+        }
+        return started && !stuck_;
+    }
+
+    void setSharing(bool on) {
+        if (bridge_.setEnabled(on, device_))
+            recordClipboard();
+    }
+
+    // What the switch was last set to is the person's choice, kept for the next run
+    // (--host-clipboard is for one run only).
+    void keepSettings() {
+        std::string error;
+        if (!options_.settingsFile.empty() &&
+            !saveSettings(options_.settingsFile, settings_, error))
+            std::fprintf(stderr, "pocketsim: the window's settings are not kept: %s\n",
+                         error.c_str());
+    }
+
+    static gfx::Point toScreen(int x, int y) {
+        const gfx::Rect& s = frameLayout().screen;
+        return {std::clamp(x - s.left, 0, gfx::kScreenWidth - 1),
+                std::clamp(y - s.top, 0, gfx::kScreenHeight - 1)};
+    }
+
+    void handle(const InputEvent& e) {
+        switch (e.kind) {
+        case InputEvent::Kind::Quit:
+            running_ = false;
+            return;
+        case InputEvent::Kind::PenDown:
+            penDown({e.x, e.y});
+            return;
+        case InputEvent::Kind::PenMove:
+            if (penOnScreen_) {
+                const gfx::Point s = toScreen(e.x, e.y);
+                if (recorder_ != nullptr)
+                    recorder_->penMove(s.x, s.y);
+                deliver([&] { device_.penMove(s.x, s.y); });
+            }
+            return;
+        case InputEvent::Kind::PenUp:
+            penUp({e.x, e.y});
+            return;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            key(e.key, e.kind == InputEvent::Kind::KeyDown);
+            return;
+        case InputEvent::Kind::Char:
+            character(e.ch);
+            return;
+        case InputEvent::Kind::HardwareButton:
+            appButton(e.button);
+            return;
+        case InputEvent::Kind::Wheel:
+            return; // the handheld has no wheel; see docs/handheld-differences.md
+        }
+    }
+
+    void appButton(int n) {
+        if (recorder_ != nullptr)
+            recorder_->appButton(n);
+        deliver([&] { device_.pressAppButton(n); });
+    }
+
+    void penDown(gfx::Point p) {
+        const FrameHit hit = hitFrame(p);
+        switch (hit.part) {
+        case FramePart::Screen:
+            screenPenDown(toScreen(p.x, p.y));
+            return;
+        case FramePart::AppButton:
+            pressedButton_ = hit.button;
+            appButton(hit.button);
+            return;
+        case FramePart::Reset:
+            resetPressed_ = true;
+            return;
+        case FramePart::ClipboardSwitch:
+            setSharing(!bridge_.enabled());
+            settings_.hostClipboard = bridge_.enabled();
+            keepSettings();
+            firstRun_ = false; // the hint has done its job
+            settle();
+            return;
+        case FramePart::None:
+            return;
+        }
+    }
+
+    void screenPenDown(gfx::Point p) {
+        if (startMenu_.isOpen()) {
+            std::optional<StartEntry> entry = startMenu_.entryAt(p);
+            startMenu_.close();
+            if (entry)
+                start(entry->program);
+            return;
+        }
+        if (onStartButton(p)) {
+            startMenu_.open(devicePrograms());
+            return;
+        }
+        penOnScreen_ = true;
+        if (recorder_ != nullptr)
+            recorder_->penDown(p.x, p.y);
+        deliver([&] { device_.penDown(p.x, p.y); });
+    }
+
+    void penUp(gfx::Point p) {
+        if (penOnScreen_) {
+            penOnScreen_ = false;
+            const gfx::Point s = toScreen(p.x, p.y);
+            if (recorder_ != nullptr)
+                recorder_->penUp(s.x, s.y);
+            deliver([&] { device_.penUp(s.x, s.y); });
+        }
+        if (resetPressed_ && hitFrame(p).part == FramePart::Reset)
+            softReset();
+        resetPressed_ = false;
+        pressedButton_ = 0;
+    }
+
+    void softReset() {
+        startMenu_.close();
+        if (recorder_ != nullptr)
+            recorder_->reset();
+        device_.reset();
+        bridge_.forgetHost();
+        start(u"stashpoint");
+    }
+
+    // Letters and digits arrive as text; their keys go to the device only with Ctrl held (the
+    // shortcuts), so a letter is never typed twice. Space goes as a key: it pushes buttons.
+    void key(std::uint32_t vk, bool down) {
+        if (vk == VK_CONTROL)
+            ctrlHeld_ = down;
+        if (isLetterOrDigit(vk)) {
+            if (down && !ctrlHeld_)
+                return;
+            if (!down && keysDelivered_.erase(vk) == 0)
+                return;
+            if (down)
+                keysDelivered_.insert(vk);
+        }
+        if (recorder_ != nullptr) {
+            if (down)
+                recorder_->keyDown(static_cast<int>(vk));
+            else
+                recorder_->keyUp(static_cast<int>(vk));
+        }
+        deliver([&] {
+            if (down)
+                device_.keyDown(static_cast<int>(vk));
+            else
+                device_.keyUp(static_cast<int>(vk));
+        });
+    }
+
+    void character(char32_t ch) {
+        if (ch < 0x20 || ch == 0x7F || ch == u' ')
+            return; // these come as keys
+        std::u16string units;
+        if (ch >= 0x10000) {
+            const char32_t v = ch - 0x10000;
+            units = {static_cast<char16_t>(0xD800 + (v >> 10)),
+                     static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+        } else {
+            units = {static_cast<char16_t>(ch)};
+        }
+        for (char16_t u : units) {
+            if (recorder_ != nullptr)
+                recorder_->character(u);
+        }
+        deliver([&] {
+            for (char16_t u : units)
+                device_.character(u);
+        });
+    }
+
+    std::array<std::u16string, 4> holders() const {
+        std::array<std::u16string, 4> out;
+        for (int n = 1; n <= 4; ++n) {
+            if (std::optional<ButtonHolder> h = device_.appButtonHolder(n))
+                out[static_cast<std::size_t>(n - 1)] = h->program;
+        }
+        return out;
+    }
+
+    // Shown on the body for as long as changes are not on disk; each later key close retries.
+    std::u16string registryWarning() const {
+        std::optional<registry::FileError> failure = device_.registry().saveFailure();
+        if (!failure)
+            return {};
+        return u"the registry is not saved: " + kernel::fromUtf8(failure->reason());
+    }
+
+    void updateTitle() {
+        std::string title = "pocketsim - " + foregroundProgram();
+        if (!options_.registryFile.empty())
+            title += " - " + options_.registryFile.string();
+        if (recorder_ != nullptr)
+            title += " - recording to " + recorder_->file().string();
+        if (title != title_)
+            chrome_.setTitle(title);
+        title_ = title;
+    }
+
+    void redraw() {
+        updateTitle();
+        FrameView view;
+        view.sharingClipboard = bridge_.enabled();
+        view.holders = holders();
+        view.pressedButton = pressedButton_;
+        view.resetPressed = resetPressed_;
+        view.warning = registryWarning();
+        if (firstRun_)
+            view.hint = kClipboardHint;
+        drawFrame(frame_, view);
+        renderScreen(screen_);
+        startMenu_.draw(screen_);
+        const gfx::Rect& s = frameLayout().screen;
+        frame_.blit(screen_.view(), {s.left, s.top});
+        gfx::Framebuffer& target = host_.beginFrame();
+        target = frame_;
+        host_.endFrame();
+        host_.present();
+    }
+};
+
+} // namespace
+
+int runFrontend(Device& device, FrontendHost& host, const WindowOptions& options,
+                Recorder* recorder) {
+    return Frontend(device, host, options, recorder).run();
+}
+
+} // namespace pocket::window

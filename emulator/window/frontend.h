@@ -1,0 +1,32 @@
+// The window front end's loop, whatever shows it: the SDL window in a person's session, or a
+// headless host that a test feeds with input. The host side supplies the screen (frames and
+// input), the host's clipboard, the title and a way to wait for input.
+#pragma once
+
+#include "screen/host.h"
+#include "window/window_frontend.h"
+
+#include <string>
+
+namespace pocket::window {
+
+class HostClipboard;
+class Recorder;
+
+struct FrontendHost {
+    FrontendHost(screen::Host& s, HostClipboard& c) : screen(s), clipboard(c) {}
+    virtual ~FrontendHost() = default;
+    virtual void setTitle(const std::string& utf8) = 0;
+    // Called when no input is waiting: returns when some may be (or after a while).
+    virtual void waitForInput() = 0;
+
+    screen::Host& screen;
+    HostClipboard& clipboard;
+};
+
+// Starts stashpoint on the booted, idle device and runs until the host reports Quit; returns 0
+// then, kWindowDeviceStuck when the device stopped settling or stashpoint would not start.
+int runFrontend(Device& device, FrontendHost& host, const WindowOptions& options,
+                Recorder* recorder);
+
+} // namespace pocket::window
