@@ -211,9 +211,9 @@ struct KeyName {
     unsigned vk;
 };
 constexpr KeyName kKeyNames[] = {
-    {"Enter", 0x0D},  {"Escape", 0x1B}, {"Tab", 0x09},    {"Back", 0x08},     {"Delete", 0x2E},
-    {"Left", 0x25},   {"Right", 0x27},  {"Up", 0x26},     {"Down", 0x28},     {"Home", 0x24},
-    {"End", 0x23},    {"PageUp", 0x21}, {"PageDown", 0x22}, {"Insert", 0x2D},
+    {"Enter", 0x0D}, {"Escape", 0x1B}, {"Tab", 0x09},      {"Back", 0x08},   {"Delete", 0x2E},
+    {"Left", 0x25},  {"Right", 0x27},  {"Up", 0x26},       {"Down", 0x28},   {"Home", 0x24},
+    {"End", 0x23},   {"PageUp", 0x21}, {"PageDown", 0x22}, {"Insert", 0x2D},
 };
 
 Action key(Args& a) {
@@ -243,9 +243,10 @@ Action key(Args& a) {
     } else if (k.ctrl && rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
         k.vk = unsigned(std::toupper(static_cast<unsigned char>(rest[0])));
     } else {
-        a.fail("unknown key " + shown(t) +
-               " (Enter Escape Tab Back Delete Left Right Up Down Home End PageUp PageDown Insert, or "
-               "Ctrl+ a letter or digit)");
+        a.fail(
+            "unknown key " + shown(t) +
+            " (Enter Escape Tab Back Delete Left Right Up Down Home End PageUp PageDown Insert, or "
+            "Ctrl+ a letter or digit)");
     }
     return finish(a, k);
 }

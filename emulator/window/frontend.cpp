@@ -115,7 +115,6 @@ class Frontend {
     }
 
     template <typename Input> void deliver(Input&& input) {
-        keepTime();
         if (bridge_.beforeInput(device_))
             recordClipboard();
         input();
@@ -176,6 +175,7 @@ class Frontend {
     }
 
     void handle(const InputEvent& e) {
+        keepTime();
         switch (e.kind) {
         case InputEvent::Kind::Quit:
             running_ = false;

@@ -166,6 +166,17 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
             person.key(VK_LEFT, false);
             person.key(VK_SHIFT, false);
         },
+        [&] {
+            // A drag over the text box's first line selects what it passes.
+            const gfx::Point c = controlCentre(u"Stashpoint", IDC_SLOTTEXT);
+            const gfx::Rect& s = frameLayout().screen;
+            RECT box = kernel::kernel().windows.screenRect(*kernel::kernel().windows.find(
+                GetDlgItem(pocket::testing::visibleTopLevel(u"Stashpoint")->handle, IDC_SLOTTEXT)));
+            const int y = s.top + box.top + 6;
+            person.push(InputEvent::Kind::PenDown, s.left + box.left + 4, y);
+            person.push(InputEvent::Kind::PenMove, s.left + c.x, y);
+            person.push(InputEvent::Kind::PenUp, s.left + c.x, y);
+        },
         [&] { person.tapFrame(centre(frameLayout().clipboardSwitch)); },
         [&] { person.tapScreen(controlCentre(u"Stashpoint", IDC_SLOT3)); },
         [&] { person.tapScreen(controlCentre(u"Stashpoint", IDC_PAD_PASTE)); },
@@ -194,6 +205,7 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
         "type \"Hi\\r\\n\u00e9!\"\n",
         "appbutton 1\n",
         "key Shift+Left\n",
+        "drag ",
         "clipboard \"from the host\"\n",
         "tap #1004\n",
         "tap #1009\n",
