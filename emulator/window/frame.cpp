@@ -81,6 +81,8 @@ void drawWarning(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r
         y += font.lineHeight();
     }
     fb.popClip();
+}
+
 // The switch: a label, then a track with its knob on the side that is set and the state's word
 // on the other.
 void drawSwitch(gfx::Framebuffer& fb, const gfx::Fonts& fonts, const gfx::Rect& where, bool on) {

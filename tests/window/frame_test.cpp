@@ -94,6 +94,8 @@ TEST(Frame, AWarningShowsInItsBandUntilItIsCleared) {
     const gfx::Font& font = gfx::standardFonts().text;
     EXPECT_LE(gfx::wrapLines(view.warning, l.warning.width() - 8, font).size(), 2u);
     EXPECT_GE(l.warning.height(), 2 * font.lineHeight());
+}
+
 // The body as a person sees it: each button with its key, who holds it, the switch's state in
 // words, and the band below (the first run's hint; a warning in its red). The screen's
 // rectangle is left black here.
