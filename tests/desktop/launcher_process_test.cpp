@@ -205,7 +205,11 @@ TEST_F(LauncherProcess, LaunchFailureWritesTheLineThenTheMessage) {
     fs::path here = folder("Pkg");
     LauncherRun result = run({here});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.standardError, debugLine(missing, setupParameters(here)) + kLaunchFailed);
+    // The shell's own error box comes first, as it does for a launcher that asks for its user
+    // interface (fMask 0; tests/desktop/oracle/shell-execute-probe.out f3).
+    EXPECT_EQ(result.standardError, debugLine(missing, setupParameters(here)) +
+                                        "Error: Cannot start " + missing +
+                                        ": the folder cannot be found.\n" + kLaunchFailed);
 }
 
 // What the Application Manager receives, from the folders a person may run the launcher in.

@@ -114,12 +114,92 @@ TEST_F(ShellExecuteExATest, FailsWithTheErrorWhenTheFileCannotBeStarted) {
     };
     for (const FailCase& c : cases) {
         auto info = startInfo(c.file.c_str(), "\"x\"");
+        info.fMask = SEE_MASK_FLAG_NO_UI;
         SetLastError(0);
         EXPECT_FALSE(ShellExecuteExA(&info)) << c.name;
         EXPECT_EQ(GetLastError(), c.error) << c.name;
         EXPECT_LE(reinterpret_cast<ULONG_PTR>(info.hInstApp), 32u) << c.name;
     }
     EXPECT_FALSE(fs::exists(record_));
+}
+
+struct FileCase {
+    const char* cite; // the line of tests/desktop/oracle/shell-execute-probe.out
+    std::string file; // lpFile, relative to the test's folder
+    std::string copy; // where the program lies, relative to the test's folder
+};
+
+// lpFile as App Paths may hold it: quoted or not, with blanks, without ".exe". The program gets
+// the one quoted parameter as one argument after its path.
+TEST_F(ShellExecuteExATest, TheFileNamedAsTheShellReadsIt) {
+    const FileCase cases[] = {
+        {"s1 the path as App Paths holds it", "probe dir/child.exe", "probe dir/child.exe"},
+        {"s2 a blank in the program's name", "probe dir/other name.exe",
+         "probe dir/other name.exe"},
+        {"s3 the path in quotes", "\"probe dir/child.exe\"", "probe dir/child.exe"},
+        {"s4 the path without .exe", "probe dir/child", "probe dir/child.exe"},
+        {"s7 a quoted path with blanks", "\"probe dir/other name.exe\"",
+         "probe dir/other name.exe"},
+    };
+    for (const FileCase& c : cases) {
+        fs::remove_all(temp_.path() / "probe dir");
+        fs::create_directories(temp_.path() / "probe dir");
+        fs::copy_file(ARGV_RECORDER, temp_.path() / c.copy);
+        fs::remove(record_);
+        std::string file = c.file;
+        bool quoted = file.front() == '"';
+        std::string bare = quoted ? file.substr(1, file.size() - 2) : file;
+        std::string drive = desktop_test::drivePath(temp_.path() / bare);
+        file = quoted ? "\"" + drive + "\"" : drive;
+        auto info = startInfo(file.c_str(), "\"Z:\\probe dir\\Setup.ini\"");
+        ASSERT_TRUE(ShellExecuteExA(&info)) << c.cite << ": error " << GetLastError();
+        auto record = desktop_test::waitForRecord(record_);
+        ASSERT_TRUE(record) << c.cite << ": the program did not run";
+        std::vector<std::string> expected = {(temp_.path() / c.copy).string(),
+                                             "Z:\\probe dir\\Setup.ini"};
+        EXPECT_EQ(record->argv, expected) << c.cite;
+    }
+}
+
+struct BoxCase {
+    const char* cite;
+    std::string file;
+    ULONG mask;
+    std::string box; // what the shell's error box says, "" for none
+    DWORD error;
+    ULONG_PTR instApp;
+};
+
+// With fMask 0 a failure shows the shell's error box before ShellExecuteExA returns; asked for
+// no user interface it shows none. (The probed shell answers hInstApp 2 for a missing folder too,
+// f3/f4; SE_ERR_PNF, 3, is the documented code.)
+TEST_F(ShellExecuteExATest, AFailureShowsTheShellsErrorBoxUnlessAskedNot) {
+    std::string missing = desktop_test::drivePath(temp_.path() / "missing.exe");
+    std::string nowhere = desktop_test::drivePath(temp_.path() / "no such dir" / "child.exe");
+    const BoxCase cases[] = {
+        {"f1 a program that is not there", missing, 0,
+         "Error: Cannot start " + missing + ": the file cannot be found.\n", ERROR_FILE_NOT_FOUND,
+         2},
+        {"f2 the same with SEE_MASK_FLAG_NO_UI", missing, SEE_MASK_FLAG_NO_UI, "",
+         ERROR_FILE_NOT_FOUND, 2},
+        {"f3 a folder that is not there", nowhere, 0,
+         "Error: Cannot start " + nowhere + ": the folder cannot be found.\n", ERROR_PATH_NOT_FOUND,
+         3},
+        {"f4 the same with SEE_MASK_FLAG_NO_UI", nowhere, SEE_MASK_FLAG_NO_UI, "",
+         ERROR_PATH_NOT_FOUND, 3},
+    };
+    for (const BoxCase& c : cases) {
+        auto info = startInfo(c.file.c_str(), "\"Z:\\Setup.ini\"");
+        info.fMask = c.mask;
+        testing::internal::CaptureStderr();
+        BOOL started = ShellExecuteExA(&info);
+        DWORD error = GetLastError();
+        std::string box = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started) << c.cite;
+        EXPECT_EQ(box, c.box) << c.cite;
+        EXPECT_EQ(error, c.error) << c.cite << ": the box leaves the error code as it was";
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(info.hInstApp), c.instApp) << c.cite;
+    }
 }
 
 TEST_F(ShellExecuteExATest, ChecksItsRecord) {

@@ -1,6 +1,8 @@
-// ShellExecuteExA for programs: maps the file from drive Z: to the host, splits the parameters by
+// ShellExecuteExA for programs, as tests/desktop/oracle/shell-execute-probe.out measured the
+// platform's: maps the file (quoted or not) from drive Z: to the host, splits the parameters by
 // the Windows rules and starts the program with posix_spawn, never through a shell, without
-// waiting for it. No verbs but "open", no file associations, no process handles.
+// waiting for it; a failure shows the shell's error box unless asked not to. No verbs but "open",
+// no file associations, no process handles.
 #include "desktop/command_line.h"
 #include "desktop/drive_paths.h"
 #include "desktop/shell_record.h"
@@ -14,6 +16,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <system_error>
 #include <sys/stat.h>
@@ -35,7 +38,32 @@ constexpr ULONG_PTR kStarted = 42;
 
 constexpr ULONG_PTR kNoAssociation = 31; // SE_ERR_NOASSOC
 
-BOOL failWith(SHELLEXECUTEINFOA* info, DWORD error) {
+// What the shell's own error box says about a file it could not start.
+const char* reasonText(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return "the file cannot be found";
+    case ERROR_PATH_NOT_FOUND:
+        return "the folder cannot be found";
+    case ERROR_ACCESS_DENIED:
+        return "access is denied";
+    case ERROR_BAD_FORMAT:
+        return "it is not a program that can be started";
+    case ERROR_NO_ASSOCIATION:
+        return "no program is set to open it";
+    default:
+        return "it cannot be started";
+    }
+}
+
+// A failure as the shell reports it: unless asked for no user interface, it shows an error box
+// of its own first, captioned "Error" (shell-execute-probe.out f1, f3); then the error code and
+// hInstApp (f2, f4). The code stays as it was found: the box does not change it.
+BOOL fail(SHELLEXECUTEINFOA* info, std::string_view file, DWORD error) {
+    if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0) {
+        std::string text = "Cannot start " + std::string(file) + ": " + reasonText(error) + ".";
+        MessageBoxA(info->hwnd, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    }
     // The SE_ERR_ codes up to 32 share their numbers with the errors they stand for.
     ULONG_PTR code = error <= 32 ? error : kNoAssociation;
     info->hInstApp = reinterpret_cast<HINSTANCE>(code);
@@ -91,6 +119,83 @@ void reapWhenDone(pid_t child) {
     }
 }
 
+// lpFile as the shell reads it: quotes around the whole path are dropped (s3, s7).
+std::string_view unquoted(std::string_view file) {
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"') {
+        return file.substr(1, file.size() - 2);
+    }
+    return file;
+}
+
+// The host program lpFile names, or an ERROR_ code. A name without an extension that names no
+// file is looked for with ".exe", as the desktop does (s4).
+std::variant<std::string, DWORD> findProgram(std::string_view file, const std::string& directory) {
+    auto mapped = pocket::desktop::driveToHostPath(file, directory);
+    if (auto* error = std::get_if<std::uint32_t>(&mapped)) {
+        return DWORD{*error};
+    }
+    const std::string& program = std::get<std::string>(mapped);
+    DWORD error = checkProgram(program);
+    std::string name = program.substr(program.find_last_of('/') + 1);
+    if (error == ERROR_FILE_NOT_FOUND && name.find('.') == std::string::npos &&
+        checkProgram(program + ".exe") == ERROR_SUCCESS) {
+        return program + ".exe";
+    }
+    if (error != ERROR_SUCCESS) {
+        return error;
+    }
+    return program;
+}
+
+// The folder the program starts in: lpDirectory on the host, "" to inherit this process's, or
+// ERROR_PATH_NOT_FOUND.
+std::variant<std::string, DWORD> startFolder(const SHELLEXECUTEINFOA& info,
+                                             const std::string& directory) {
+    if (info.lpDirectory == nullptr || info.lpDirectory[0] == '\0') {
+        return std::string();
+    }
+    auto mapped = pocket::desktop::driveToHostPath(info.lpDirectory, directory);
+    struct stat st {};
+    if (std::holds_alternative<std::uint32_t>(mapped) ||
+        stat(std::get<std::string>(mapped).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return DWORD{ERROR_PATH_NOT_FOUND};
+    }
+    return std::get<std::string>(mapped);
+}
+
+// Starts the program with the default signal handling and an empty signal mask, whatever this
+// process has set for itself, without waiting for it; ERROR_SUCCESS or an ERROR_ code.
+DWORD spawnDetached(const std::string& program, std::vector<std::string> arguments,
+                    const std::string& folder) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+    pid_t child = 0;
+    int result = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) {
+        return errorFromErrno(result);
+    }
+    reapWhenDone(child);
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 namespace pocket::desktop {
@@ -107,6 +212,8 @@ void clearLastShellExecute() {
 
 } // namespace pocket::desktop
 
+// The program gets the parameters split by the platform's rules, after its own path, as the
+// command line "PATH" PARAMETERS that the shell builds reads (s1, s2, s5, s6).
 extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
     if (pExecInfo == nullptr || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -114,64 +221,32 @@ extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
     }
     SHELLEXECUTEINFOA* info = pExecInfo;
     info->hProcess = nullptr;
+    std::string_view file = unquoted(info->lpFile != nullptr ? info->lpFile : "");
     if (info->lpVerb != nullptr && info->lpVerb[0] != '\0' && strcasecmp(info->lpVerb, "open") != 0)
-        return failWith(info, ERROR_NO_ASSOCIATION);
-    if (info->lpFile == nullptr || info->lpFile[0] == '\0')
-        return failWith(info, ERROR_FILE_NOT_FOUND);
+        return fail(info, file, ERROR_NO_ASSOCIATION);
+    if (file.empty())
+        return fail(info, file, ERROR_FILE_NOT_FOUND);
 
     auto here = pocket::desktop::hostCurrentDirectory();
     if (auto* error = std::get_if<std::uint32_t>(&here))
-        return failWith(info, *error);
+        return fail(info, file, *error);
     const std::string& directory = std::get<std::string>(here);
 
-    auto file = pocket::desktop::driveToHostPath(info->lpFile, directory);
-    if (auto* error = std::get_if<std::uint32_t>(&file))
-        return failWith(info, *error);
-    const std::string& program = std::get<std::string>(file);
-    if (DWORD error = checkProgram(program); error != ERROR_SUCCESS)
-        return failWith(info, error);
-
-    std::string workingDirectory;
-    if (info->lpDirectory != nullptr && info->lpDirectory[0] != '\0') {
-        auto mapped = pocket::desktop::driveToHostPath(info->lpDirectory, directory);
-        struct stat st {};
-        if (std::holds_alternative<std::uint32_t>(mapped) ||
-            stat(std::get<std::string>(mapped).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return failWith(info, ERROR_PATH_NOT_FOUND);
-        workingDirectory = std::get<std::string>(mapped);
-    }
+    auto program = findProgram(file, directory);
+    if (auto* error = std::get_if<DWORD>(&program))
+        return fail(info, file, *error);
+    auto folder = startFolder(*info, directory);
+    if (auto* error = std::get_if<DWORD>(&folder))
+        return fail(info, file, *error);
 
     std::vector<std::string> arguments =
         pocket::desktop::splitCommandLine(info->lpParameters != nullptr ? info->lpParameters : "");
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    arguments.insert(arguments.begin(), std::get<std::string>(program));
+    if (DWORD error = spawnDetached(std::get<std::string>(program), std::move(arguments),
+                                    std::get<std::string>(folder));
+        error != ERROR_SUCCESS)
+        return fail(info, file, error);
 
-    // The program starts with the default signal handling and an empty signal mask, whatever
-    // this process has set for itself.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-
-    pid_t child = 0;
-    int result = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0)
-        return failWith(info, errorFromErrno(result));
-
-    reapWhenDone(child);
     {
         std::lock_guard guard(gRecordMutex);
         gLastRecord = pocket::desktop::ShellExecuteRecord{
