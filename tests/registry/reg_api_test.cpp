@@ -211,6 +211,36 @@ TEST_F(RegApi, BadSubkeyPathsAreRefused) {
     EXPECT_EQ(hive_->keyPaths().size(), 4u) << "only the roots";
 }
 
+// A key is never made deeper than 512 levels below its root, whether the path is given whole or
+// continues from an open key; what a refused call would have made is not made.
+TEST_F(RegApi, KeysAreNeverMadeDeeperThan512Levels) {
+    auto path = [](size_t levels) {
+        std::u16string p = u"L";
+        for (size_t i = 1; i < levels; ++i)
+            p += u"\\L";
+        return p;
+    };
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path(513).c_str(), 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(hive_->keyExists(u"HKLM\\L"));
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path(500).c_str(), 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(key, path(13).c_str(), 0, nullptr, 0, 0, nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyExW(key, path(12).c_str(), 0, nullptr, 0, 0, nullptr, &deeper, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(deeper), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_TRUE(hive_->keyExists(u"HKLM\\" + path(512)));
+    EXPECT_FALSE(hive_->setDword(u"HKLM\\" + path(513), u"v", 1));
+    EXPECT_TRUE(hive_->setDword(u"HKLM\\" + path(512), u"v", 1));
+}
+
 TEST_F(RegApi, OpenOfAMissingKeyFailsAndCreatesNothing) {
     HKEY key = reinterpret_cast<HKEY>(1);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, 0, &key), ERROR_FILE_NOT_FOUND);

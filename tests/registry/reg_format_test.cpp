@@ -275,6 +275,91 @@ TEST_P(BadTable, IsRefusedWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(Bad, BadTable, ::testing::ValuesIn(kBadCases), testsupport::CaseName());
 
+// "[HKEY_LOCAL_MACHINE\a\a...]" with `levels` keys below the root, on line 3.
+std::string deepKeyFile(size_t levels) {
+    std::string path = "HKEY_LOCAL_MACHINE";
+    for (size_t i = 0; i < levels; ++i)
+        path += "\\a";
+    return "Windows Registry Editor Version 5.00\r\n\r\n[" + path + "]\r\n\"v\"=dword:1\r\n";
+}
+
+// Keys nest at most 512 levels below their root, as on the platform: a deeper key line is
+// refused with its line however deep it goes; 512 levels are read, written and read back.
+TEST(RegFormat, KeysNestAtMost512Levels) {
+    for (size_t levels : {size_t{513}, size_t{50000}}) {
+        ParseResult parsed = parseRegFile(ascii(deepKeyFile(levels)));
+        ASSERT_TRUE(parsed.error) << levels << " levels were read";
+        EXPECT_EQ(parsed.error->line, 3);
+        EXPECT_NE(parsed.error->message.find("512 levels"), std::string::npos)
+            << parsed.error->message;
+    }
+    ParseResult parsed = parseRegFile(ascii(deepKeyFile(512)));
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    KeyTree tree;
+    applyChanges(parsed.changes, tree);
+    KeyPath deepest{Root::LocalMachine, std::vector<std::u16string>(512, u"a")};
+    ASSERT_NE(tree.find(deepest), nullptr);
+    EXPECT_TRUE(reparse(tree) == tree);
+    KeyPath tooDeep = deepest;
+    tooDeep.components.push_back(u"a");
+    std::u16string text(u"HKLM");
+    for (size_t i = 0; i < 513; ++i)
+        text += u"\\a";
+    EXPECT_FALSE(parseKeyPath(text));
+    text.resize(text.size() - 2);
+    EXPECT_TRUE(parseKeyPath(text));
+}
+
+// Loading keeps each key's values in the order first set and finds a later setting of the same
+// name in any spelling, however many values a key holds.
+TEST(RegFormat, ManyValuesLoadInOrderAndLaterSettingsWin) {
+    std::string file = "Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n";
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        file += "\"v" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\r\n";
+    file += "\"V7\"=\"again\"\r\n\"v3\"=-\r\n";
+    ParseResult parsed = parseRegFile(ascii(file));
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    KeyTree tree;
+    applyChanges(parsed.changes, tree);
+    const Key* key = tree.find(KeyPath{Root::LocalMachine, {u"S"}});
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), static_cast<size_t>(count - 1));
+    EXPECT_EQ(key->values[0].name, u"v0");
+    EXPECT_EQ(key->values[3].name, u"v4") << "the deleted value left its place";
+    EXPECT_EQ(key->values[6].name, u"v7") << "a later setting keeps the first spelling";
+    EXPECT_EQ(key->values[6].type, 1u);
+    EXPECT_EQ(key->value(u"V19999")->data, (Bytes{9, 0, 0, 0}));
+    EXPECT_EQ(key->value(u"v3"), nullptr);
+}
+
+// Walks of the tree do not recurse by depth: a tree far deeper than any file may hold is walked,
+// compared, named, pruned and freed without running out of stack.
+TEST(KeyTree, AVeryDeepTreeIsWalkedWithoutRecursion) {
+    const size_t depth = 200000;
+    auto build = [&](KeyTree& tree) {
+        Key* k = &tree.root(Root::LocalMachine);
+        for (size_t i = 0; i < depth; ++i)
+            k = k->ensureChild(u"k").first;
+        k->setValue(u"v", 4, Bytes{1, 0, 0, 0});
+        return k;
+    };
+    KeyTree one, two;
+    Key* deepest = build(one);
+    build(two);
+    size_t keys = 0;
+    one.forEach([&](const Key&) { ++keys; });
+    EXPECT_EQ(keys, depth + kRootCount);
+    EXPECT_TRUE(one == two);
+    EXPECT_EQ(deepest->fullPath().size(),
+              std::u16string_view(u"HKEY_LOCAL_MACHINE").size() + 2 * depth);
+    std::shared_ptr<Key> held = one.root(Root::LocalMachine).sharedChild(u"k");
+    EXPECT_TRUE(one.remove(KeyPath{Root::LocalMachine, {u"k"}}));
+    EXPECT_TRUE(deepest->deleted);
+    EXPECT_FALSE(one == two);
+    held.reset(); // the last owner of the pruned subtree frees it
+}
+
 TEST(RegFormat, OddByteUtf16FileIsTruncated) {
     Bytes file = regtest::utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n");
     file.push_back(0x22);

@@ -60,6 +60,8 @@ std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subke
 }
 
 std::optional<KeyPath> parseKeyPath(std::u16string_view path) {
+    if (std::count(path.begin(), path.end(), u'\\') > static_cast<std::ptrdiff_t>(kMaxKeyDepth) + 1)
+        return std::nullopt; // too deep whatever the components, without splitting them all
     size_t cut = path.find(u'\\');
     auto root = rootFromName(path.substr(0, cut));
     if (!root)
@@ -70,9 +72,40 @@ std::optional<KeyPath> parseKeyPath(std::u16string_view path) {
         auto parts = splitSubkey(path.substr(cut + 1));
         if (!parts)
             return std::nullopt;
+        if (parts->size() > kMaxKeyDepth)
+            return std::nullopt;
         result.components = std::move(*parts);
     }
     return result;
+}
+
+std::optional<std::string> keyPathProblem(std::u16string_view path) {
+    if (parseKeyPath(path))
+        return std::nullopt;
+    size_t cut = path.find(u'\\');
+    if (!rootFromName(path.substr(0, cut)))
+        return "it does not start with a known root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+               "HKEY_CLASSES_ROOT, HKEY_USERS, or HKLM, HKCU, HKCR, HKU)";
+    std::u16string_view subkey = path.substr(cut + 1);
+    if (!subkey.empty() && subkey.back() == u'\\')
+        subkey.remove_suffix(1);
+    size_t levels = 0;
+    for (size_t start = 0;; ++levels) {
+        size_t end = subkey.find(u'\\', start);
+        std::u16string_view part = subkey.substr(start, end == subkey.npos ? end : end - start);
+        if (part.empty())
+            return "it has an empty key name (two backslashes in a row)";
+        if (part.size() > 255)
+            return "it has a key name of " + std::to_string(part.size()) +
+                   " characters (at most 255)";
+        if (std::any_of(part.begin(), part.end(), [](char16_t c) { return isControl(c); }))
+            return "it has a key name with a control character";
+        if (end == subkey.npos)
+            break;
+        start = end + 1;
+    }
+    return "it is " + std::to_string(levels + 1) + " levels deep (keys nest at most " +
+           std::to_string(kMaxKeyDepth) + " levels)";
 }
 
 static auto lowerBound(const std::vector<std::shared_ptr<Key>>& v, std::u16string_view name) {
@@ -113,11 +146,38 @@ std::pair<Key*, bool> Key::ensureChild(std::u16string_view name) {
     return {raw, true};
 }
 
-static void markDeleted(Key& k) {
-    k.deleted = true;
-    k.parent = nullptr;
-    for (auto& c : k.children)
-        markDeleted(*c);
+Key::~Key() {
+    // Take over the children that only this key holds, and theirs, so that each key dies with
+    // no children left and the destructor never nests.
+    std::vector<std::shared_ptr<Key>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::shared_ptr<Key> k = std::move(pending.back());
+        pending.pop_back();
+        if (k.use_count() == 1) {
+            for (auto& c : k->children)
+                pending.push_back(std::move(c));
+            k->children.clear();
+        }
+    }
+}
+
+size_t Key::depth() const {
+    size_t n = 0;
+    for (const Key* k = parent; k != nullptr; k = k->parent)
+        ++n;
+    return n;
+}
+
+static void markDeleted(Key& top) {
+    std::vector<Key*> pending{&top};
+    while (!pending.empty()) {
+        Key* k = pending.back();
+        pending.pop_back();
+        k->deleted = true;
+        k->parent = nullptr;
+        for (auto& c : k->children)
+            pending.push_back(c.get());
+    }
 }
 
 bool Key::removeChild(std::u16string_view name) {
@@ -129,39 +189,55 @@ bool Key::removeChild(std::u16string_view name) {
     return true;
 }
 
+static std::u16string folded(std::u16string_view name) {
+    std::u16string out(name);
+    for (char16_t& c : out)
+        c = foldCase(c);
+    return out;
+}
+
 const Value* Key::value(std::u16string_view name) const {
-    for (auto& v : values)
-        if (equalsNoCase(v.name, name))
-            return &v;
-    return nullptr;
+    auto it = valueIndex_.find(folded(name));
+    return it == valueIndex_.end() ? nullptr : &values[it->second];
 }
 
 void Key::setValue(std::u16string_view name, DataType type, Bytes data) {
-    for (auto& v : values) {
-        if (equalsNoCase(v.name, name)) {
-            v.type = type;
-            v.data = std::move(data);
-            return;
-        }
+    auto [it, added] = valueIndex_.try_emplace(folded(name), values.size());
+    if (!added) {
+        values[it->second].type = type;
+        values[it->second].data = std::move(data);
+        return;
     }
     values.push_back(Value{std::u16string(name), type, std::move(data)});
 }
 
 bool Key::removeValue(std::u16string_view name) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return equalsNoCase(v.name, name); });
-    if (it == values.end())
+    auto it = valueIndex_.find(folded(name));
+    if (it == valueIndex_.end())
         return false;
-    values.erase(it);
+    const size_t place = it->second;
+    valueIndex_.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(place));
+    for (auto& [key, index] : valueIndex_)
+        if (index > place)
+            --index;
     return true;
 }
 
 std::u16string Key::fullPath() const {
-    if (!parent)
-        return name;
-    std::u16string p = parent->fullPath();
-    p += u'\\';
-    p += name;
+    std::vector<const Key*> chain;
+    size_t length = 0;
+    for (const Key* k = this; k != nullptr; k = k->parent) {
+        chain.push_back(k);
+        length += k->name.size() + 1;
+    }
+    std::u16string p;
+    p.reserve(length);
+    for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
+        if (!p.empty())
+            p += u'\\';
+        p += (*k)->name;
+    }
     return p;
 }
 
@@ -197,18 +273,23 @@ bool KeyTree::remove(const KeyPath& path) {
     return parent && parent->removeChild(path.components.back());
 }
 
-static bool sameKey(const Key& a, const Key& b) {
-    if (a.name != b.name || a.children.size() != b.children.size() ||
-        a.values.size() != b.values.size())
-        return false;
-    for (size_t i = 0; i < a.values.size(); ++i) {
-        const Value &x = a.values[i], &y = b.values[i];
-        if (x.name != y.name || x.type != y.type || x.data != y.data)
+// The two subtrees hold the same keys and values in the same order; compared without recursion.
+static bool sameKey(const Key& top, const Key& other) {
+    std::vector<std::pair<const Key*, const Key*>> pending{{&top, &other}};
+    while (!pending.empty()) {
+        auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->name != b->name || a->children.size() != b->children.size() ||
+            a->values.size() != b->values.size())
             return false;
+        for (size_t i = 0; i < a->values.size(); ++i) {
+            const Value &x = a->values[i], &y = b->values[i];
+            if (x.name != y.name || x.type != y.type || x.data != y.data)
+                return false;
+        }
+        for (size_t i = 0; i < a->children.size(); ++i)
+            pending.emplace_back(a->children[i].get(), b->children[i].get());
     }
-    for (size_t i = 0; i < a.children.size(); ++i)
-        if (!sameKey(*a.children[i], *b.children[i]))
-            return false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pocket::registry {
@@ -22,13 +23,24 @@ struct Value {
     Bytes data;
 };
 
+// How deep keys nest below their root, as on the platform.
+inline constexpr size_t kMaxKeyDepth = 512;
+
 struct Key {
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Frees the subtree one key at a time: a deep tree never recurses.
+    ~Key();
+
     std::u16string name;                        // as first spelled
     Key* parent = nullptr;                      // null for a root
     std::vector<std::shared_ptr<Key>> children; // case-insensitive order
-    std::vector<Value> values;                  // order first set
+    std::vector<Value> values;                  // order first set; change with setValue/removeValue
     bool deleted = false; // set when removed from the tree while a handle still holds it
 
+    // Levels below its root (0 for a root).
+    size_t depth() const;
     Key* child(std::u16string_view name) const;
     // Finds or creates the child; the bool says whether it was created.
     std::pair<Key*, bool> ensureChild(std::u16string_view name);
@@ -41,6 +53,9 @@ struct Key {
 
     // Root name and path as spelled: "HKEY_LOCAL_MACHINE\Software\Example".
     std::u16string fullPath() const;
+
+  private:
+    std::unordered_map<std::u16string, size_t> valueIndex_; // folded name -> place in values
 };
 
 // The predefined roots, in the order they are written out.
@@ -58,7 +73,11 @@ struct KeyPath {
 // Splits a subkey path: components separated by single backslashes, one trailing backslash
 // allowed. Nullopt for an empty component or a component no key may have.
 std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subkey);
+// Nullopt as well for a path more than kMaxKeyDepth levels deep.
 std::optional<KeyPath> parseKeyPath(std::u16string_view path);
+// Why parseKeyPath refuses a path, as a person reads it ("a key name of 256 characters (at most
+// 255)"); nullopt when it accepts it.
+std::optional<std::string> keyPathProblem(std::u16string_view path);
 
 // What a key or value name may hold so that it survives the hive file: no control characters,
 // no backslash in a key name, at most 255 code units for a key name and 16383 for a value name.
@@ -81,20 +100,23 @@ class KeyTree {
     // Removes the key at path with its subtree; false when missing or a root.
     bool remove(const KeyPath& path);
 
-    // Every key in writing order (pre-order, roots first), each with its full path.
+    // Every key in writing order (pre-order, roots first), without recursion.
     template <class F> void forEach(F&& visit) const {
-        for (auto& r : roots_)
-            walk(*r, visit);
+        std::vector<const Key*> pending;
+        for (auto r = roots_.rbegin(); r != roots_.rend(); ++r)
+            pending.push_back(r->get());
+        while (!pending.empty()) {
+            const Key* k = pending.back();
+            pending.pop_back();
+            visit(*k);
+            for (auto c = k->children.rbegin(); c != k->children.rend(); ++c)
+                pending.push_back(c->get());
+        }
     }
 
     bool operator==(const KeyTree& other) const;
 
   private:
-    template <class F> static void walk(const Key& k, F& visit) {
-        visit(k);
-        for (auto& c : k.children)
-            walk(*c, visit);
-    }
     std::array<std::shared_ptr<Key>, kRootCount> roots_;
 };
 

@@ -123,6 +123,8 @@ LONG openKey(HKEY hKey, std::u16string_view subkey, DWORD access, bool create, P
     if (i < parts->size()) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
+        if (key->depth() + (parts->size() - i) > kMaxKeyDepth)
+            return ERROR_INVALID_PARAMETER;
         if (s.options.readOnly || !allowed(s, r, KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
         for (; i < parts->size(); ++i)

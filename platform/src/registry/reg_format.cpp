@@ -365,14 +365,13 @@ class Reader {
             t.remove_prefix(1);
         auto path = parseKeyPath(t);
         if (!path)
-            fail(line, "not a key path with a known root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
-                       "HKEY_CLASSES_ROOT, HKEY_USERS)");
+            fail(line, "not a key path: " + keyPathProblem(t).value_or("?"));
         RegChange c;
         c.kind = remove ? RegChange::Kind::DeleteKey : RegChange::Kind::CreateKey;
-        c.key = *path;
         if (remove && path->components.empty())
             fail(line, "a root key cannot be deleted");
-        current_ = *path;
+        current_ = std::make_shared<const KeyPath>(std::move(*path));
+        c.key = current_;
         currentDeleted_ = remove;
         haveKey_ = true;
         changes_.push_back(std::move(c));
@@ -434,7 +433,7 @@ class Reader {
 
     std::vector<Line> lines_;
     std::vector<RegChange> changes_;
-    KeyPath current_;
+    std::shared_ptr<const KeyPath> current_;
     bool currentDeleted_ = false;
     bool haveKey_ = false;
 };
@@ -455,19 +454,31 @@ ParseResult parseRegFile(std::span<const std::uint8_t> bytes, ParseOptions optio
 }
 
 void applyChanges(const std::vector<RegChange>& changes, KeyTree& tree) {
+    // The values under one key line find their key once, not once each.
+    const KeyPath* lastPath = nullptr;
+    Key* lastKey = nullptr;
+    auto keyOf = [&](const RegChange& c) {
+        if (c.key.get() != lastPath) {
+            lastPath = c.key.get();
+            lastKey = &tree.ensure(*c.key);
+        }
+        return lastKey;
+    };
     for (auto& c : changes) {
         switch (c.kind) {
         case RegChange::Kind::CreateKey:
-            tree.ensure(c.key);
+            keyOf(c);
             break;
         case RegChange::Kind::DeleteKey:
-            tree.remove(c.key);
+            tree.remove(*c.key);
+            lastPath = nullptr;
+            lastKey = nullptr;
             break;
         case RegChange::Kind::SetValue:
-            tree.ensure(c.key).setValue(c.name, c.type, c.data);
+            keyOf(c)->setValue(c.name, c.type, c.data);
             break;
         case RegChange::Kind::DeleteValue:
-            if (Key* k = tree.find(c.key))
+            if (Key* k = c.key.get() == lastPath ? lastKey : tree.find(*c.key))
                 k->removeValue(c.name);
             break;
         }

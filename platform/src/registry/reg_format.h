@@ -5,6 +5,7 @@
 #include "registry/key_tree.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,7 +28,8 @@ struct ParseError {
 struct RegChange {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
     Kind kind = Kind::CreateKey;
-    KeyPath key;
+    // The key line's path, shared by the changes under it (a deep key holds many names).
+    std::shared_ptr<const KeyPath> key;
     std::u16string name;
     DataType type = 0;
     Bytes data;
