@@ -73,6 +73,34 @@ TEST(Dib, DecodesOneBitTwentyFourBitAndTopDownImages) {
     EXPECT_EQ(b->at(0, 1), 0xFF010203u);
 }
 
+TEST(Dib, DecodesEightBitAndThirtyTwoBitRowsWithTheirPadding) {
+    Bytes eight = infoHeader(5, 1, 8, 4);
+    for (std::uint32_t c : {0x000000u, 0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+        eight.u8(c & 0xFF).u8((c >> 8) & 0xFF).u8(c >> 16).u8(0);
+    }
+    eight.u8(3).u8(2).u8(1).u8(0).u8(3).u8(0xEE).u8(0xEE).u8(0xEE); // five pixels, padded to 8
+    auto a = parseDib(eight.span());
+    ASSERT_TRUE(a);
+    const std::uint32_t expected[5] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF000000u,
+                                       0xFF0000FFu};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(a->at(x, 0), expected[x]) << x;
+    }
+    Bytes badIndex = infoHeader(2, 1, 8, 4);
+    for (int i = 0; i < 4; ++i) {
+        badIndex.u32(0);
+    }
+    badIndex.u8(1).u8(4).u8(0).u8(0);
+    EXPECT_FALSE(parseDib(badIndex.span())) << "an index past the four colours";
+
+    Bytes wide = infoHeader(2, 1, 32);
+    wide.u8(0x30).u8(0x20).u8(0x10).u8(0x99).u8(0x03).u8(0x02).u8(0x01).u8(0x99);
+    auto b = parseDib(wide.span());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->at(0, 0), 0xFF102030u);
+    EXPECT_EQ(b->at(1, 0), 0xFF010203u);
+}
+
 TEST(Dib, EveryTruncationIsRefused) {
     Bytes b = fourBitBitmap();
     for (std::size_t n = 0; n < b.size(); ++n) {

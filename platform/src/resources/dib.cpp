@@ -23,7 +23,37 @@ std::size_t paletteSize(const DibHeader& h) {
     return h.colorsUsed != 0 ? h.colorsUsed : (std::size_t{1} << h.bitCount);
 }
 
-// Reads `height` rows of colour pixels starting at `bits`, bottom-up unless `topDown`.
+// One row of palette indices, `Depth` bits each, the leftmost pixel in the high bits. False for an
+// index past the palette.
+template <unsigned Depth>
+bool decodeIndexedRow(const unsigned char* line, std::size_t width,
+                      const std::vector<std::uint32_t>& palette, std::uint32_t* to) {
+    constexpr unsigned kPerByte = 8 / Depth;
+    constexpr unsigned kMask = (1u << Depth) - 1;
+    const std::size_t colours = palette.size();
+    std::size_t x = 0;
+    for (; x + kPerByte <= width; x += kPerByte) {
+        unsigned byte = *line++;
+        for (unsigned k = 0; k < kPerByte; ++k) {
+            unsigned index = (byte >> (8 - Depth * (k + 1))) & kMask;
+            if (index >= colours) {
+                return false;
+            }
+            to[x + k] = palette[index];
+        }
+    }
+    for (unsigned k = 0; x < width; ++x, ++k) {
+        unsigned index = (*line >> (8 - Depth * (k + 1))) & kMask;
+        if (index >= colours) {
+            return false;
+        }
+        to[x] = palette[index];
+    }
+    return true;
+}
+
+// Reads `height` rows of colour pixels starting at `bits`, bottom-up unless `topDown`. Every
+// control with a bitmap decodes it again at each program start, so a row is read a byte at a time.
 bool decodeRows(std::span<const std::byte> bits, const DibHeader& h, int height, bool topDown,
                 const std::vector<std::uint32_t>& palette, Bitmap& out) {
     std::size_t stride = rowStride(h.width, h.bitCount);
@@ -33,29 +63,34 @@ bool decodeRows(std::span<const std::byte> bits, const DibHeader& h, int height,
     out.width = h.width;
     out.height = height;
     out.bitCount = h.bitCount;
-    out.pixels.assign(static_cast<std::size_t>(h.width) * height, 0);
+    const auto width = static_cast<std::size_t>(h.width);
+    out.pixels.resize(width * static_cast<std::size_t>(height));
     for (int row = 0; row < height; ++row) {
         int y = topDown ? row : height - 1 - row;
-        auto line = bits.subspan(static_cast<std::size_t>(row) * stride, stride);
-        for (int x = 0; x < h.width; ++x) {
-            std::uint32_t argb = 0;
-            if (h.bitCount <= 8) {
-                std::size_t bit = static_cast<std::size_t>(x) * h.bitCount;
-                unsigned byte = std::to_integer<unsigned>(line[bit / 8]);
-                unsigned shift = 8 - h.bitCount - bit % 8;
-                unsigned index = (byte >> shift) & ((1u << h.bitCount) - 1);
-                if (index >= palette.size()) {
-                    return false;
-                }
-                argb = palette[index];
-            } else {
-                std::size_t at = static_cast<std::size_t>(x) * (h.bitCount / 8);
-                unsigned b = std::to_integer<unsigned>(line[at]);
-                unsigned g = std::to_integer<unsigned>(line[at + 1]);
-                unsigned r = std::to_integer<unsigned>(line[at + 2]);
-                argb = 0xFF000000u | (r << 16) | (g << 8) | b;
+        const auto* line = reinterpret_cast<const unsigned char*>(bits.data()) +
+                           static_cast<std::size_t>(row) * stride;
+        std::uint32_t* to = out.pixels.data() + static_cast<std::size_t>(y) * width;
+        bool ok = true;
+        switch (h.bitCount) {
+        case 1:
+            ok = decodeIndexedRow<1>(line, width, palette, to);
+            break;
+        case 4:
+            ok = decodeIndexedRow<4>(line, width, palette, to);
+            break;
+        case 8:
+            ok = decodeIndexedRow<8>(line, width, palette, to);
+            break;
+        default: {
+            const std::size_t step = h.bitCount / 8u;
+            for (std::size_t x = 0; x < width; ++x, line += step) {
+                to[x] = 0xFF000000u | (static_cast<std::uint32_t>(line[2]) << 16) |
+                        (static_cast<std::uint32_t>(line[1]) << 8) | line[0];
             }
-            out.pixels[static_cast<std::size_t>(y) * h.width + x] = argb;
+        }
+        }
+        if (!ok) {
+            return false;
         }
     }
     return true;
