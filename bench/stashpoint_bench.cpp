@@ -2,12 +2,18 @@
 // 1,999-character text from the tap to a durable hive file against the bare durable write of the
 // same bytes; stashpoint's start to an idle pad against an empty program's start (hive and module
 // copies on tmpfs, so the disk is not measured); a keystroke in a 2,000-character edit box against
-// one in an empty box. Prints the ratios after the table.
+// one in an empty box; a tap that starts no command against the CPU time its messages need. A tap,
+// a keystroke and a start also run with the whole benchmark pinned to one core, as `taskset -c`
+// would run it: the device should cost no more when the host may spread it. Prints the ratios
+// after the table.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +57,35 @@ struct Folder {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
+};
+
+// The benchmark's thread, and so every thread the device it boots starts, on the core it runs on
+// now; or left alone.
+class OneCore {
+  public:
+    explicit OneCore(bool pinned) {
+        int cpu = sched_getcpu();
+        if (!pinned || cpu < 0 ||
+            pthread_getaffinity_np(pthread_self(), sizeof before_, &before_) != 0) {
+            return;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    }
+    ~OneCore() {
+        if (pinned_) {
+            pthread_setaffinity_np(pthread_self(), sizeof before_, &before_);
+        }
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+    bool failed(bool wanted) const { return wanted && !pinned_; }
+
+  private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
 };
 
 // A 1,999-character text, told apart by its first character.
@@ -99,7 +134,12 @@ void BM_PasteToDurableHive(benchmark::State& state) {
 
 // A tap that starts no command (on the read-only slot label): the fixed cost of any tap, the
 // pen's two trips through the programs.
-void BM_TapWithoutCommand(benchmark::State& state) {
+void tapWithoutCommand(benchmark::State& state, bool pinned) {
+    OneCore core(pinned);
+    if (core.failed(pinned)) {
+        state.SkipWithError("cannot pin the benchmark to one core");
+        return;
+    }
     pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
     if (!bootPad(device, state)) {
         return;
@@ -108,6 +148,32 @@ void BM_TapWithoutCommand(benchmark::State& state) {
     for (auto _ : state) {
         device.tap(label.x, label.y);
     }
+    kernel().trace.clear();
+}
+
+void BM_TapWithoutCommand(benchmark::State& state) {
+    tapWithoutCommand(state, false);
+}
+void BM_TapWithoutCommandOneCore(benchmark::State& state) {
+    tapWithoutCommand(state, true);
+}
+
+// The same tap timed by the CPU time the programs' threads ran between taking the baton and
+// handing it on: what its messages need, without the hand-overs.
+void BM_TapMessagesCpu(benchmark::State& state) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    if (!bootPad(device, state)) {
+        return;
+    }
+    probe::Point label = probe::centre(*probe::child(*probe::pad(), IDC_SLOTLABEL));
+    auto& scheduler = kernel().scheduler;
+    scheduler.countRunTime(true);
+    for (auto _ : state) {
+        auto before = scheduler.runTime();
+        device.tap(label.x, label.y);
+        state.SetIterationTime(std::chrono::duration<double>(scheduler.runTime() - before).count());
+    }
+    scheduler.countRunTime(false);
     kernel().trace.clear();
 }
 
@@ -163,7 +229,12 @@ struct TmpfsDevice {
     }
 };
 
-void BM_StartStashpointToIdlePad(benchmark::State& state) {
+void startStashpointToIdlePad(benchmark::State& state, bool pinned) {
+    OneCore core(pinned);
+    if (core.failed(pinned)) {
+        state.SkipWithError("cannot pin the benchmark to one core");
+        return;
+    }
     TmpfsDevice t;
     // The first run writes the defaults; every start measured is a later one.
     if (!bootPad(*t.device, state)) {
@@ -181,6 +252,13 @@ void BM_StartStashpointToIdlePad(benchmark::State& state) {
         kernel().trace.clear();
         state.ResumeTiming();
     }
+}
+
+void BM_StartStashpointToIdlePad(benchmark::State& state) {
+    startStashpointToIdlePad(state, false);
+}
+void BM_StartStashpointToIdlePadOneCore(benchmark::State& state) {
+    startStashpointToIdlePad(state, true);
 }
 
 void BM_StartEmptyProgram(benchmark::State& state) {
@@ -232,7 +310,12 @@ void typeKey(pocket::Device& device, int vk) {
 
 // One letter typed (key down, its character, key up); the backspace that keeps the length is
 // not timed.
-void BM_Keystroke(benchmark::State& state) {
+void keystroke(benchmark::State& state, bool pinned) {
+    OneCore core(pinned);
+    if (core.failed(pinned)) {
+        state.SkipWithError("cannot pin the benchmark to one core");
+        return;
+    }
     g_boxLength = static_cast<int>(state.range(0));
     g_caretAtStart = state.range(1) != 0;
     pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
@@ -256,6 +339,13 @@ void BM_Keystroke(benchmark::State& state) {
         state.SkipWithError("the backspaces did not keep the length");
     }
     kernel().trace.clear();
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    keystroke(state, false);
+}
+void BM_KeystrokeOneCore(benchmark::State& state) {
+    keystroke(state, true);
 }
 
 // Keeps each benchmark's seconds per iteration for the ratios.
@@ -298,7 +388,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_PasteToDurableHive)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_TapWithoutCommand)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_TapWithoutCommandOneCore)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_TapMessagesCpu)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_StartStashpointToIdlePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StartStashpointToIdlePadOneCore)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 BENCHMARK(BM_StartEmptyProgram)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Keystroke)
     ->Args({0, 0})
@@ -306,6 +402,7 @@ BENCHMARK(BM_Keystroke)
     ->Args({2000, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(BM_KeystrokeOneCore)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     // Module copies go to tmpfs too, so a start measures the program and not the disk.
@@ -322,7 +419,20 @@ int main(int argc, char** argv) {
                    "BM_BareDurableWrite/min_time:1.000/real_time", "goal: at most 1.3");
     reporter.ratio("stashpoint start to idle pad / empty program start",
                    "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
-                   "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 2");
+                   "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 1.5");
+    reporter.ratio("tap without a command / CPU time its messages need",
+                   "BM_TapWithoutCommand/min_time:1.000/real_time",
+                   "BM_TapMessagesCpu/min_time:1.000/manual_time", "goal: at most 3");
+    reporter.ratio("tap without a command, all cores / pinned to one core",
+                   "BM_TapWithoutCommand/min_time:1.000/real_time",
+                   "BM_TapWithoutCommandOneCore/min_time:1.000/real_time", "goal: at most 1.5");
+    reporter.ratio("keystroke in an empty box, all cores / pinned to one core",
+                   "BM_Keystroke/0/0/real_time", "BM_KeystrokeOneCore/0/0/real_time",
+                   "goal: at most 1.5");
+    reporter.ratio("stashpoint start, all cores / pinned to one core",
+                   "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
+                   "BM_StartStashpointToIdlePadOneCore/min_time:1.000/real_time",
+                   "goal: at most 1.5");
     reporter.ratio("keystroke, 2,000 characters, caret at the end / empty box",
                    "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time",
                    "goal: at most 1.5");

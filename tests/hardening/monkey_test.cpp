@@ -9,6 +9,7 @@
 // with the windows on the screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -341,6 +342,7 @@ void runMonkey(unsigned long seed, unsigned long steps) {
     Monkey monkey(device, seed);
     std::set<uint32_t> seenEnded;
     int restarts = 0, checkedPastes = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (unsigned long step = 0; step < steps; ++step) {
         std::optional<pocket::registry::Value> before[5];
         for (int slot = 0; slot < 5; ++slot) {
@@ -438,8 +440,13 @@ void runMonkey(unsigned long seed, unsigned long steps) {
             kernel().trace.clear();
         }
     }
+    // The soak's scale, the steps and checks together: printed, never asserted.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("monkey: %lu steps, seed %lu, %d pastes checked, %d restarts of stashpoint\n",
                 steps, seed, checkedPastes, restarts);
+    std::printf("monkey: %.1f s, %.0f steps per second\n", seconds,
+                seconds > 0 ? static_cast<double>(steps) / seconds : 0.0);
 }
 
 TEST(Monkey, StashpointSurvivesRandomUseWithAHostileRegistry) {
