@@ -221,9 +221,13 @@ class ScreenPainter {
         e.selStart = sel.start;
         e.selEnd = sel.end;
         e.caret = m.caret;
+        e.caretLine = edit::caretLine(m);
+        e.tabWidth = m.tabWidth;
         e.focused = state.focused;
         e.readOnly = m.readOnly;
-        e.rightAligned = m.align == edit::Align::Right;
+        e.align = m.align == edit::Align::Right    ? gfx::Align::Right
+                  : m.align == edit::Align::Center ? gfx::Align::Center
+                                                   : gfx::Align::Left;
         e.border = (w.style & WS_BORDER) != 0;
         e.clientEdge = (w.exStyle & WS_EX_CLIENTEDGE) != 0;
         e.enabled = enabledInTree(wm_, w);

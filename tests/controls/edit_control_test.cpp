@@ -373,6 +373,17 @@ TEST_F(EditControl, TheDevicesPenDragsDoubleTapsAndScrolls) {
     EXPECT_EQ(sel(), "3,3") << "the caret does not move when scrolling";
 }
 
+// edit-pen-probe.out section t: the default tab stops are 32 dialog units apart (56 pixels on
+// the probe's 7-pixel base unit, 48 on the handheld's 6).
+TEST_F(EditControl, DefaultTabStopsAre32DialogUnitsApart) {
+    auto x = [&](std::size_t i) { return static_cast<short>(LOWORD(send(EM_POSFROMCHAR, i))); };
+    reset(u"\tx");
+    EXPECT_EQ(x(1) - x(0), 48) << "t \"\\tx\"";
+    reset(u"a\t\tx");
+    EXPECT_EQ(x(2) - x(0), 48) << "t \"a\\t\\tx\"";
+    EXPECT_EQ(x(3) - x(0), 96) << "t \"a\\t\\tx\"";
+}
+
 TEST_F(EditControl, TheScrollBarIsWhereTheBoxDrawsIt) {
     const pocket::kernel::Window& w = *kernel().windows.find(g_edit);
     RECT bar = kernel().windows.verticalScrollBarOnScreen(w);

@@ -1087,6 +1087,57 @@ TEST(EditModelLayout, KeptUpToDateItIsTheWholeLayout) {
     }
 }
 
+// oracle/edit-pen-probe.out section t, with the probe's stops every 8 characters (its 32 dialog
+// units) as 80 pixels of 10-pixel characters: a tab takes the text to the next stop past it,
+// from the start of each line; a tap in a tab lands on its nearer side.
+TEST(EditModelTabs, TextAfterATabStartsAtTheNextStop) {
+    struct Row {
+        const char* name;
+        std::u16string_view text;
+        std::vector<std::pair<std::size_t, int>> xs; // position, x
+    } rows[] = {
+        {"t \"\\tx\"", u"\tx", {{0, 0}, {1, 80}, {2, 90}}},
+        {"t \"a\\tx\"", u"a\tx", {{1, 10}, {2, 80}}},
+        {"t \"abcdefg\\tx\"", u"abcdefg\tx", {{7, 70}, {8, 80}}},
+        {"t \"xxxxxxxx\\tx\": on a stop, the next one", u"xxxxxxxx\tx", {{8, 80}, {9, 160}}},
+        {"t \"abcdefghijklmno\\tx\"", u"abcdefghijklmno\tx", {{15, 150}, {16, 160}}},
+        {"t \"a\\t\\tx\"", u"a\t\tx", {{2, 80}, {3, 160}}},
+        {"t \"x\\r\\n\\tx\": stops count from each line's start", u"x\r\n\tx", {{3, 0}, {4, 80}}},
+    };
+    for (const Row& r : rows) {
+        EditState s = laidOut(r.text, 0);
+        s.tabWidth = 80;
+        for (auto [pos, x] : r.xs)
+            EXPECT_EQ(positionPoint(s, pos).x, x) << r.name << ": x of " << pos;
+    }
+    EditState s = laidOut(u"a\tx", 0);
+    s.tabWidth = 80;
+    EXPECT_EQ(charFromPoint(s, {44, 5}), 1u) << "t click in the tab's left half";
+    EXPECT_EQ(charFromPoint(s, {46, 5}), 2u) << "t click in the tab's right half";
+    EXPECT_EQ(charFromPoint(s, {79, 5}), 2u) << "t click at the tab's end";
+}
+
+// A tab is a place to wrap and hangs past the edge as a space does. The probe's control breaks
+// before a space or tab that does not fit (its wrap of 12 x "ab\t" starts lines at 0 15 30, and
+// a full line then "\tyy" breaks inside the word), where the platform's lets spaces hang: tabs
+// follow the spaces here.
+TEST(EditModelTabs, ATabWrapsAndHangsAsASpaceDoes) {
+    std::u16string twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve += u"ab\t";
+    EditState s = laidOut(twelve, 300);
+    s.tabWidth = 80;
+    s.linesValid = false;
+    EXPECT_EQ(layout(s),
+              (std::vector<VisualLine>{{0, 12, 12, true}, {12, 24, 24, true}, {24, 36, 36}}))
+        << "actual " << show(layout(s));
+    EditState full = laidOut(u"xxxxxx\tyy", 60);
+    full.tabWidth = 80;
+    full.linesValid = false;
+    EXPECT_EQ(layout(full), (std::vector<VisualLine>{{0, 7, 7, true}, {7, 9, 9}}))
+        << "a tab past a full line hangs: actual " << show(layout(full));
+}
+
 // --- pen ----------------------------------------------------------------------------------------
 
 // Over the left part of the character at pos, as the probe's at(pos).

@@ -111,6 +111,14 @@ TEST(LookGolden, PushButton) {
     expectGolden(fb);
 }
 
+// The line a caret at `offset` shows on: the last one starting at or before it.
+std::size_t lineHolding(const std::vector<Line>& lines, std::size_t offset) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < lines.size() && lines[i].start <= offset; ++i)
+        found = i;
+    return found;
+}
+
 TEST(LookGolden, EditBox) {
     Framebuffer fb(kScreenWidth, 150, kWhite);
     const Font& font = fonts().text;
@@ -129,6 +137,7 @@ TEST(LookGolden, EditBox) {
     multi.selStart = 10;
     multi.selEnd = 30;
     multi.caret = 30;
+    multi.caretLine = lineHolding(lines, 30);
     multi.focused = true;
     multi.vscroll = true;
     multi.scroll = {0, static_cast<int>(lines.size()) - 1, layout.visibleLines, 0};
@@ -144,24 +153,64 @@ TEST(LookGolden, EditBox) {
 
     // The slot label: read-only, right-aligned, sunken client edge.
     const std::u16string label = u"Work Draft";
-    const std::vector<Line> labelLines = splitHardLines(label);
+    const std::vector<Line> labelLines{{0, label.size(), 0}};
     EditBox slot;
     slot.rect = {196, 4, 236, 24};
     slot.text = label;
     slot.lines = labelLines;
     slot.readOnly = true;
-    slot.rightAligned = true;
+    slot.align = Align::Right;
     slot.clientEdge = true;
     drawEditBox(fb, fonts(), slot);
 
     // Empty and focused: the caret alone at the start.
     EditBox empty;
     empty.rect = {196, 30, 236, 50};
-    const std::vector<Line> emptyLines = splitHardLines(u"");
+    const std::vector<Line> emptyLines{{0, 0, 0}};
     empty.lines = emptyLines;
     empty.focused = true;
     drawEditBox(fb, fonts(), empty);
     expectGolden(fb);
+}
+
+// A tab draws nothing and takes the text on to the next stop; selected, its span is highlighted.
+TEST(LookEditBox, TabsGoToTheirStops) {
+    const Font& font = fonts().text;
+    const Rect rect{4, 4, 200, 24};
+    const EditLayout layout = layoutEditBox(rect, true, false, false, font);
+    const std::u16string text = u"a\tb";
+    const std::vector<Line> lines{{0, text.size(), 0}};
+    EditBox box;
+    box.rect = rect;
+    box.text = text;
+    box.lines = lines;
+    box.tabWidth = 48;
+    Framebuffer drawn(kScreenWidth, 30, kWhite);
+    drawEditBox(drawn, fonts(), box);
+
+    const std::u16string a = u"a";
+    const std::vector<Line> aLine{{0, 1, 0}};
+    EditBox alone = box;
+    alone.text = a;
+    alone.lines = aLine;
+    Framebuffer expected(kScreenWidth, 30, kWhite);
+    drawEditBox(expected, fonts(), alone);
+    font.drawText(expected, layout.text.left + 48, layout.text.top, u"b", kWindowText);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
+
+    box.focused = true;
+    box.selStart = 1;
+    box.selEnd = 2;
+    box.caret = 2;
+    Framebuffer selected(kScreenWidth, 30, kWhite);
+    drawEditBox(selected, fonts(), box);
+    const int tabLeft = layout.text.left + font.width(u"a");
+    for (int x = tabLeft; x < layout.text.left + 48; ++x)
+        EXPECT_EQ(selected.pixel(x, layout.text.top + 2), kSelection) << "the tab's span at " << x;
+    EXPECT_NE(selected.pixel(layout.text.left + 49, layout.text.top + 2), kSelection)
+        << "b is not selected";
 }
 
 TEST(LookGolden, StaticText) {
@@ -250,18 +299,19 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
     edit.focused = true;
     edit.selEnd = slotText.size();
     edit.caret = slotText.size();
+    edit.caretLine = lines.size() - 1;
     edit.vscroll = true;
     edit.scroll = {0, static_cast<int>(lines.size()) - 1, layout.visibleLines, 0};
     drawEditBox(fb, fonts(), edit);
 
     const std::u16string label = u"1";
-    const std::vector<Line> labelLines = splitHardLines(label);
+    const std::vector<Line> labelLines{{0, label.size(), 0}};
     EditBox slot;
     slot.rect = dlu(55, 39, 17, 12, o);
     slot.text = label;
     slot.lines = labelLines;
     slot.readOnly = true;
-    slot.rightAligned = true;
+    slot.align = Align::Right;
     slot.clientEdge = true;
     drawEditBox(fb, fonts(), slot);
 

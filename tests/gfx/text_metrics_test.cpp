@@ -128,36 +128,6 @@ TEST(FontMetrics, DrawingIsTheSameEveryTime) {
     EXPECT_TRUE(inked);
 }
 
-struct OffsetCase {
-    const char* name;
-    std::u16string line;
-    int x;
-    std::size_t expected;
-};
-
-TEST(OffsetAtX, NearestBoundary) {
-    const testing::FixedMetrics one; // every code point one pixel: boundaries at whole pixels
-    struct Scaled final : TextMetrics {
-        int advance(char32_t) const override { return 10; }
-        int lineHeight() const override { return 10; }
-        int ascent() const override { return 8; }
-    } ten;
-    const OffsetCase cases[] = {
-        {"left of the line", u"abc", -5, 0},
-        {"first half of the first glyph", u"abc", 4, 0},
-        {"exact middle goes left", u"abc", 5, 0},
-        {"second half of the first glyph", u"abc", 6, 1},
-        {"inside the last glyph", u"abc", 27, 3},
-        {"right of the line", u"abc", 100, 3},
-        {"empty line", u"", 7, 0},
-        {"never inside a pair (left half)", u"a\U0001F600b", 13, 1},
-        {"never inside a pair (right half)", u"a\U0001F600b", 17, 3},
-    };
-    for (const OffsetCase& c : cases)
-        EXPECT_EQ(offsetAtX(c.line, c.x, ten), c.expected) << "case: " << c.name;
-    EXPECT_EQ(offsetAtX(u"abc", 1, one), 1u);
-}
-
 TEST(FindFontFile, EnvironmentOverridesAndLoadReportsErrors) {
     const char* saved = std::getenv("POCKET_FONT");
     const std::string keep = saved ? saved : "";

@@ -1,4 +1,4 @@
-// Wrapping of UTF-16 text into lines as a multi-line edit box wraps it, and the hard-line split.
+// Wrapping of UTF-16 text into lines as static text and button captions wrap, and tab stops.
 #include "gfx/text_metrics.h"
 
 #include "fixed_metrics.h"
@@ -94,22 +94,30 @@ TEST(WrapLines, LinesCoverTheTextAndFit) {
     }
 }
 
-struct HardLineCase {
-    const char* name;
-    std::u16string text;
-    std::vector<Line> expected;
-};
-
-TEST(SplitHardLines, TableOfCases) {
-    const HardLineCase cases[] = {
-        {"empty", u"", {{0, 0, 0}}},
-        {"no break, however long", u"a long line of text", {{0, 19, 0}}},
-        {"CRLF", u"ab\r\ncd", {{0, 2, 2}, {4, 2, 0}}},
-        {"lone LF and CR stay", u"a\nb\rc", {{0, 5, 0}}},
-        {"trailing CRLF", u"ab\r\n", {{0, 2, 2}, {4, 0, 0}}},
+// Tab stops every 8 pixels of one-pixel characters, as the probe's every 32 dialog units of its
+// font's 8 characters (tests/controls/oracle/edit-pen-probe.out section t): a tab goes on to the
+// next stop past where the text is, also from a stop itself.
+TEST(WidthWithTabs, TabsReachTheNextStop) {
+    const testing::FixedMetrics one;
+    const struct {
+        const char* name;
+        std::u16string text;
+        int width;
+    } rows[] = {
+        {"no tab", u"abc", 3},
+        {"t \"\\tx\": a tab at the start", u"\tx", 9},
+        {"t \"a\\tx\"", u"a\tx", 9},
+        {"t \"abcdefg\\tx\": one short of the stop", u"abcdefg\tx", 9},
+        {"t \"xxxxxxxx\\tx\": on the stop goes to the next", u"xxxxxxxx\tx", 17},
+        {"t \"a\\t\\tx\": two tabs, two stops", u"a\t\tx", 17},
+        {"a tab at the end", u"ab\t", 8},
+        {"empty", u"", 0},
     };
-    for (const HardLineCase& c : cases)
-        EXPECT_EQ(show(splitHardLines(c.text)), show(c.expected)) << "case: " << c.name;
+    for (const auto& r : rows)
+        EXPECT_EQ(widthWithTabs(r.text, 8, one), r.width) << r.name;
+    EXPECT_EQ(nextTabStop(0, 48), 48);
+    EXPECT_EQ(nextTabStop(47, 48), 48);
+    EXPECT_EQ(nextTabStop(48, 48), 96);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "dialog/dialog.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
 #include "kernel/kernel.h"
@@ -92,6 +93,7 @@ static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
     auto state = std::make_unique<EditControlState>();
     state->model.multiLine = (cs.style & ES_MULTILINE) != 0;
     state->model.readOnly = (cs.style & ES_READONLY) != 0;
+    state->model.tabWidth = dialog::dluToPixelsX(32); // the default tab stops
     state->model.align = (cs.style & ES_RIGHT) != 0    ? edit::Align::Right
                          : (cs.style & ES_CENTER) != 0 ? edit::Align::Center
                                                        : edit::Align::Left;

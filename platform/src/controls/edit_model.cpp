@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "gfx/text_metrics.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -51,10 +53,24 @@ const TextMetrics& metricsOf(const EditState& s) {
     return s.metrics ? *s.metrics : fallback;
 }
 
-int widthOf(const EditState& s, std::size_t from, std::size_t to) {
-    assert(from <= to && to <= s.text.size());
-    return from == to ? 0
-                      : metricsOf(s).runWidth(std::u16string_view(s.text).substr(from, to - from));
+// How far the character (or pair) text[q, n) takes a pen that is x pixels into its line: a tab
+// to the next tab stop, anything else its width in the font.
+int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
+    if (s.text[q] == u'\t')
+        return gfx::nextTabStop(x, std::max(1, s.tabWidth)) - x;
+    return metricsOf(s).runWidth(std::u16string_view(s.text).substr(q, n - q));
+}
+
+// How far into its line, which begins at lineStart, the position pos is.
+int xInLine(const EditState& s, std::size_t lineStart, std::size_t pos) {
+    assert(lineStart <= pos && pos <= s.text.size());
+    int x = 0;
+    for (std::size_t q = lineStart; q < pos;) {
+        std::size_t n = nextBoundary(s.text, q);
+        x += advanceAt(s, q, n, x);
+        q = n;
+    }
+    return x;
 }
 
 void invalidateLayout(EditState& s) {
@@ -66,9 +82,9 @@ std::size_t hardLineEnd(std::u16string_view t, std::size_t from) {
     return crlf == std::u16string_view::npos ? t.size() : crlf;
 }
 
-// Where the line starting at `start` wraps, given its hard end: after the last space that lets
-// the rest fit (spaces may hang past the edge), else after the last character that fits, but
-// never before one whole character.
+// Where the line starting at `start` wraps, given its hard end: after the last space or tab that
+// lets the rest fit (spaces and tabs may hang past the edge), else after the last character that
+// fits, but never before one whole character.
 // The width is summed character by character (run widths add up: no kerning), so a layout costs
 // one measurement per character, not one per character for every character before it.
 std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
@@ -77,8 +93,8 @@ std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
     int width = 0;
     for (std::size_t q = start; q < end;) {
         std::size_t n = nextBoundary(s.text, q);
-        width += widthOf(s, q, n);
-        if (s.text[q] == u' ')
+        width += advanceAt(s, q, n, width);
+        if (gfx::isWrapSpace(s.text[q]))
             afterSpace = n;
         else if (width > s.clientWidth)
             break;
@@ -171,7 +187,7 @@ void replaceText(EditState& s, std::size_t pos, std::size_t count, std::u16strin
 int lineOffset(const EditState& s, const VisualLine& line) {
     if (s.align == Align::Left || s.clientWidth <= 0)
         return 0;
-    int spare = std::max(0, s.clientWidth - widthOf(s, line.start, line.end));
+    int spare = std::max(0, s.clientWidth - xInLine(s, line.start, line.end));
     return s.align == Align::Right ? spare : spare / 2;
 }
 
@@ -198,7 +214,7 @@ Hit hitInLine(const EditState& s, const VisualLine& line, int x) {
     int qx = offset;
     while (q < line.end) {
         std::size_t n = nextBoundary(s.text, q);
-        int nx = offset + widthOf(s, line.start, n);
+        int nx = qx + advanceAt(s, q, n, qx - offset);
         if (2 * x < qx + nx)
             return {q, false};
         q = n;
@@ -589,10 +605,11 @@ void selectWordAt(EditState& s, Point p) {
     if (line.start == line.end)
         return moveCaret(s, line.start, false);
     std::size_t under = line.start;
-    int offset = lineOffset(s, line);
+    int offset = lineOffset(s, line), x = 0;
     for (std::size_t q = line.start; q < line.end; q = nextBoundary(s.text, q)) {
         under = q;
-        if (p.x < offset + widthOf(s, line.start, nextBoundary(s.text, q)))
+        x += advanceAt(s, q, nextBoundary(s.text, q), x);
+        if (p.x < offset + x)
             break;
     }
     auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t'; };
@@ -661,7 +678,7 @@ Point positionPoint(const EditState& s, std::size_t pos) {
     std::size_t i = lineOf(s, pos, atLineEnd);
     const VisualLine& line = layout(s)[i];
     int lh = metricsOf(s).lineHeight();
-    int x = lineOffset(s, line) + widthOf(s, line.start, std::clamp(pos, line.start, line.end));
+    int x = lineOffset(s, line) + xInLine(s, line.start, std::clamp(pos, line.start, line.end));
     return {x, (int(i) - int(s.firstVisibleLine)) * lh};
 }
 

@@ -22,7 +22,7 @@ struct ClipboardAccess {
 
 // Widths of text runs in the font the control draws with. The renderer's font implements this,
 // so a tap lands on the boundary the person sees. A lone CR or LF is measured as the box it is
-// drawn as.
+// drawn as; tabs are never measured here (they reach the next tab stop).
 struct TextMetrics {
     virtual ~TextMetrics() = default;
     virtual int runWidth(std::u16string_view run) const = 0;
@@ -100,6 +100,7 @@ struct EditState {
     Align align = Align::Left;   // ES_CENTER / ES_RIGHT
     const TextMetrics* metrics = nullptr;  // the control's font (not owned); null: 6 x 13 fixed
     int clientWidth = 0;                   // wrap width in pixels; 0 or less: no wrapping
+    int tabWidth = 48;                     // pixels between tab stops (32 dialog units)
     int visibleLines = 1;                  // lines the client area shows, for scrolling
     std::size_t firstVisibleLine = 0;      // EM_GETFIRSTVISIBLELINE
     mutable std::vector<VisualLine> lines; // layout cache

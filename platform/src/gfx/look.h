@@ -33,6 +33,8 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+enum class Align { Left, Center, Right };
+
 // Menu and button captions without their '&' marks ("&&" shows one '&'); the handheld does not
 // underline mnemonics.
 std::u16string withoutMnemonics(std::u16string_view caption);
@@ -131,10 +133,12 @@ struct EditBox {
     std::size_t firstLine = 0;   // the line shown at the top
     std::size_t selStart = 0;    // selection in code units, start <= end, shown while focused
     std::size_t selEnd = 0;
-    std::size_t caret = 0; // shown while focused
+    std::size_t caret = 0;     // shown while focused
+    std::size_t caretLine = 0; // the line it shows on (at a wrap, the end of one or the next)
+    int tabWidth = 48;         // pixels between tab stops
     bool focused = false;
     bool readOnly = false;
-    bool rightAligned = false;
+    Align align = Align::Left;
     bool border = true;      // one dark pixel
     bool clientEdge = false; // the two-pixel sunken edge
     bool enabled = true;
@@ -150,15 +154,9 @@ struct EditLayout {
 
 EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
                          const TextMetrics& metrics);
-// Pixel x where a line of the given width starts.
-int editLineLeft(const Rect& textArea, int lineWidth, bool rightAligned);
-// The line the caret stands on: at a wrap point it is the start of the next line.
-std::size_t lineOfOffset(std::span<const Line> lines, std::size_t offset);
 void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& edit);
 
 // ---- Static text and pictures ----
-
-enum class Align { Left, Center, Right };
 
 struct StaticText {
     Rect rect;

@@ -230,26 +230,11 @@ EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vs
     return layout;
 }
 
-int editLineLeft(const Rect& textArea, int lineWidth, bool rightAligned) {
-    return rightAligned ? textArea.right - lineWidth : textArea.left;
-}
+namespace {
 
-std::size_t lineOfOffset(std::span<const Line> lines, std::size_t offset) {
-    assert(!lines.empty());
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].start > offset)
-            break;
-        found = i;
-    }
-    return found;
-}
-
-void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
-    if (e.rect.empty())
-        return;
-    const Font& font = fonts.text;
-    fb.pushClip(e.rect);
+// The sunken edge and the border, and the text area's background (grey when the box is
+// read-only or disabled); the inside of the frame left of the scroll bar.
+Rect drawEditFrame(Framebuffer& fb, const EditBox& e, const EditLayout& layout) {
     Rect inner = e.rect;
     if (e.clientEdge) {
         fb.bevel(inner, Bevel::Sunken);
@@ -259,59 +244,92 @@ void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
         fb.frameRect(inner, kBlack);
         inner = inner.inflated(-1, -1);
     }
-    const EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
-    const Rect textBack = {inner.left, inner.top,
-                           layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
-                           inner.bottom};
-    const bool grey = e.readOnly || !e.enabled;
-    fb.fillRect(textBack, grey ? kFace : kWindow);
+    const Rect back = {inner.left, inner.top,
+                       layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
+                       inner.bottom};
+    fb.fillRect(back, e.readOnly || !e.enabled ? kFace : kWindow);
+    return back;
+}
 
+// A line's text from x, each tab taking it on to the next stop; tabs themselves draw nothing.
+void drawTabbedText(Framebuffer& fb, const Font& font, int x, int y, std::u16string_view s,
+                    int tabWidth, Color color) {
+    for (std::size_t from = 0; from <= s.size();) {
+        const std::size_t tab = std::min(s.find(u'\t', from), s.size());
+        font.drawText(fb, x + widthWithTabs(s.substr(0, from), tabWidth, font), y,
+                      s.substr(from, tab - from), color);
+        from = tab + 1;
+    }
+}
+
+// Where the line's text starts, as the box aligns it.
+int editLineLeft(const EditBox& e, const EditLayout& layout, std::u16string_view s,
+                 const Font& font) {
+    return alignedLeft(layout.text, widthWithTabs(s, e.tabWidth, font), e.align);
+}
+
+// One line at the row's top y: its text, and over it the selected part in the selection's
+// colours while the box has the focus.
+void drawEditLine(Framebuffer& fb, const Font& font, const EditBox& e, const EditLayout& layout,
+                  const Line& line, int y) {
+    assert(line.start + line.length <= e.text.size());
+    const std::u16string_view s = e.text.substr(line.start, line.length);
+    const int x = editLineLeft(e, layout, s, font);
+    drawTabbedText(fb, font, x, y, s, e.tabWidth, e.enabled ? kWindowText : kGrayText);
+    const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
+    const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
+    if (!e.focused || a >= b)
+        return;
+    const int xa = x + widthWithTabs(s.substr(0, a - line.start), e.tabWidth, font);
+    const int xb = x + widthWithTabs(s.substr(0, b - line.start), e.tabWidth, font);
+    const Rect selected{xa, y, xb, y + font.lineHeight()};
+    fb.pushClip(selected);
+    fb.fillRect(selected, kSelection);
+    drawTabbedText(fb, font, x, y, s, e.tabWidth, kSelectionText);
+    fb.popClip();
+}
+
+// The caret, on its line while that line is in view; at the box's right edge it steps in, so it
+// stays visible.
+void drawEditCaret(Framebuffer& fb, const Font& font, const EditBox& e, const EditLayout& layout,
+                   const Rect& back) {
     const int lh = font.lineHeight();
-    const Color textColor = e.enabled ? kWindowText : kGrayText;
-    const bool showSelection = e.focused && e.selStart < e.selEnd;
-    fb.pushClip(layout.text);
+    const std::size_t shown = static_cast<std::size_t>((layout.text.height() + lh - 1) / lh);
+    if (e.caretLine >= e.lines.size() || e.caretLine < e.firstLine ||
+        e.caretLine >= e.firstLine + shown)
+        return;
+    const Line& line = e.lines[e.caretLine];
+    const std::u16string_view s = e.text.substr(line.start, line.length);
+    const std::size_t into = std::min(e.caret - std::min(e.caret, line.start), s.size());
+    const int x =
+        editLineLeft(e, layout, s, font) + widthWithTabs(s.substr(0, into), e.tabWidth, font);
+    const int y = layout.text.top + static_cast<int>(e.caretLine - e.firstLine) * lh;
+    fb.pushClip(back);
+    fb.vline(std::min(x, back.right - 1), y, y + lh, kBlack);
+    fb.popClip();
+}
+
+} // namespace
+
+void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
+    if (e.rect.empty())
+        return;
+    const Font& font = fonts.text;
+    fb.pushClip(e.rect);
+    const EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
+    const Rect back = drawEditFrame(fb, e, layout);
     // Whole lines, and the part of one more that fits, as the box shows it.
-    for (int row = 0; row * lh < layout.text.height(); ++row) {
-        const std::size_t index = e.firstLine + static_cast<std::size_t>(row);
-        if (index >= e.lines.size())
+    fb.pushClip(layout.text);
+    const int lh = font.lineHeight();
+    for (std::size_t i = e.firstLine; i < e.lines.size(); ++i) {
+        const int y = layout.text.top + static_cast<int>(i - e.firstLine) * lh;
+        if (y >= layout.text.bottom)
             break;
-        const Line& line = e.lines[index];
-        assert(line.start + line.length <= e.text.size());
-        const std::u16string_view s = e.text.substr(line.start, line.length);
-        const int y = layout.text.top + row * lh;
-        const int x = editLineLeft(layout.text, font.width(s), e.rightAligned);
-        font.drawText(fb, x, y, s, textColor);
-        if (!showSelection)
-            continue;
-        const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
-        const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
-        if (a >= b)
-            continue;
-        const int xa = x + font.width(s.substr(0, a - line.start));
-        const int xb = x + font.width(s.substr(0, b - line.start));
-        fb.pushClip({xa, y, xb, y + lh});
-        fb.fillRect({xa, y, xb, y + lh}, kSelection);
-        font.drawText(fb, x, y, s, kSelectionText);
-        fb.popClip();
+        drawEditLine(fb, font, e, layout, e.lines[i], y);
     }
     fb.popClip();
-
-    if (e.focused && !e.lines.empty()) {
-        const std::size_t index = lineOfOffset(e.lines, e.caret);
-        const std::size_t shown = static_cast<std::size_t>((layout.text.height() + lh - 1) / lh);
-        if (index >= e.firstLine && index < e.firstLine + shown) {
-            const Line& line = e.lines[index];
-            const std::u16string_view s = e.text.substr(line.start, line.length);
-            const std::size_t into = std::min(e.caret - line.start, s.size());
-            const int x = editLineLeft(layout.text, font.width(s), e.rightAligned) +
-                          font.width(s.substr(0, into));
-            const int y = layout.text.top + static_cast<int>(index - e.firstLine) * lh;
-            fb.pushClip(textBack);
-            // Right at the edge the caret steps in, so it stays visible.
-            fb.vline(std::min(x, textBack.right - 1), y, y + lh, kBlack);
-            fb.popClip();
-        }
-    }
+    if (e.focused)
+        drawEditCaret(fb, font, e, layout, back);
     if (e.vscroll)
         drawVerticalScrollBar(fb, layout.scrollBar, e.scroll);
     fb.popClip();

@@ -1,7 +1,8 @@
-// UTF-16 stepping, run widths, line wrapping and hit-testing by a TextMetrics.
+// UTF-16 stepping, run widths, tab stops and line wrapping by a TextMetrics.
 // Glyph shapes and font files are font.cpp's.
 #include "gfx/text_metrics.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace pocket::gfx {
@@ -99,31 +100,17 @@ std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetri
     return lines;
 }
 
-std::vector<Line> splitHardLines(std::u16string_view text) {
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (crlfAt(text, i)) {
-            lines.push_back({start, i - start, 2});
-            start = i + 2;
-            ++i;
-        }
+int widthWithTabs(std::u16string_view line, int tabWidth, const TextMetrics& metrics) {
+    int x = 0;
+    for (std::size_t from = 0; from <= line.size();) {
+        const std::size_t tab = std::min(line.find(u'\t', from), line.size());
+        x += metrics.width(line.substr(from, tab - from));
+        if (tab == line.size())
+            break;
+        x = nextTabStop(x, tabWidth);
+        from = tab + 1;
     }
-    lines.push_back({start, text.size() - start, 0});
-    return lines;
-}
-
-std::size_t offsetAtX(std::u16string_view line, int x, const TextMetrics& metrics) {
-    int left = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        const CodePoint cp = decodeAt(line, i);
-        const int right = left + metrics.advance(cp.value);
-        if (x < right)
-            return (x - left) * 2 <= right - left ? i : i + cp.units;
-        left = right;
-        i += cp.units;
-    }
-    return line.size();
+    return x;
 }
 
 } // namespace pocket::gfx

@@ -1,5 +1,6 @@
-// Text metrics and line wrapping over UTF-16 text: what the renderer draws by and what the edit
-// control places its caret and wraps its lines by. No font files here (font.h implements it).
+// Text metrics, tab stops and line wrapping over UTF-16 text: what the renderer draws by; the
+// edit control measures with the same font and takes its tab stops from here. No font files here
+// (font.h implements it).
 #pragma once
 
 #include <cstddef>
@@ -48,17 +49,20 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
-// Wraps text as a multi-line edit box does: CRLF is a hard break (a lone CR or LF is not), a line
-// breaks after the last space that lets it fit, a word longer than the line breaks inside it (never
-// inside a surrogate pair), and every line holds at least one code point. Empty text gives one
-// empty line; a trailing CRLF gives an empty last line. The lines cover the text in order.
+// Wraps text as static text and multi-line button captions wrap: CRLF is a hard break (a lone CR
+// or LF is not), a line breaks after the last space or tab that lets it fit (they hang past the
+// edge), a word longer than the line breaks inside it (never inside a surrogate pair), and every
+// line holds at least one code point. Empty text gives one empty line; a trailing CRLF gives an
+// empty last line. The lines cover the text in order. (An edit box wraps by the same rule with
+// its tabs at tab stops, in its own model, which lays out again only what an edit changed.)
 std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetrics& metrics);
 
-// The same, breaking only at CRLF (single-line controls, unwrapped static text).
-std::vector<Line> splitHardLines(std::u16string_view text);
-
-// The code-unit offset in line nearest to pixel x from the line's start (ties go left); never
-// inside a surrogate pair.
-std::size_t offsetAtX(std::u16string_view line, int x, const TextMetrics& metrics);
+// Where a tab takes text that has reached x pixels into its line: the next stop past x, stops
+// every tabWidth (> 0) pixels from the line's start.
+inline int nextTabStop(int x, int tabWidth) {
+    return (x / tabWidth + 1) * tabWidth;
+}
+// The width of a line's text with its tabs at their stops (tabWidth > 0).
+int widthWithTabs(std::u16string_view line, int tabWidth, const TextMetrics& metrics);
 
 } // namespace pocket::gfx
