@@ -126,9 +126,10 @@ TEST_F(HivePlaces, ALinkedHiveIsSavedWhereItReallyIsAndLockedThere) {
         for (const auto& other : {real, link}) {
             auto second = Hive::open(other);
             EXPECT_FALSE(second) << other << " opened beside the first";
-            if (!second)
+            if (!second) {
                 EXPECT_NE(second.error.message.find("in use"), std::string::npos)
                     << second.error.message;
+            }
         }
         setActiveHive(nullptr);
     }
@@ -222,7 +223,7 @@ TEST_F(HivePlaces, OnlyTemporaryFilesProvablyOursAreRemoved) {
                                              "device.reg.tmp-12-x", "device.reg.tmp-"};
     for (const auto& name : theirs)
         regtest::writeFile(dir / name, regtest::ascii("a person's file"));
-    for (const std::string given : {dir.path().string() + "/", dir.path().string()}) {
+    for (const std::string& given : {dir.path().string() + "/", dir.path().string()}) {
         auto r = Hive::open(given);
         ASSERT_FALSE(r) << given;
         EXPECT_NE(r.error.message.find("folder"), std::string::npos) << r.error.message;
@@ -235,8 +236,9 @@ TEST_F(HivePlaces, OnlyTemporaryFilesProvablyOursAreRemoved) {
     auto opened = Hive::open(dir / "device.reg");
     ASSERT_TRUE(opened) << opened.error.describe();
     EXPECT_FALSE(std::filesystem::exists(dir / "device.reg.tmp-999-0"));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_TRUE(std::filesystem::exists(dir / "device.reg.tmp-998-0"));
+    }
     for (const auto& name : theirs)
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name << " was removed";
 }

@@ -259,6 +259,10 @@ const BadCase kBadCases[] = {
     {"deleting a root", "Windows Registry Editor Version 5.00\r\n\r\n[-HKLM]\r\n", 3, "root"},
     {"bad UTF-8 on line 5", kHead + "\"a\"=\"ok\"\r\n\"b\"=\"\xc3\x28\"\r\n", 5, "UTF-8"},
     {"garbage line", kHead + "junk\r\n", 4, "expected a key line"},
+    {"dword of nine significant digits", kHead + "\"Button\"=dword:100000000\r\n", 4, "too big"},
+    {"UTF-32 little-endian", std::string("\xFF\xFE\0\0W\0\0\0i\0\0\0", 12), 1, "UTF-32"},
+    {"UTF-32 big-endian", std::string("\0\0\xFE\xFF\0\0\0W", 8), 1, "UTF-32"},
+    {"UTF-32 without a mark", std::string("W\0\0\0i\0\0\0", 8), 1, "UTF-32"},
 };
 
 class BadTable : public ::testing::TestWithParam<BadCase> {};
@@ -358,6 +362,14 @@ TEST(KeyTree, AVeryDeepTreeIsWalkedWithoutRecursion) {
     EXPECT_TRUE(deepest->deleted);
     EXPECT_FALSE(one == two);
     held.reset(); // the last owner of the pruned subtree frees it
+}
+
+// Leading zeros make no number bigger: a dword with more than eight digits is read when it fits.
+TEST(RegFormat, LeadingZerosOfADwordAreRead) {
+    ParseResult parsed = parseRegFile(ascii(kHead + "\"Button\"=dword:000000001\r\n"));
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    ASSERT_EQ(parsed.changes.size(), 2u);
+    EXPECT_EQ(parsed.changes[1].data, (Bytes{1, 0, 0, 0}));
 }
 
 TEST(RegFormat, OddByteUtf16FileIsTruncated) {

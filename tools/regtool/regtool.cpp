@@ -4,7 +4,9 @@
 #include "registry/registry.h"
 #include "registry/text.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -55,8 +57,30 @@ std::unique_ptr<Hive> openHive(const std::string& path, bool readOnly) {
 }
 
 int commit(Hive& hive) {
-    if (auto failure = hive.save())
-        return fail(*failure);
+    if (auto failure = hive.save()) {
+        auto why = hive.saveFailure();
+        return fail("the hive is not saved: " +
+                    (why ? why->reason() + " (" + *failure + ")" : *failure));
+    }
+    return kOk;
+}
+
+// Commands that read or take away need a hive that is there; set and import make one.
+bool hiveExists(const std::string& path) {
+    FileError error;
+    auto located = locateHiveFile(path, error);
+    return !located || located->exists; // a path that is no hive is refused by the open itself
+}
+
+int noSuchHive(const std::string& path) {
+    return fail("no such hive: " + path);
+}
+
+// Output that cannot be written (a full disk, a closed pipe) is an error, not success.
+int finishOutput() {
+    std::cout.flush();
+    if (!std::cout)
+        return fail(std::string("cannot write the output: ") + std::strerror(errno));
     return kOk;
 }
 
@@ -87,20 +111,46 @@ std::string describeValue(const Value& v) {
     return hex;
 }
 
-std::optional<Bytes> parseBinary(std::string_view s) {
+// Hex bytes: comma-separated items of one or two digits ("1,2,ff"), or pairs without commas
+// ("0102ff"); blanks are ignored. The reason when VALUE is not that.
+std::optional<Bytes> parseBinary(std::string_view s, std::string& why) {
+    auto hexByte = [](std::string_view item, Bytes& out) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
+        if (item.empty() || item.size() > 2 || ec != std::errc() ||
+            end != item.data() + item.size())
+            return false;
+        out.push_back(static_cast<std::uint8_t>(value));
+        return true;
+    };
     std::string digits;
     for (char c : s)
-        if (c != ',' && c != ' ')
+        if (c != ' ')
             digits.push_back(c);
-    if (digits.size() % 2 != 0)
-        return std::nullopt;
     Bytes out;
+    if (digits.find(',') != std::string::npos) {
+        size_t start = 0;
+        while (true) {
+            size_t comma = digits.find(',', start);
+            std::string_view item = std::string_view(digits).substr(start, comma - start);
+            if (!hexByte(item, out)) {
+                why = "\"" + std::string(item) + "\" is not a byte (one or two hex digits)";
+                return std::nullopt;
+            }
+            if (comma == std::string::npos)
+                return out;
+            start = comma + 1;
+        }
+    }
+    if (digits.size() % 2 != 0) {
+        why = "hex bytes without commas come in pairs of digits";
+        return std::nullopt;
+    }
     for (size_t i = 0; i < digits.size(); i += 2) {
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(digits.data() + i, digits.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != digits.data() + i + 2)
+        if (!hexByte(std::string_view(digits).substr(i, 2), out)) {
+            why = "\"" + digits.substr(i, 2) + "\" is not a byte (two hex digits)";
             return std::nullopt;
-        out.push_back(static_cast<std::uint8_t>(value));
+        }
     }
     return out;
 }
@@ -119,11 +169,13 @@ std::optional<std::uint32_t> parseDword(std::string_view s) {
 }
 
 int runExport(const std::string& hivePath) {
+    if (!hiveExists(hivePath))
+        return noSuchHive(hivePath);
     auto hive = openHive(hivePath, true);
     if (!hive)
         return kFailed;
     std::cout << utf16ToUtf8(hive->exportText());
-    return kOk;
+    return finishOutput();
 }
 
 int runImport(const std::string& hivePath, const std::string& regPath) {
@@ -141,6 +193,8 @@ int runImport(const std::string& hivePath, const std::string& regPath) {
 }
 
 int runGet(const std::string& hivePath, const std::u16string& key, const std::u16string& name) {
+    if (!hiveExists(hivePath))
+        return noSuchHive(hivePath);
     auto hive = openHive(hivePath, true);
     if (!hive)
         return kFailed;
@@ -148,7 +202,7 @@ int runGet(const std::string& hivePath, const std::u16string& key, const std::u1
     if (!v)
         return std::cerr << "regtool: no such value\n", kNotFound;
     std::cout << describeValue(*v) << "\n";
-    return kOk;
+    return finishOutput();
 }
 
 int runSet(const std::string& hivePath, const std::u16string& key, const std::u16string& name,
@@ -174,24 +228,31 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
         data = {static_cast<std::uint8_t>(*n), static_cast<std::uint8_t>(*n >> 8),
                 static_cast<std::uint8_t>(*n >> 16), static_cast<std::uint8_t>(*n >> 24)};
     } else if (type == "binary") {
-        auto bytes = parseBinary(value);
+        std::string why;
+        auto bytes = parseBinary(value, why);
         if (!bytes)
-            return fail("a binary VALUE is hex bytes, e.g. 01,02,ff");
+            return fail("a binary VALUE is hex bytes, e.g. 01,02,ff or 0102ff: " + why);
         typeCode = 3;
         data = std::move(*bytes);
     } else {
         return usage();
     }
+    if (auto problem = keyPathProblem(key))
+        return fail("not a key path: " + *problem);
+    if (auto problem = valueNameProblem(valueName(name)))
+        return fail("not a value name: " + *problem);
     auto hive = openHive(hivePath, false);
     if (!hive)
         return kFailed;
     if (!hive->setValue(key, valueName(name), typeCode, data))
-        return fail("not a key path and value name a hive can hold");
+        return fail("the hive refused the value");
     return commit(*hive);
 }
 
 int runDelete(const std::string& hivePath, const std::u16string& key,
               const std::optional<std::u16string>& name) {
+    if (!hiveExists(hivePath))
+        return noSuchHive(hivePath);
     auto hive = openHive(hivePath, false);
     if (!hive)
         return kFailed;

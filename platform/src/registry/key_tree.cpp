@@ -38,6 +38,14 @@ bool isValidValueName(std::u16string_view name) {
     return std::none_of(name.begin(), name.end(), [](char16_t c) { return isControl(c); });
 }
 
+std::optional<std::string> valueNameProblem(std::u16string_view name) {
+    if (name.size() > 16383)
+        return "it has " + std::to_string(name.size()) + " characters (at most 16383)";
+    if (!isValidValueName(name))
+        return "it has a control character";
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subkey) {
     std::vector<std::u16string> parts;
     if (subkey.empty())

@@ -83,6 +83,8 @@ std::optional<std::string> keyPathProblem(std::u16string_view path);
 // no backslash in a key name, at most 255 code units for a key name and 16383 for a value name.
 bool isValidKeyName(std::u16string_view name);
 bool isValidValueName(std::u16string_view name);
+// Why isValidValueName refuses a name, as a person reads it; nullopt when it accepts it.
+std::optional<std::string> valueNameProblem(std::u16string_view name);
 
 class KeyTree {
   public:

@@ -186,6 +186,12 @@ std::vector<Line> splitLines(std::u16string_view text, bool requireFinalLineEnd)
 std::u16string decode(std::span<const std::uint8_t> bytes) {
     bool utf16 = false;
     size_t offset = 0;
+    auto at = [&](size_t i) { return i < bytes.size() ? bytes[i] : -1; };
+    // UTF-32 with its mark either way round, or a first character of four bytes.
+    if ((at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) ||
+        (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) ||
+        (at(0) > 0 && at(1) == 0 && at(2) == 0 && at(3) == 0))
+        fail(1, "UTF-32 files are not read; save it as UTF-16LE or UTF-8");
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         utf16 = true, offset = 2;
     } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
@@ -268,6 +274,8 @@ std::u16string readQuoted(std::u16string_view s, size_t& pos, int line) {
 std::uint32_t readHexNumber(std::u16string_view digits, int line, const char* what) {
     if (digits.empty())
         fail(line, std::string(what) + " has no digits");
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits.remove_prefix(1); // leading zeros make no number bigger
     if (digits.size() > 8)
         fail(line, std::string(what) + " is too big for 32 bits");
     std::uint32_t n = 0;
