@@ -177,6 +177,12 @@ struct Driver::Runner {
                   std::to_string(c.x2) + ", " + std::to_string(c.y2));
     }
 
+    StepResult operator()(const Wheel& c) {
+        device().wheel(c.x, c.y, c.notches);
+        return idle("turned the wheel " + std::to_string(c.notches) + " at " + std::to_string(c.x) +
+                    ", " + std::to_string(c.y));
+    }
+
     // Closes whatever pop-up a failed menu command left open, as a person would.
     // Escape closes one level of an open menu at a time.
     void closeMenus() {

@@ -52,6 +52,13 @@ struct Drag {
     bool operator==(const Drag&) const = default;
 };
 // A bar button's caption, then the item names down the pop-up and its sub-menus.
+// The host's mouse wheel over a screen point: notches, positive away from the person (up).
+struct Wheel {
+    int x = 0;
+    int y = 0;
+    int notches = 0;
+    bool operator==(const Wheel&) const = default;
+};
 struct Menu {
     std::u16string button;
     std::vector<std::u16string> items;
@@ -187,8 +194,8 @@ struct Wait {
     bool operator==(const Wait&) const = default;
 };
 
-using Action = std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Menu, Type, Key,
-                            Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
+using Action = std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Wheel, Menu, Type,
+                            Key, Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
                             RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
                             ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
                             ExpectRegWrites, Reset, Screenshot, Wait>;

@@ -193,6 +193,15 @@ Action drag(Args& a) {
     d.y2 = int(a.integer("Y2", 0, 319));
     return finish(a, d);
 }
+Action wheel(Args& a) {
+    Wheel w;
+    w.x = int(a.integer("X", 0, 239));
+    w.y = int(a.integer("Y", 0, 319));
+    w.notches = int(a.integer("N", -100, 100));
+    if (w.notches == 0)
+        a.fail("N must not be 0");
+    return finish(a, w);
+}
 Action menu(Args& a) {
     Menu m{a.string("BUTTON"), {}};
     if (a.left() == 0)
@@ -421,6 +430,8 @@ const std::vector<Handler>& handlers() {
         {"tap-at", "tap-at X Y", "tap a screen point", tapAt},
         {"drag", "drag X1 Y1 X2 Y2", "pen down at the first point, moved to the second, up there",
          drag},
+        {"wheel", "wheel X Y N", "turn the host's mouse wheel N notches over a point (up; -N down)",
+         wheel},
         {"menu", "menu \"BUTTON\" \"ITEM\" [\"ITEM\"...]",
          "pick an item from a menu-bar button's pop-up", menu},
         {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},

@@ -205,8 +205,20 @@ class Frontend {
             appButton(e.button);
             return;
         case InputEvent::Kind::Wheel:
-            return; // the handheld has no wheel; see docs/handheld-differences.md
+            wheel(e);
+            return;
         }
+    }
+
+    // The wheel is the host's (the handheld has none): it scrolls what is under the pointer on
+    // the screen, as that box's scroll bar would.
+    void wheel(const InputEvent& e) {
+        if (hitFrame({e.x, e.y}).part != FramePart::Screen || startMenu_.isOpen())
+            return;
+        const gfx::Point s = toScreen(e.x, e.y);
+        if (recorder_ != nullptr)
+            recorder_->wheel(s.x, s.y, e.wheel);
+        deliver([&] { device_.wheel(s.x, s.y, e.wheel); });
     }
 
     void appButton(int n) {

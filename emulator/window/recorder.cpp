@@ -187,6 +187,11 @@ void Recorder::penUp(int x, int y) {
     quiet_ = 0;
 }
 
+void Recorder::wheel(int x, int y, int notches) {
+    flushTyping();
+    line("wheel " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(notches));
+}
+
 void Recorder::keyDown(int vk) {
     if (vk == 0x10) {
         shift_ = true;

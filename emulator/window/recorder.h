@@ -33,6 +33,7 @@ class Recorder {
     void penMove(int x, int y);
     void penUp(int x, int y);
     // Keys as the device gets them; Shift and Control are held for the keys that follow.
+    void wheel(int x, int y, int notches);
     void keyDown(int vk);
     void keyUp(int vk);
     void character(char16_t ch);

@@ -175,6 +175,46 @@ TEST(Driver, TypedLineBreaksAreOneEnter) {
     EXPECT_EQ(out.code, 0) << out.errors;
 }
 
+// The host's wheel over a scrollable box scrolls it three lines a notch, as its bar's arrow does
+// (and nothing where no box scrolls); the caret stays.
+TEST(Driver, TheWheelScrollsTheBoxUnderIt) {
+    pocket::DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::Device device(options);
+    pocket::driver::Driver driver(device);
+    auto run = [&](const std::string& line) { return runLine(driver, line); };
+    ASSERT_TRUE(run("start stashpoint").ok);
+    ASSERT_TRUE(run("clipboard \"\\{12:line\\r\\n}end\"").ok);
+    ASSERT_TRUE(run("tap \"Paste \"").ok);
+    HWND box = pocket::driver::findControl(*pocket::driver::topDialog(),
+                                           {pocket::script::Target::Kind::Id, 1001, {}})
+                   .control->handle;
+    const POINT centre = pocket::driver::centreOf(*pocket::kernel::kernel().windows.find(box));
+    auto firstLine = [&] { return SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0); };
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::string at = std::to_string(centre.x) + " " + std::to_string(centre.y);
+    const LRESULT last = firstLine(); // the paste left the caret, at the end, in view
+    ASSERT_GT(last, 6);
+    ASSERT_TRUE(run("wheel " + at + " 5").ok);
+    EXPECT_EQ(firstLine(), 0);
+    ASSERT_TRUE(run("wheel " + at + " -1").ok);
+    EXPECT_EQ(firstLine(), 3);
+    ASSERT_TRUE(run("wheel " + at + " -1").ok);
+    EXPECT_EQ(firstLine(), 6);
+    ASSERT_TRUE(run("wheel " + at + " 1").ok);
+    EXPECT_EQ(firstLine(), 3);
+    ASSERT_TRUE(run("wheel 120 10 -1").ok) << "over the navigation bar";
+    EXPECT_EQ(firstLine(), 3);
+    ASSERT_TRUE(run("wheel " + at + " -9").ok);
+    EXPECT_EQ(firstLine(), last) << "no further than the last line allows";
+    DWORD start2 = 0, end2 = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start2),
+                 reinterpret_cast<LPARAM>(&end2));
+    EXPECT_EQ(start2, start);
+    EXPECT_EQ(end2, end);
+}
+
 TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
     Outcome out = runScript("start length.exe one two\n"
                             "expect exited LENGTH 7\n"

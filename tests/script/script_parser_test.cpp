@@ -134,6 +134,8 @@ TEST(ScriptParser, GoodLines) {
          Screenshot{"out dir/\xC3\xA9t\xC3\xA9.PNG"}},
         {"wait", Wait{}},
         {"wait 750", Wait{750}},
+        {"wheel 120 160 -2", Wheel{120, 160, -2}},
+        {"wheel 0 319 100", Wheel{0, 319, 100}},
         {"key PageDown", Key{0x22, false, false}},
         {"key Shift+insert", Key{0x2D, true, false}},
         {"  tap   #1009   # a comment", Tap{id(1009)}},
@@ -245,6 +247,9 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: START must be an integer from 0 to 2147483647, got '-1' (usage: expect "
          "selection "
          "TARGET START END)"},
+        {"wheel of no notches", "wheel 10 10 0", "s.scn:1: N must not be 0 (usage: wheel X Y N)"},
+        {"wheel off the screen", "wheel 240 10 1",
+         "s.scn:1: X must be an integer from 0 to 239, got '240' (usage: wheel X Y N)"},
         {"wait with a word", "wait 5s",
          "s.scn:1: MS must be an integer from 0 to 3600000, got '5s' (usage: wait [MS])"},
         {"wait too long", "wait 3600001",

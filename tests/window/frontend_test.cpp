@@ -83,6 +83,15 @@ class Person final : public FrontendHost {
         e.key = vk;
         host_.pushInput(e);
     }
+    void wheel(gfx::Point screenPoint, int notches) {
+        const gfx::Rect& s = frameLayout().screen;
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.x = s.left + screenPoint.x;
+        e.y = s.top + screenPoint.y;
+        e.wheel = notches;
+        host_.pushInput(e);
+    }
     void hardwareButton(int n) {
         InputEvent e;
         e.kind = InputEvent::Kind::HardwareButton;
@@ -158,6 +167,7 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
             person.key(VK_RETURN, false);
             person.type(u"\u00e9!");
         },
+        [&] { person.wheel(controlCentre(u"Stashpoint", IDC_SLOTTEXT), -1); },
         [&] { person.hardwareButton(1); },
         [&] { person.tapScreen(controlCentre(u"Stashpoint", IDC_SLOTTEXT)); },
         [&] {
@@ -203,6 +213,7 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
         "tap #1003\n",
         "tap-at ",
         "type \"Hi\\r\\n\u00e9!\"\n",
+        "wheel ",
         "appbutton 1\n",
         "key Shift+Left\n",
         "drag ",

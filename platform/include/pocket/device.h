@@ -98,6 +98,11 @@ class Device {
     // clock after the down and the up, 10 after each move; false when the device did not settle.
     bool drag(int x1, int y1, int x2, int y2);
 
+    // The host's mouse wheel, which the handheld has not: each notch over a window with a
+    // vertical scroll bar (or inside one) scrolls it three lines as its bar's arrows do
+    // (WM_VSCROLL SB_LINEUP, SB_LINEDOWN); positive notches scroll up. No WM_MOUSEWHEEL.
+    void wheel(int x, int y, int notches);
+
     // Keys to the focus window: virtual-key codes as the platform numbers them.
     void keyDown(int vk);
     void keyUp(int vk);

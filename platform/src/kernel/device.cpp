@@ -3,6 +3,7 @@
 #include "pocket/device.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <stdexcept>
 
@@ -245,6 +246,25 @@ bool Device::drag(int x1, int y1, int x2, int y2) {
     penUp(x2, y2);
     advanceClock(50);
     return waitIdle();
+}
+
+void Device::wheel(int x, int y, int notches) {
+    constexpr int kLinesPerNotch = 3; // the desktop's SPI_GETWHEELSCROLLLINES default
+    Kernel& k = kernel::kernel();
+    if (notches == 0 || k.windows.find(k.windows.capture()) != nullptr) {
+        return;
+    }
+    Window* w = k.windows.hitTest(POINT{x, y});
+    while (w != nullptr && (w->style & WS_VSCROLL) == 0) {
+        w = w->isChild() ? k.windows.find(w->parent) : nullptr;
+    }
+    if (w == nullptr || !reachable(k.windows, w)) {
+        return;
+    }
+    const WPARAM code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < kLinesPerNotch * std::abs(notches); ++i) {
+        postInput(*w, WM_VSCROLL, code, 0);
+    }
 }
 
 static Window* keyTarget() {
