@@ -25,12 +25,6 @@ namespace {
 using kernel::Window;
 using kernel::WindowManager;
 
-static_assert(gfx::kScreenWidth == kernel::screen::kWidth);
-static_assert(gfx::kScreenHeight == kernel::screen::kHeight);
-static_assert(gfx::kNavigationBarHeight == kernel::screen::kNavBarHeight);
-static_assert(gfx::kMenuBarHeight == kernel::screen::kMenuBarHeight);
-static_assert(gfx::kCaptionHeight == kernel::screen::kCaptionHeight);
-
 gfx::Rect toRect(const RECT& r) {
     return {r.left, r.top, r.right, r.bottom};
 }

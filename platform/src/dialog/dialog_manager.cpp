@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/screen_layout.h"
 #include "kernel/kernel.h"
 #include "kernel/keystate.h"
 #include "kernel/messages.h"
@@ -36,7 +37,7 @@ RECT closeBoxRect(const Window& window) {
     RECT r = kernel::kernel().windows.screenRect(window);
     RECT insets = kernel::WindowManager::nonClientInsets(window);
     int frame = insets.left;
-    int top = r.top + frame + (kernel::screen::kCaptionHeight - kCloseBoxSize) / 2;
+    int top = r.top + frame + (gfx::kCaptionHeight - kCloseBoxSize) / 2;
     int right = r.right - frame - 2;
     return RECT{right - kCloseBoxSize, top, right, top + kCloseBoxSize};
 }
@@ -209,7 +210,7 @@ static RECT placeDialog(const resources::DialogTemplate& t, DWORD style, DWORD e
     int x = origin.x + dluToPixelsX(t.x);
     int y = origin.y + dluToPixelsY(t.y);
     if ((style & DS_CENTER) != 0) {
-        const RECT& area = kernel::screen::kWorkArea;
+        const gfx::Rect& area = gfx::kWorkArea;
         x = area.left + ((area.right - area.left) - width) / 2;
         y = area.top + ((area.bottom - area.top) - height) / 2;
     }

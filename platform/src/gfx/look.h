@@ -5,6 +5,7 @@
 
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"
+#include "gfx/screen_layout.h"
 #include "gfx/text_metrics.h"
 
 #include <cstddef>
@@ -15,17 +16,8 @@
 
 namespace pocket::gfx {
 
-inline constexpr int kScreenWidth = 240;
-inline constexpr int kScreenHeight = 320;
-inline constexpr int kNavigationBarHeight = 26;
-inline constexpr int kMenuBarHeight = 26;
-inline constexpr int kCaptionHeight = 18;  // a popup dialog's caption bar
 inline constexpr int kFrameWidth = 1;      // a popup dialog's border, each side
 inline constexpr int kScrollBarWidth = 13; // a vertical scroll bar
-
-// The screen between the navigation bar and the menu bar strip.
-inline constexpr Rect kWorkArea{0, kNavigationBarHeight, kScreenWidth,
-                                kScreenHeight - kMenuBarHeight};
 
 struct Size {
     int width = 0;

@@ -15,16 +15,6 @@ namespace pocket::kernel {
 struct Thread;
 struct Process;
 
-// Screen metrics shared by the window manager, the shell and the renderer.
-namespace screen {
-inline constexpr int kWidth = 240;
-inline constexpr int kHeight = 320;
-inline constexpr int kNavBarHeight = 26;
-inline constexpr int kMenuBarHeight = 26;
-inline constexpr int kCaptionHeight = 18;
-inline constexpr RECT kWorkArea{0, kNavBarHeight, kWidth, kHeight - kMenuBarHeight};
-} // namespace screen
-
 // Windows that never take activation, tapped or when another hides (the menu bar, open pop-up
 // menus): the desktop's WS_EX_NOACTIVATE.
 inline constexpr DWORD kExNoActivate = 0x08000000L;

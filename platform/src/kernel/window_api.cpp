@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "gfx/screen_layout.h"
 #include "kernel/kernel.h"
 #include "kernel/messages.h"
 #include "kernel/scroll_bar.h"
@@ -230,12 +231,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         return nullptr;
     }
     if (X == CW_USEDEFAULT) {
-        X = screen::kWorkArea.left;
-        Y = screen::kWorkArea.top;
+        X = pocket::gfx::kWorkArea.left;
+        Y = pocket::gfx::kWorkArea.top;
     }
     if (nWidth == CW_USEDEFAULT) {
-        nWidth = screen::kWorkArea.right - screen::kWorkArea.left;
-        nHeight = screen::kWorkArea.bottom - screen::kWorkArea.top;
+        nWidth = pocket::gfx::kWorkArea.right - pocket::gfx::kWorkArea.left;
+        nHeight = pocket::gfx::kWorkArea.bottom - pocket::gfx::kWorkArea.top;
     }
     CREATESTRUCTW cs{lpParam,
                      hInstance,

@@ -177,7 +177,7 @@ static RECT frameInsets(const Window& window) {
     }
     RECT insets{frame, frame, frame, frame};
     if ((window.style & WS_CAPTION) == WS_CAPTION) {
-        insets.top += screen::kCaptionHeight;
+        insets.top += gfx::kCaptionHeight;
     }
     return insets;
 }

@@ -207,7 +207,7 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
         return TRUE;
     }
     DWORD flags = pshidi->dwFlags;
-    const RECT& area = kernel::screen::kWorkArea;
+    const gfx::Rect& area = gfx::kWorkArea;
     RECT r{};
     GetWindowRect(pshidi->hDlg, &r);
     if ((flags & SHIDIF_SIZEDLGFULLSCREEN) != 0) {
