@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "pocket/app_buttons.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -212,7 +214,7 @@ struct SdlHost::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keycode k = ev.key.keysym.sym;
-            if (k >= SDLK_F1 && k <= SDLK_F4) {
+            if (k >= SDLK_F1 && k < SDLK_F1 + pocket::kAppButtons) {
                 if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
                     InputEvent e;
                     e.kind = InputEvent::Kind::HardwareButton;

@@ -4,6 +4,8 @@
 
 #include "script_lexer.h"
 
+#include "pocket/app_buttons.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -268,7 +270,7 @@ Action select(Args& a) {
     return finish(a, s);
 }
 Action appButton(Args& a) {
-    return finish(a, AppButton{int(a.integer("N", 1, 4))});
+    return finish(a, AppButton{int(a.integer("N", 1, pocket::kAppButtons))});
 }
 Action clipboard(Args& a) {
     return finish(a, SetClipboard{a.string("TEXT")});

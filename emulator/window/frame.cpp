@@ -40,8 +40,8 @@ FrameLayout makeLayout() {
     l.screen = gfx::Rect::fromSize(kSide, kTop, gfx::kScreenWidth, gfx::kScreenHeight);
     l.reset = gfx::Rect::fromSize(kSide, 7, 50, 20);
     l.clipboardSwitch = {l.screen.right - 150, 7, l.screen.right, 27};
-    const int slot = gfx::kScreenWidth / 4;
-    for (int i = 0; i < 4; ++i) {
+    const int slot = gfx::kScreenWidth / kAppButtons;
+    for (int i = 0; i < kAppButtons; ++i) {
         const int left = kSide + i * slot;
         l.appButtons[i] = gfx::Rect::fromSize(left + 6, kButtonsTop, slot - 12, kButtonHeight);
         l.holders[i] = gfx::Rect::fromSize(left, kHolderTop, slot, kHolderHeight);
@@ -130,7 +130,7 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
 
     drawSwitch(fb, fonts, l.clipboardSwitch, view.sharingClipboard);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kAppButtons; ++i) {
         const gfx::Rect& key = l.appButtons[i];
         roundedKey(fb, key, view.pressedButton == i + 1);
         const std::u16string digit(1, static_cast<char16_t>(u'1' + i));
@@ -157,7 +157,7 @@ FrameHit hitFrame(gfx::Point p) {
         return {FramePart::Reset, 0};
     if (l.clipboardSwitch.contains(p))
         return {FramePart::ClipboardSwitch, 0};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kAppButtons; ++i) {
         if (l.appButtons[i].contains(p))
             return {FramePart::AppButton, i + 1};
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gfx/framebuffer.h"
+#include "pocket/app_buttons.h"
 
 #include <array>
 #include <string>
@@ -14,13 +15,13 @@ namespace pocket::window {
 
 // Everything in frame pixels (the window's pixels before scaling).
 struct FrameLayout {
-    gfx::Rect frame;                     // the whole body
-    gfx::Rect screen;                    // where the device's 240 x 320 screen goes
-    gfx::Rect reset;                     // the soft-reset button
-    gfx::Rect clipboardSwitch;           // the sharing switch, its label included
-    std::array<gfx::Rect, 4> appButtons; // hardware buttons 1 to 4
-    std::array<gfx::Rect, 4> holders;    // the status under each: who holds it
-    gfx::Rect warning;                   // below them: what the person must know (two lines)
+    gfx::Rect frame;                               // the whole body
+    gfx::Rect screen;                              // where the device's 240 x 320 screen goes
+    gfx::Rect reset;                               // the soft-reset button
+    gfx::Rect clipboardSwitch;                     // the sharing switch, its label included
+    std::array<gfx::Rect, kAppButtons> appButtons; // hardware buttons 1 to kAppButtons
+    std::array<gfx::Rect, kAppButtons> holders;    // the status under each: who holds it
+    gfx::Rect warning; // below them: what the person must know (two lines)
 };
 
 const FrameLayout& frameLayout();
@@ -28,8 +29,8 @@ const FrameLayout& frameLayout();
 // What the body shows.
 struct FrameView {
     bool sharingClipboard = false;
-    std::array<std::u16string, 4> holders; // program names; empty: nobody
-    int pressedButton = 0;                 // 1 to 4 while the pen holds it, else 0
+    std::array<std::u16string, kAppButtons> holders; // program names; empty: nobody
+    int pressedButton = 0;                           // 1 to 4 while the pen holds it, else 0
     bool resetPressed = false;
     std::u16string warning; // shown while set, e.g. that the registry is not saved
     std::u16string hint;    // shown dimly in the band while there is no warning

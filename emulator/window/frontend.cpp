@@ -343,7 +343,7 @@ class Frontend {
 
     std::array<std::u16string, 4> holders() const {
         std::array<std::u16string, 4> out;
-        for (int n = 1; n <= 4; ++n) {
+        for (int n = 1; n <= kAppButtons; ++n) {
             if (std::optional<ButtonHolder> h = device_.appButtonHolder(n))
                 out[static_cast<std::size_t>(n - 1)] = h->program;
         }

@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include "pocket/app_buttons.h"
+
 namespace pocket {
 
 struct DeviceOptions {
@@ -107,9 +109,9 @@ class Device {
     void keyDown(int vk);
     void keyUp(int vk);
     void character(char16_t ch); // a character with no key of its own
-    // Hardware application button 1 to 4: WM_HOTKEY to whoever holds it.
+    // Hardware application button 1 to kAppButtons: WM_HOTKEY to whoever holds it.
     void pressAppButton(int n);
-    // Who holds button n (1 to 4) now, or none.
+    // Who holds button n (1 to kAppButtons) now, or none.
     std::optional<ButtonHolder> appButtonHolder(int n) const;
 
     void setClipboard(std::optional<std::u16string> text);

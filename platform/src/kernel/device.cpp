@@ -294,9 +294,9 @@ void Device::character(char16_t ch) {
     }
 }
 
-// The hotkey a hardware button's press is: MOD_WIN with VK_APP1 to VK_APP4.
+// The hotkey a hardware button's press is: MOD_WIN with VK_APP1 onwards.
 static const Hotkey* appButtonHotkey(int n) {
-    if (n < 1 || n > 4) {
+    if (n < 1 || n > kAppButtons) {
         return nullptr;
     }
     const UINT vk = VK_APP1 + static_cast<UINT>(n - 1);
