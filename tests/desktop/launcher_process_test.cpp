@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +211,36 @@ TEST_F(LauncherProcess, LaunchFailureWritesTheLineThenTheMessage) {
     EXPECT_EQ(result.standardError, debugLine(missing, setupParameters(here)) +
                                         "Error: Cannot start " + missing +
                                         ": the folder cannot be found.\n" + kLaunchFailed);
+}
+
+// A path from the registry is shown with its control characters escaped, so that a value cannot
+// move the cursor, clear the screen or fake a line of its own on the person's terminal.
+TEST_F(LauncherProcess, ControlCharactersOfAValueAreShownEscaped) {
+    const std::string hostile = "Z:\\gone\x1b[2J\rfake line\nError: ok\x07\x9b";
+    writeAppPath({"@=" + desktop_test::regHexText(hostile, true)});
+    fs::path here = folder("Pkg");
+    LauncherRun result = run({here});
+    EXPECT_EQ(result.exitCode, 3);
+    const std::string shown = "Z:\\gone\\x1b[2J\\rfake line\\nError: ok\\x07\\x9b";
+    EXPECT_EQ(result.standardError, debugLine(shown, setupParameters(here)) +
+                                        "Error: Cannot start " + shown +
+                                        ": the file cannot be found.\n" + kLaunchFailed);
+    for (unsigned char c : result.standardError) {
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F)))
+            << "a raw control character " << int(c) << " reached the terminal";
+    }
+}
+
+// A FIFO where the desktop hive should be is refused at once: the launcher does not wait for a
+// writer, says why, and finds no Application Manager.
+TEST_F(LauncherProcess, AFifoAsTheHiveIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(hive_.c_str(), 0600), 0);
+    fs::path here = folder("Pkg");
+    LauncherRun result = run({here});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "desktop registry unreadable: " + hive_.string() +
+                                        ": not a hive file: " + hive_.string() + " is a FIFO\n" +
+                                        kFindFailed);
 }
 
 // What the Application Manager receives, from the folders a person may run the launcher in.

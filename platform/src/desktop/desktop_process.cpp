@@ -2,6 +2,8 @@
 // its message boxes, which it shows as a line on standard error. No windows, no other modules.
 #include <windows.h>
 
+#include "desktop/debug_output.h"
+
 #include <cstdio>
 
 // The start of the program's image, placed by the linker: the program's module handle.
@@ -37,8 +39,10 @@ extern "C" int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    std::fprintf(stderr, "%s: %s\n", lpCaption != nullptr ? lpCaption : "Error",
-                 lpText != nullptr ? lpText : "");
+    std::string caption =
+        pocket::desktop::escapeForTerminal(lpCaption != nullptr ? lpCaption : "Error");
+    std::string text = pocket::desktop::escapeForTerminal(lpText != nullptr ? lpText : "");
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
     return IDOK;
 }

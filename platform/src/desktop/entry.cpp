@@ -1,6 +1,7 @@
 // The desktop program's start-up: opens the desktop hive, computes WinMain's arguments as the
 // run-time start-up does and ends the process with WinMain's result. Linked into the program only.
 #include "desktop/command_line.h"
+#include "desktop/debug_output.h"
 #include "desktop/desktop_registry.h"
 
 #include <windows.h>
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     } else {
         registry.emplace(*path);
         if (!registry->opened())
-            std::fprintf(stderr, "desktop registry unreadable: %s\n", registry->error().c_str());
+            std::fprintf(stderr, "desktop registry unreadable: %s\n",
+                         pocket::desktop::escapeForTerminal(registry->error()).c_str());
     }
 
     // There is no start-up information on this host, so the show command is always the default.
