@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pocket::kernel {
@@ -128,7 +128,10 @@ class WindowManager {
     void clear();
 
   private:
-    std::map<uintptr_t, std::unique_ptr<Window>> windows_;
+    // In handle order, which is creation order (handles only grow, so a new window goes last),
+    // and by handle for find(), which every call that takes a window asks.
+    std::vector<std::pair<uintptr_t, std::unique_ptr<Window>>> windows_;
+    std::unordered_map<uintptr_t, Window*> byHandle_;
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::vector<HWND> topLevel_;
     uintptr_t nextHandle_ = 0x00010000;

@@ -68,11 +68,8 @@ void WindowManager::dropClassesOf(Process* process) {
 }
 
 Window* WindowManager::find(HWND hwnd) const {
-    auto it = windows_.find(reinterpret_cast<uintptr_t>(hwnd));
-    if (it == windows_.end()) {
-        return nullptr;
-    }
-    return it->second.get();
+    auto it = byHandle_.find(reinterpret_cast<uintptr_t>(hwnd));
+    return it != byHandle_.end() ? it->second : nullptr;
 }
 
 Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread) {
@@ -98,7 +95,8 @@ Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, T
         window->owner = cs.hwndParent;
         topLevel_.insert(topLevel_.begin(), raw->handle);
     }
-    windows_.emplace(reinterpret_cast<uintptr_t>(raw->handle), std::move(window));
+    byHandle_.emplace(reinterpret_cast<uintptr_t>(raw->handle), raw);
+    windows_.emplace_back(reinterpret_cast<uintptr_t>(raw->handle), std::move(window));
     return raw;
 }
 
@@ -128,7 +126,13 @@ void WindowManager::remove(Window& window) {
     if (lastPenDown_.window == hwnd) {
         lastPenDown_ = {};
     }
-    windows_.erase(reinterpret_cast<uintptr_t>(hwnd));
+    auto token = reinterpret_cast<uintptr_t>(hwnd);
+    byHandle_.erase(token);
+    auto it = std::lower_bound(windows_.begin(), windows_.end(), token,
+                               [](const auto& entry, uintptr_t t) { return entry.first < t; });
+    if (it != windows_.end() && it->first == token) {
+        windows_.erase(it);
+    }
 }
 
 std::vector<HWND> WindowManager::windowsOf(const Process* process) const {
@@ -321,6 +325,7 @@ HWND WindowManager::nextActivationCandidate(const Window* leaving) const {
 }
 
 void WindowManager::clear() {
+    byHandle_.clear();
     windows_.clear();
     topLevel_.clear();
     std::erase_if(classes_, [](const auto& cls) { return cls->owner != nullptr; });
