@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev
   libclang-rt-14-dev
   mingw-w64 wine64 xvfb xauth xdotool xclip libx11-dev
+  pkg-config libgcab-dev libmspack-dev libexpat1-dev
 )
 
 missing=()

@@ -690,6 +690,7 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
 DWORD WINAPI GetTickCount(void);
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 

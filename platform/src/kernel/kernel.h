@@ -56,6 +56,9 @@ class Kernel {
     std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
+    // What programs gave OutputDebugStringW, a line each, the latest kDebugOutputLines kept.
+    std::vector<std::u16string> debugOutput;
+    static constexpr size_t kDebugOutputLines = 256;
 
     // Processes, in start order; ended ones stay for their exit codes.
     std::vector<std::unique_ptr<Process>> processes;

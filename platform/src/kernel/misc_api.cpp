@@ -1,5 +1,6 @@
-// The small calls of the core library: errors, the clock, process creation, module handles and
-// string helpers. wsprintfW knows %s %c %d %i %u %x %X %% and writes at most 1,024 characters.
+// The small calls of the core library: errors, the clock, debugger output, process creation,
+// module handles and string helpers. wsprintfW knows %s %c %d %i %u %x %X %% and writes at most
+// 1,024 characters.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,18 @@ void WINAPI SetLastError(DWORD dwErrCode) {
 
 DWORD WINAPI GetTickCount(void) {
     return kernel().clock;
+}
+
+// The debugger's output: kept for the outside world to read (the device has no debugger).
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+    if (lpOutputString == nullptr) {
+        return;
+    }
+    std::vector<std::u16string>& lines = kernel().debugOutput;
+    if (lines.size() >= Kernel::kDebugOutputLines) {
+        lines.erase(lines.begin());
+    }
+    lines.emplace_back(lpOutputString);
 }
 
 BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -197,6 +198,19 @@ DeviceLock::~DeviceLock() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
+}
+
+std::optional<fs::path> defaultDeviceFolder(std::string& why) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        why = "neither XDG_DATA_HOME nor HOME is set";
+        return std::nullopt;
+    }
+    return base / "stashpoint" / "device";
 }
 
 bool deviceRunning(const DeviceFolder& folder) {

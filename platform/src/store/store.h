@@ -80,6 +80,11 @@ class DeviceLock {
     int fd_ = -1;
 };
 
+// The device folder a person's emulator and the Application Manager use when none is named:
+// $XDG_DATA_HOME/stashpoint/device (by default ~/.local/share/stashpoint/device). None, with
+// the reason, when neither XDG_DATA_HOME nor HOME is set.
+std::optional<std::filesystem::path> defaultDeviceFolder(std::string& why);
+
 // Whether an emulator is running on the device folder now.
 bool deviceRunning(const DeviceFolder& folder);
 

@@ -1,0 +1,11 @@
+// Resource ids of the device's installer (wceload) and Remove Programs (unload).
+#pragma once
+#define IDD_INSTALLRESULT 100
+#define IDC_RESULTTEXT 101
+#define IDD_REMOVEPROGRAMS 200
+#define IDC_REMOVEHEADING 201
+#define IDC_REMOVE 202
+#define IDC_PROGRAM0 210 // IDC_PROGRAM0 + n, for the n-th installed program
+#define kProgramSlots 6
+#define IDD_CONFIRMREMOVE 300
+#define IDC_CONFIRMTEXT 301

@@ -1,0 +1,114 @@
+// wceload.exe, the device's cabinet installer: started with a cabinet's device path, it installs
+// the cabinet (see installer.h), removes it from the device unless told /nodelete, tells the
+// debugger's output what it did and, unless told /noui, shows it. Exit code 0 installed, 1 not.
+#include <aygshell.h>
+#include <windows.h>
+
+#include <string>
+
+#include "install/installer.h"
+#include "install_ids.h"
+#include "kernel/kernel.h"
+#include "registry/text.h"
+
+namespace {
+
+struct Request {
+    bool ui = true;
+    bool keepCabinet = false;
+    std::u16string cabinet; // device path
+};
+
+Request readCommandLine(std::u16string_view line) {
+    Request r;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == u' ') {
+            ++at;
+        }
+        if (at >= line.size()) {
+            break;
+        }
+        std::u16string word;
+        if (line[at] == u'"') {
+            size_t close = line.find(u'"', at + 1);
+            close = close == std::u16string_view::npos ? line.size() : close;
+            word = line.substr(at + 1, close - at - 1);
+            at = close + 1;
+        } else {
+            size_t end = line.find(u' ', at);
+            end = end == std::u16string_view::npos ? line.size() : end;
+            word = line.substr(at, end - at);
+            at = end;
+        }
+        if (pocket::registry::equalsNoCase(word, u"/noui")) {
+            r.ui = false;
+        } else if (pocket::registry::equalsNoCase(word, u"/nodelete")) {
+            r.keepCabinet = true;
+        } else {
+            r.cabinet = word;
+        }
+    }
+    return r;
+}
+
+INT_PTR CALLBACK ResultDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+        SHInitDialog(&init);
+        SetDlgItemTextW(dialog, IDC_RESULTTEXT, reinterpret_cast<LPCWSTR>(lParam));
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void showResult(HINSTANCE instance, const std::u16string& text) {
+    HRSRC found =
+        FindResourceW(instance, MAKEINTRESOURCEW(IDD_INSTALLRESULT), MAKEINTRESOURCEW(RT_DIALOG));
+    auto tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, found)));
+    DialogBoxIndirectParamW(instance, tmpl, nullptr, ResultDialogProc,
+                            reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    using namespace pocket;
+    Request request = readCommandLine(commandLine != nullptr ? commandLine : u"");
+    const store::Store& store = kernel::kernel().store;
+    store::DeviceFolder folder{store.root().parent_path()};
+    install::Outcome outcome;
+    auto host = store.hostPath(request.cabinet);
+    if (request.cabinet.empty()) {
+        outcome.message = "no cabinet was named";
+    } else if (auto* bad = std::get_if<store::PathError>(&host)) {
+        outcome.message = bad->message;
+    } else {
+        outcome = install::installCabinet(folder, std::get<std::filesystem::path>(host));
+        if (!request.keepCabinet) {
+            std::error_code ec;
+            std::filesystem::remove(std::get<std::filesystem::path>(host), ec);
+        }
+    }
+    std::u16string name = request.cabinet.substr(request.cabinet.find_last_of(u'\\') + 1);
+    std::u16string line = u"wceload: " + name + u": " + (outcome.ok ? u"" : u"not installed: ") +
+                          registry::utf8ToUtf16(outcome.message).value_or(u"?");
+    OutputDebugStringW(line.c_str());
+    if (request.ui) {
+        showResult(instance, outcome.ok
+                                 ? registry::utf8ToUtf16(outcome.message).value_or(u"")
+                                 : u"Installation of " + name + u" was unsuccessful.\r\n\r\n" +
+                                       registry::utf8ToUtf16(outcome.message).value_or(u""));
+    }
+    return outcome.ok ? 0 : 1;
+}

@@ -1,0 +1,182 @@
+// appmgr: the desktop's Application Manager. setuplauncher starts it with the quoted path of a
+// Setup.ini (as the desktop shows paths, Z:\...); it reads the ini, checks every cabinet it
+// names as the device would, and hands them to the connected handheld: the device folder named
+// by $STASHPOINT_DEVICE, else the default device. The device's own installer installs them (a
+// running emulator at once, a stopped one when it next starts); appmgr never touches the
+// device's registry. Exit codes: 0 handed over, 1 the package is refused, 2 nothing could be done.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/drive_paths.h"
+#include "install/installer.h"
+#include "registry/text.h"
+#include "setup_ini.h"
+#include "store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDelivered = 0;
+constexpr int kRefused = 1;
+constexpr int kCannot = 2;
+
+int say(int code, const std::string& message) {
+    std::fprintf(code == kDelivered ? stdout : stderr, "appmgr: %s\n", message.c_str());
+    return code;
+}
+
+// One Application Manager at a time hands cabinets to a device.
+class DeliveryLock {
+  public:
+    explicit DeliveryLock(const fs::path& file) {
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            error_ = std::strerror(errno);
+        } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            busy_ = errno == EWOULDBLOCK;
+            error_ = std::strerror(errno);
+        }
+    }
+    ~DeliveryLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    DeliveryLock(const DeliveryLock&) = delete;
+    DeliveryLock& operator=(const DeliveryLock&) = delete;
+    bool held() const { return error_.empty(); }
+    bool busy() const { return busy_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    bool busy_ = false;
+    std::string error_;
+};
+
+std::optional<fs::path> deviceFolder(std::string& why) {
+    if (const char* named = std::getenv("STASHPOINT_DEVICE"); named != nullptr && *named != 0) {
+        return fs::absolute(named);
+    }
+    return pocket::store::defaultDeviceFolder(why);
+}
+
+// Copies the cabinet into the device's install folder under a temporary name, then renames it,
+// so that the device never sees half a cabinet.
+std::optional<std::string> deliver(const fs::path& cabinet, const fs::path& inbox) {
+    fs::path partial = inbox / (cabinet.filename().string() + ".partial");
+    std::error_code ec;
+    fs::copy_file(cabinet, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        fs::rename(partial, inbox / cabinet.filename(), ec);
+    }
+    if (ec) {
+        fs::remove(partial, ec);
+        return "cannot write " + cabinet.filename().string() + " into the device (" +
+               inbox.string() + "): " + ec.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        return say(kCannot, "usage: appmgr \"Z:\\path\\Setup.ini\" (the Application Manager, "
+                            "started by setuplauncher)");
+    }
+    std::string given = argv[1];
+    if (given.size() >= 2 && given.front() == '"' && given.back() == '"') {
+        given = given.substr(1, given.size() - 2);
+    }
+    std::string cwd = fs::current_path().string();
+    auto mapped = pocket::desktop::driveToHostPath(given, cwd);
+    if (!std::holds_alternative<std::string>(mapped)) {
+        return say(kRefused, "\"" + given + "\" is not a path on this desktop's drive Z:");
+    }
+    fs::path iniPath = std::get<std::string>(mapped);
+    std::ifstream in(iniPath, std::ios::binary);
+    if (!in) {
+        return say(kRefused, "cannot read " + given + ": " + std::strerror(errno));
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    auto parsed = pocket::appmgr::parseSetupIni(bytes.str());
+    if (auto* bad = std::get_if<pocket::appmgr::IniError>(&parsed)) {
+        std::string where = given + (bad->line > 0 ? ":" + std::to_string(bad->line) : "");
+        return say(kRefused, where + ": " + bad->message);
+    }
+    const auto& ini = std::get<pocket::appmgr::SetupIni>(parsed);
+
+    std::vector<fs::path> cabinets;
+    for (const std::string& relative : ini.cabFiles) {
+        fs::path cab = iniPath.parent_path() / relative;
+        auto checked = pocket::install::checkCabinet(cab);
+        if (auto* bad = std::get_if<std::string>(&checked)) {
+            return say(kRefused, ini.component + ": " + *bad + "; nothing was installed");
+        }
+        cabinets.push_back(cab);
+    }
+
+    std::string why;
+    auto root = deviceFolder(why);
+    if (!root) {
+        return say(kCannot,
+                   "no device to install on: " + why + "; name one with STASHPOINT_DEVICE");
+    }
+    pocket::store::DeviceFolder device{*root};
+    std::error_code ec;
+    fs::create_directories(device.root, ec);
+    if (ec) {
+        return say(kCannot,
+                   "cannot use the device folder " + device.root.string() + ": " + ec.message());
+    }
+    DeliveryLock lock(device.root / "delivery.lock");
+    if (!lock.held()) {
+        return say(kCannot, lock.busy() ? "another install into " + device.root.string() +
+                                              " is in progress; try again when it has finished"
+                                        : "the device folder " + device.root.string() +
+                                              " cannot be written: " + lock.error());
+    }
+    pocket::store::Store store(device.storeRoot());
+    auto inbox = store.hostPath(pocket::store::kInstallInboxFolder);
+    if (auto* bad = std::get_if<pocket::store::PathError>(&inbox)) {
+        return say(kCannot, "the device's install folder: " + bad->message);
+    }
+    fs::path inboxPath = std::get<fs::path>(inbox);
+    fs::create_directories(inboxPath, ec);
+    if (ec) {
+        return say(kCannot, "the device folder " + device.root.string() +
+                                " cannot be written: " + ec.message());
+    }
+    std::vector<fs::path> delivered;
+    for (const fs::path& cab : cabinets) {
+        if (auto failed = deliver(cab, inboxPath)) {
+            for (const fs::path& done : delivered) {
+                fs::remove(inboxPath / done.filename(), ec);
+            }
+            return say(kCannot, *failed + "; nothing was installed");
+        }
+        delivered.push_back(cab);
+    }
+    bool running = pocket::store::deviceRunning(device);
+    for (const fs::path& cab : delivered) {
+        say(kDelivered,
+            ini.component + ": " + cab.filename().string() + " handed to the device in " +
+                device.root.string() +
+                (running ? "; the running device installs it now"
+                         : "; the device installs it when pocketsim next starts on it"));
+    }
+    return kDelivered;
+}
