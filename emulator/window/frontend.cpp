@@ -377,6 +377,8 @@ class Frontend {
         view.pressedButton = pressedButton_;
         view.resetPressed = resetPressed_;
         view.warning = registryWarning();
+        if (view.warning.empty())
+            view.warning = kernel::fromUtf8(bridge_.notice().value_or(""));
         if (firstRun_)
             view.hint = kClipboardHint;
         drawFrame(frame_, view);

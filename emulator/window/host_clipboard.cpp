@@ -107,6 +107,7 @@ std::string deviceToHost(std::u16string_view utf16) {
 
 bool ClipboardBridge::setEnabled(bool on, Device& device) {
     enabled_ = on;
+    emptied_ = false;
     lastHost_.reset();
     lastDevice_ = device.clipboard();
     return on && beforeInput(device);
@@ -116,12 +117,19 @@ bool ClipboardBridge::beforeInput(Device& device) {
     if (!enabled_)
         return false;
     std::optional<std::string> host = host_.text();
-    if (!host || host == lastHost_)
+    if (host == lastHost_)
         return false;
     lastHost_ = host;
-    device.setClipboard(hostToDevice(*host));
+    emptied_ = !host;
+    device.setClipboard(host ? std::optional(hostToDevice(*host)) : std::nullopt);
     lastDevice_ = device.clipboard();
     return true;
+}
+
+std::optional<std::string> ClipboardBridge::notice() const {
+    if (!enabled_ || !emptied_)
+        return std::nullopt;
+    return "the host clipboard holds no text to take: the device clipboard is empty";
 }
 
 void ClipboardBridge::afterIdle(Device& device) {
@@ -133,6 +141,7 @@ void ClipboardBridge::afterIdle(Device& device) {
     lastDevice_ = now;
     if (!now)
         return; // an emptied device clipboard leaves the host's alone
+    emptied_ = false;
     const std::string text = deviceToHost(*now);
     host_.setText(text);
     lastHost_ = text;

@@ -24,13 +24,15 @@ std::string deviceToHost(std::u16string_view utf16);
 class HostClipboard {
   public:
     virtual ~HostClipboard() = default;
-    virtual std::optional<std::string> text() = 0; // none when it holds no text
+    // None when it holds no text or its text cannot be fetched (an image, a text too large).
+    virtual std::optional<std::string> text() = 0;
     virtual void setText(const std::string& utf8) = 0;
 };
 
 // While enabled: before input, a host clipboard that changed since it was last seen replaces the
-// device's; after the device goes idle, a device clipboard that changed goes to the host.
-// Disabled, it touches neither side.
+// device's (one that no longer holds text it can take empties the device's, so that nothing
+// stale is pasted); after the device goes idle, a device clipboard that changed goes to the
+// host. Disabled, it touches neither side.
 class ClipboardBridge {
   public:
     explicit ClipboardBridge(HostClipboard& host) : host_(host) {}
@@ -43,12 +45,15 @@ class ClipboardBridge {
     void afterIdle(Device& device);
     // A soft reset emptied the device clipboard: take the host's again on the next input.
     void forgetHost() { lastHost_.reset(); }
+    // Why the device clipboard was emptied, for the person, while the host holds no text.
+    std::optional<std::string> notice() const;
 
   private:
     HostClipboard& host_;
     bool enabled_ = false;
     std::optional<std::string> lastHost_;      // the host text last taken or given
     std::optional<std::u16string> lastDevice_; // the device text after the last sync
+    bool emptied_ = false; // the host's text could not be taken and the device's was emptied
 };
 
 } // namespace pocket::window

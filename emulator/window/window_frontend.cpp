@@ -19,6 +19,8 @@ namespace {
 
 class SdlClipboard final : public window::HostClipboard {
   public:
+    // SDL gives an empty text when the host's cannot be fetched (too large for one transfer):
+    // that is no text to take, never the text before it.
     std::optional<std::string> text() override {
         if (!SDL_HasClipboardText())
             return std::nullopt;
@@ -27,6 +29,8 @@ class SdlClipboard final : public window::HostClipboard {
             return std::nullopt;
         std::string out(t);
         SDL_free(t);
+        if (out.empty())
+            return std::nullopt;
         return out;
     }
     void setText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }

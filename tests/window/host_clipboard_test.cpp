@@ -2,6 +2,11 @@
 // nothing; on, a host change comes in before input and a device change goes out after idle).
 #include <gtest/gtest.h>
 
+#include "gfx/font.h"
+#include "gfx/text_metrics.h"
+#include "kernel/text.h"
+#include "window/frame.h"
+
 #include "pocket/device.h"
 #include "window/host_clipboard.h"
 
@@ -123,6 +128,47 @@ TEST(ClipboardBridge, AnEmptiedDeviceClipboardLeavesTheHostsText) {
     bridge.afterIdle(device);
     EXPECT_EQ(host.held, "keep me");
     EXPECT_EQ(host.writes, 0);
+}
+
+// A host clipboard whose text cannot be taken (an image, or a text too large to fetch) empties
+// the device's instead of leaving the text before it there, and the bridge says why until the
+// host holds text again.
+TEST(ClipboardBridge, AHostTextThatCannotBeTakenEmptiesTheDeviceClipboard) {
+    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    FakeHost host;
+    host.held = "earlier";
+    ClipboardBridge bridge(host);
+    bridge.setEnabled(true, device);
+    ASSERT_EQ(device.clipboard(), std::u16string(u"earlier"));
+    EXPECT_FALSE(bridge.notice());
+
+    host.held.reset(); // the person copied an image on the host
+    bridge.beforeInput(device);
+    EXPECT_EQ(device.clipboard(), std::nullopt) << "the earlier host text would be pasted";
+    ASSERT_TRUE(bridge.notice());
+    EXPECT_NE(bridge.notice()->find("no text"), std::string::npos) << *bridge.notice();
+    const std::u16string shown = pocket::kernel::fromUtf8(*bridge.notice());
+    EXPECT_LE(pocket::gfx::wrapLines(shown, frameLayout().warning.width() - 8,
+                                     pocket::gfx::standardFonts().text)
+                  .size(),
+              2u)
+        << "the notice does not fit the frame's warning band";
+    bridge.beforeInput(device);
+    EXPECT_TRUE(bridge.notice()) << "the notice stays while the host holds no text";
+
+    host.held = "later";
+    bridge.beforeInput(device);
+    EXPECT_EQ(device.clipboard(), std::u16string(u"later"));
+    EXPECT_FALSE(bridge.notice());
+
+    // What the device copies itself ends the notice as well.
+    host.held.reset();
+    bridge.beforeInput(device);
+    ASSERT_TRUE(bridge.notice());
+    device.setClipboard(u"copied on the device");
+    bridge.afterIdle(device);
+    EXPECT_FALSE(bridge.notice());
+    EXPECT_EQ(host.held, "copied on the device");
 }
 
 } // namespace

@@ -382,6 +382,34 @@ TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer)
     EXPECT_EQ(app_.wait(), 0);
 }
 
+// A host text too large for the host to hand over (4,000,000 characters) empties the device's
+// clipboard: "Paste " on another slot pastes nothing, never the host text taken before it.
+TEST_F(XvfbWindow, AHostTextThatCannotBeFetchedIsNeverReplacedByTheOneBefore) {
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    setHostClipboard(display_.name(), "earlier");
+    startWindow();
+    const gfx::Point paste = controlCentre(u"Stashpoint", IDC_PAD_PASTE);
+    click(paste);
+    device.setClipboard(u"earlier");
+    tapAt(device, paste);
+
+    const gfx::Point slot2 = controlCentre(u"Stashpoint", IDC_SLOT2);
+    click(slot2);
+    tapAt(device, slot2);
+    setHostClipboard(display_.name(), std::string(4000000, 'x'));
+    click(paste);
+    device.setClipboard(std::nullopt);
+    tapAt(device, paste);
+    WCHAR text[64] = {};
+    GetDlgItemTextW(visibleTopLevel(u"Stashpoint")->handle, IDC_SLOTTEXT, text, 64);
+    ASSERT_NE(std::u16string(text), u"earlier");
+    EXPECT_TRUE(windowShows(dpy_, window_, rendered(), "nothing pasted"));
+    closeWindow();
+    EXPECT_EQ(app_.wait(), 0);
+}
+
 // Without a display nothing opens, and SDL is never let fall back to drawing off-screen.
 TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
     const char* keep[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
