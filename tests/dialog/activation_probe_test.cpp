@@ -37,10 +37,16 @@ enum Step : UINT {
     kEnableA,                     // EnableWindow(A, TRUE)
     kFocusA,                      // SetFocus(A)
     kFind,                        // FindWindowW's cases, into the log
+    kMakeHidden,                  // a plain window, not shown
+    kShowHiddenNoActivate,        // ShowWindow(hidden, SW_SHOWNA)
+    kHideHidden,                  // ShowWindow(hidden, SW_HIDE)
+    kShowHidden,                  // ShowWindow(hidden, SW_SHOW)
+    kForegroundMiddle,            // SetForegroundWindow(middle)
+    kForegroundHidden,            // SetForegroundWindow(hidden)
 };
 
 HINSTANCE g_instance;
-HWND g_steps, g_a, g_b, g_back, g_middle, g_front, g_noActivate;
+HWND g_steps, g_a, g_b, g_back, g_middle, g_front, g_noActivate, g_hidden;
 std::vector<std::string> g_log;
 
 HWND plainWindow(const char16_t* title, DWORD exStyle, DWORD style) {
@@ -113,6 +119,24 @@ LRESULT CALLBACK stepsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kFind:
         findCases();
         return 0;
+    case kMakeHidden:
+        g_hidden = plainWindow(u"hidden", 0, WS_OVERLAPPED | WS_CAPTION);
+        return 0;
+    case kShowHiddenNoActivate:
+        ShowWindow(g_hidden, SW_SHOWNA);
+        return 0;
+    case kHideHidden:
+        ShowWindow(g_hidden, SW_HIDE);
+        return 0;
+    case kShowHidden:
+        ShowWindow(g_hidden, SW_SHOW);
+        return 0;
+    case kForegroundMiddle:
+        SetForegroundWindow(g_middle);
+        return 0;
+    case kForegroundHidden:
+        SetForegroundWindow(g_hidden);
+        return 0;
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -153,7 +177,7 @@ int WINAPI activationProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 class ActivationProbeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_steps = g_a = g_b = g_back = g_middle = g_front = g_noActivate = nullptr;
+        g_steps = g_a = g_b = g_back = g_middle = g_front = g_noActivate = g_hidden = nullptr;
         g_log.clear();
         device = std::make_unique<pocket::Device>(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
         device->addProgram(u"activation", activationProgram, pocket_resource_data,
@@ -172,7 +196,7 @@ class ActivationProbeTest : public ::testing::Test {
     testsupport::WindowNames names() const {
         testsupport::WindowNames n{{"A", g_a}, {"B", g_b}};
         for (auto [name, h] : {std::pair{"back", g_back}, std::pair{"middle", g_middle},
-                               std::pair{"front", g_front}}) {
+                               std::pair{"front", g_front}, std::pair{"hidden", g_hidden}}) {
             if (h != nullptr) {
                 n[name] = h;
             }
@@ -264,11 +288,26 @@ TEST_F(ActivationProbeTest, HidingTheActiveWindowActivatesTheNextOneThatCanTakeI
     EXPECT_EQ(state(), "active=back fg=back focus=back") << "h6: so is a disabled one";
 }
 
-TEST_F(ActivationProbeTest, DestroyingAndShowingMoveTheActivationAsHidingDoes) {
+TEST_F(ActivationProbeTest, DestroyingAndShowingMoveTheActivationAsMeasured) {
     step(kMakeWindows);
     step(kDestroyFront);
     g_front = nullptr;
     EXPECT_EQ(state(), "active=middle fg=middle focus=middle") << "d1";
+
+    step(kMakeHidden);
+    step(kShowHiddenNoActivate);
+    EXPECT_EQ(state(), "active=middle fg=middle focus=middle") << "s1: SW_SHOWNA";
+    step(kHideHidden);
+    step(kShowHidden);
+    EXPECT_EQ(state(), "active=hidden fg=hidden focus=hidden") << "s2: SW_SHOW of a hidden one";
+    step(kForegroundMiddle);
+    step(kShowHidden);
+    EXPECT_EQ(state(), "active=middle fg=middle focus=middle")
+        << "s3: SW_SHOW of a shown window that is not active";
+    step(kHideHidden);
+    step(kForegroundHidden);
+    EXPECT_EQ(GetActiveWindow(), g_hidden) << "s4: a hidden window made foreground";
+    EXPECT_FALSE(IsWindowVisible(g_hidden)) << "s4: and it stays hidden";
 }
 
 TEST_F(ActivationProbeTest, ADisabledWindowsControlKeepsTheFocus) {

@@ -308,8 +308,8 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
     if (!IsWindow(dlg)) {
         return nullptr;
     }
-    // A dialog ended in WM_INITDIALOG is neither focused nor shown. (Wine's dialog manager does
-    // both and then takes them back; the platform's documentation of EndDialog says neither.)
+    // A dialog ended in WM_INITDIALOG is neither focused nor shown. (The probed dialog manager
+    // does both and then takes them back; the platform's documentation of EndDialog says neither.)
     if (wantsFocus != 0 && !raw->ended) {
         focusControl(firstTabStop(dlg));
     }
