@@ -7,5 +7,5 @@ string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
 file(WRITE ${OUTPUT}
   "// Generated from ${INPUT}.\n#include <cstddef>\n"
   "// Aligned as the .res records are, so the resources' UTF-16 text is aligned in memory too.\n"
-  "extern \"C\" __attribute__((visibility(\"default\"))) alignas(8) const unsigned char pocket_resource_data[${size} + 1] = {\n${bytes}0};\n"
+  "extern \"C\" __attribute__((visibility(\"default\"), aligned(8))) const unsigned char pocket_resource_data[${size} + 1] = {\n${bytes}0};\n"
   "extern \"C\" __attribute__((visibility(\"default\"))) const std::size_t pocket_resource_size = ${size};\n")

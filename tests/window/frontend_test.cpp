@@ -207,8 +207,8 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
 
     const std::string recorded = readFile(file);
     const char* expectedInOrder[] = {
-        "reg set HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept "
-        "\\\"text\\\"\"\n",
+        ("reg set HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept "
+         "\\\"text\\\"\"\n"),
         "start stashpoint\n",
         "tap #1003\n",
         "tap-at ",
