@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
+.PHONY: run package test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -10,8 +10,13 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+# The package folder a person hands to setuplauncher: Setup.ini and Stashpoint.cab.
+package: build
+	@echo "package: build/default/package/ (Setup.ini, Stashpoint.cab)"
+
+# Installs the build into the device through setuplauncher and appmgr, then opens pocketsim.
 run: build
-	./build/default/bin/pocketsim $(ARGS)
+	@bash scripts/run.sh $(ARGS)
 
 build-asan: deps
 	@cmake --preset asan >/dev/null

@@ -28,6 +28,12 @@
 
 namespace {
 
+// A device with the build's package installed, as scenarios get one.
+pocket::DeviceOptions withPackage(pocket::DeviceOptions options) {
+    options.packages.push_back(POCKET_PACKAGE_CAB);
+    return options;
+}
+
 namespace fs = std::filesystem;
 using pocket::kernel::kernel;
 
@@ -112,7 +118,8 @@ probe::Point pasteButton() {
 
 void BM_PasteToDurableHive(benchmark::State& state) {
     Folder folder("paste", false);
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"});
+    pocket::Device device(
+        withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"}));
     if (!bootPad(device, state)) {
         return;
     }
@@ -140,7 +147,7 @@ void tapWithoutCommand(benchmark::State& state, bool pinned) {
         state.SkipWithError("cannot pin the benchmark to one core");
         return;
     }
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
     if (!bootPad(device, state)) {
         return;
     }
@@ -161,7 +168,7 @@ void BM_TapWithoutCommandOneCore(benchmark::State& state) {
 // The same tap timed by the CPU time the programs' threads ran between taking the baton and
 // handing it on: what its messages need, without the hand-overs.
 void BM_TapMessagesCpu(benchmark::State& state) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
     if (!bootPad(device, state)) {
         return;
     }
@@ -182,7 +189,7 @@ std::vector<char> hiveAfterOnePaste() {
     Folder folder("sizing", false);
     {
         pocket::Device device(
-            pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"});
+            withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"}));
         kernel().trace.recordMessages = false;
         device.start(u"stashpoint");
         device.waitIdle();
@@ -318,7 +325,7 @@ void keystroke(benchmark::State& state, bool pinned) {
     }
     g_boxLength = static_cast<int>(state.range(0));
     g_caretAtStart = state.range(1) != 0;
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
     kernel().trace.recordMessages = false;
     device.addProgram(u"keystrokes", editorMain);
     device.start(u"keystrokes");

@@ -44,6 +44,9 @@ function(pocket_add_program name)
   endif()
   add_library(${name} MODULE ${P_SOURCES} ${embedded})
   target_link_libraries(${name} PRIVATE pocket_platform)
+  # A unique symbol (an inline variable, a template's static) would pin the module in memory, so
+  # that a later start shares the earlier one's statics: GCC emits none with this.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   target_include_directories(${name} PRIVATE ${P_INCLUDES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${P_OUTPUT_NAME}

@@ -1,6 +1,7 @@
 // PegHelp.exe, the device's help viewer: started with a help file's name, it shows that page's
 // text full screen until "ok" is tapped. Each start opens a viewer of its own.
-// Help files live in the device's Windows folder (the programs folder of the emulator).
+// Help files live in the device's Windows folder: the store's, where installs put theirs, or
+// the platform's own.
 #include <windows.h>
 
 #include <fstream>
@@ -26,10 +27,7 @@ std::filesystem::path helpFilePath(std::u16string_view commandLine) {
     if (auto slash = name.find_last_of(u"\\/"); slash != std::u16string::npos) {
         name = name.substr(slash + 1);
     }
-    if (name.empty() || name == u"." || name == u"..") {
-        return {};
-    }
-    return pocket::kernel::kernel().programsDir / pocket::kernel::toUtf8(name);
+    return pocket::kernel::kernel().findWindowsFile(name).value_or(std::filesystem::path());
 }
 
 pocket::help::PageText loadPage(std::u16string_view commandLine) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console.h"
+#include "device_setup.h"
 #include "driver.h"
 #include "options.h"
 #include "kernel/scratch_folder.h"
@@ -55,27 +56,6 @@ class TemporaryHive {
     std::optional<pocket::kernel::ScratchFolder> folder_;
 };
 
-// The hive a person's window uses: kept in the user's data folder between runs.
-std::optional<fs::path> personalHive(std::string& error) {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        error = "neither XDG_DATA_HOME nor HOME is set; give the hive with --registry FILE";
-        return std::nullopt;
-    }
-    fs::path dir = base / "stashpoint";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot make " + dir.string() + ": " + ec.message();
-        return std::nullopt;
-    }
-    return dir / "device.reg";
-}
-
 // The script's text, or why it cannot be read (the system's reason).
 std::optional<std::string> readFile(const std::string& path, std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -113,10 +93,14 @@ int powerOff(pocket::Device& device, int result) {
     return result;
 }
 
+// Starts stashpoint when the device has it; a device without it runs with its own programs.
 bool startStashpoint(pocket::Device& device) {
     if (!device.start(u"stashpoint")) {
-        std::fprintf(stderr, "pocketsim: stashpoint is not in %s\n", programsDir().c_str());
-        return false;
+        std::fprintf(stderr,
+                     "pocketsim: stashpoint is not installed on the device in %s; install it with "
+                     "make run, or setuplauncher in the package folder\n",
+                     device.deviceFolder().c_str());
+        return true;
     }
     if (!device.waitIdle()) {
         std::fprintf(stderr, "pocketsim: %s\n", device.error().c_str());
@@ -144,6 +128,7 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
         return kCannotRun;
     }
     pocket::Device device(std::move(deviceOptions));
+    pocket::sim::printInstalls(device.installArrivals());
     pocket::driver::Driver driver(device);
     int result = powerOff(device, driver.runScript(parsed.commands, o.script, *source, std::cerr));
     if (result == 0 && !o.quiet) {
@@ -154,6 +139,7 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
 
 int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
     pocket::Device device(std::move(deviceOptions));
+    pocket::sim::printInstalls(device.installArrivals());
     if (!o.noStart && !startStashpoint(device)) {
         return powerOff(device, kFailed);
     }
@@ -170,6 +156,12 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     windowOptions.registryFile = deviceOptions.registryFile;
     windowOptions.recordFile = o.record.value_or("");
     windowOptions.settingsFile = pocket::window::settingsFile();
+    // Cabinets the Application Manager hands over while the window is open install at once.
+    windowOptions.whenIdle = [](pocket::Device& device) {
+        std::vector<pocket::InstallReport> reports = device.installArrivals(true);
+        pocket::sim::printInstalls(reports);
+        return !reports.empty();
+    };
     std::string error;
     std::unique_ptr<pocket::DeviceWindow> window = pocket::DeviceWindow::open(windowOptions, error);
     if (!window) {
@@ -179,6 +171,7 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     }
     try {
         pocket::Device device(std::move(deviceOptions));
+        pocket::sim::printInstalls(device.installArrivals(true));
         return powerOff(device, window->run(device));
     } catch (const pocket::BootError& e) {
         pocket::showStartError(std::string("the device cannot start: ") + e.what());
@@ -205,24 +198,18 @@ int main(int argc, char** argv) {
     pocket::DeviceOptions deviceOptions;
     deviceOptions.programsDir = programsDir();
     std::optional<TemporaryHive> temporary;
-    if (o.registry) {
-        deviceOptions.registryFile = *o.registry;
-    } else if (o.mode == Options::Mode::Window) {
-        std::string error;
-        auto hive = personalHive(error);
-        if (!hive) {
-            std::fprintf(stderr, "pocketsim: %s\n", error.c_str());
-            return kCannotRun;
-        }
-        deviceOptions.registryFile = *hive; // the window prints where it is
-    } else {
+    if (o.mode != Options::Mode::Window && !o.device && !o.registry) {
         temporary.emplace();
         if (!temporary->ok()) {
             std::fprintf(stderr, "pocketsim: cannot make a temporary folder for the registry: %s\n",
                          temporary->error().c_str());
             return kCannotRun;
         }
-        deviceOptions.registryFile = temporary->file();
+    }
+    if (auto failed = pocket::sim::chooseDevice(o, temporary ? temporary->file() : fs::path(),
+                                                deviceOptions)) {
+        std::fprintf(stderr, "pocketsim: %s\n", failed->c_str());
+        return kCannotRun;
     }
 
     try {

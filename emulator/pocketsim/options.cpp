@@ -17,9 +17,12 @@ std::string usage() {
            "  --quiet            with --script: print nothing when the script passes\n"
            "  --console          read scenario commands from standard input, one a line\n"
            "  --no-start         with --console: do not start stashpoint first\n"
-           "  --registry FILE    the device's registry hive (.reg); scripts and the console use\n"
-           "                     a fresh temporary hive without it, the window\n"
-           "                     $XDG_DATA_HOME/stashpoint/device.reg\n"
+           "  --device DIR       the device folder: its registry hive and file store, where\n"
+           "                     programs are installed; the window uses\n"
+           "                     $XDG_DATA_HOME/stashpoint/device without it, scripts and the\n"
+           "                     console a fresh temporary device with the build's package\n"
+           "                     installed (an empty DIR is a device with no programs)\n"
+           "  --registry FILE    the device's registry hive (.reg), in place of the device's own\n"
            "  --record FILE.sim  window: write what you do as a scenario that --script replays\n"
            "  --host-clipboard   window: share the clipboard with the host from the start\n"
            "  --scale N          window: pixels per device pixel, 1 to 8 (default: the largest\n"
@@ -71,10 +74,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(o.script))
                 return out;
         } else if (a == "--console") {
-        } else if (a == "--registry" || a == "--record") {
+        } else if (a == "--registry" || a == "--record" || a == "--device") {
             if (!value(text))
                 return out;
-            (a == "--registry" ? o.registry : o.record) = text;
+            (a == "--registry" ? o.registry : a == "--record" ? o.record : o.device) = text;
         } else if (a == "--host-clipboard") {
             o.hostClipboard = true;
         } else if (a == "--no-start") {

@@ -13,6 +13,7 @@ struct Options {
     Mode mode = Mode::Window;
     std::string script;                  // --script FILE
     std::optional<std::string> registry; // --registry FILE
+    std::optional<std::string> device;   // --device DIR
     std::optional<std::string> record;   // --record FILE (window)
     bool hostClipboard = false;          // --host-clipboard (window)
     std::optional<int> scale;            // --scale N (window); none: the largest that fits

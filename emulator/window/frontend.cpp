@@ -66,6 +66,11 @@ class Frontend {
             std::optional<InputEvent> e = host_.pollInput();
             if (!e) {
                 chrome_.waitForInput();
+                if (options_.whenIdle && options_.whenIdle(device_)) {
+                    if (!settle())
+                        return kWindowDeviceStuck;
+                    redraw();
+                }
                 host_.present(); // uncovered parts of the window are shown again
                 continue;
             }
@@ -140,17 +145,24 @@ class Frontend {
             recorder_->clipboard(*text);
     }
 
+    // A program the person starts (from the Start menu, stashpoint at power-on and after a reset).
+    // One that is not on the device is named and the device goes on: an empty device shows its
+    // home screen until stashpoint is installed. False only when the device stopped settling.
     bool start(std::u16string_view program) {
         if (recorder_ != nullptr)
             recorder_->started(program);
         bool started = false;
         deliver([&] { started = device_.start(program).has_value(); });
-        if (!started) {
+        if (!started && program == u"stashpoint") {
+            std::fprintf(stderr,
+                         "pocketsim: stashpoint is not installed on the device in %s; install it "
+                         "with make run, or setuplauncher in the package folder\n",
+                         device_.deviceFolder().c_str());
+        } else if (!started) {
             std::fprintf(stderr, "pocketsim: %s is not on the device\n",
                          kernel::toUtf8(program).c_str());
-            stuck_ = true;
         }
-        return started && !stuck_;
+        return !stuck_;
     }
 
     void setSharing(bool on) {

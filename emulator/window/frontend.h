@@ -24,8 +24,8 @@ struct FrontendHost {
     HostClipboard& clipboard;
 };
 
-// Starts stashpoint on the booted, idle device and runs until the host reports Quit; returns 0
-// then, kWindowDeviceStuck when the device stopped settling or stashpoint would not start.
+// Starts stashpoint on the booted, idle device (when it is installed) and runs until the host
+// reports Quit; returns 0 then, kWindowDeviceStuck when the device stopped settling.
 int runFrontend(Device& device, FrontendHost& host, const WindowOptions& options,
                 Recorder* recorder);
 

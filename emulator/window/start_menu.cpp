@@ -13,15 +13,15 @@ namespace pocket::window {
 
 namespace {
 
-// The Start menu's shortcuts: the device's own programs, in the order the menu shows them.
-// Test programs that live beside them in the programs folder have none.
+// The platform's own programs that the Start menu shows after the installed ones. Test
+// programs that live beside them in the programs folder have none.
 struct Shortcut {
     const char16_t* program;
     const char16_t* label;
 };
-constexpr Shortcut kShortcuts[] = {
-    {u"stashpoint", u"Stashpoint"},
+constexpr Shortcut kPlatformShortcuts[] = {
     {u"PegHelp", u"Help"},
+    {u"unload", u"Remove Programs"},
 };
 
 std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
@@ -39,7 +39,11 @@ std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
 std::vector<StartEntry> devicePrograms() {
     const kernel::Kernel& k = kernel::kernel();
     std::vector<StartEntry> out;
-    for (const Shortcut& shortcut : kShortcuts) {
+    // Installed programs: the shortcuts in the store's Start-menu programs folder.
+    for (const store::StartMenuEntry& e : store::startMenuPrograms(k.store)) {
+        out.push_back({e.label, e.target});
+    }
+    for (const Shortcut& shortcut : kPlatformShortcuts) {
         std::u16string program = shortcut.program;
         bool builtin = std::any_of(k.builtins.begin(), k.builtins.end(),
                                    [&](const auto& b) { return b.name == program; });

@@ -1,5 +1,5 @@
-// The Start button's list of the device's programs: the modules in its programs folder and the
-// programs built into the emulator, shown as a menu under the navigation bar. Starting one is
+// The Start button's list of the device's programs: the installed ones (their shortcuts in the
+// store) and the platform's own, shown as a menu under the navigation bar. Starting one is
 // the caller's (Device::start with the returned name).
 #pragma once
 
@@ -13,10 +13,11 @@ namespace pocket::window {
 
 struct StartEntry {
     std::u16string label;   // as the menu shows it ("Help")
-    std::u16string program; // as Device::start takes it ("PegHelp.exe")
+    std::u16string program; // as Device::start takes it ("PegHelp", "\\Program Files\\...")
 };
 
-// The programs of the booted device, in a stable order (modules by name, then built-ins).
+// The programs of the booted device: the installed ones from the Start menu's programs folder
+// (store::startMenuPrograms), by name, then the platform's own (Help, Remove Programs).
 std::vector<StartEntry> devicePrograms();
 
 class StartMenu {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,14 @@ struct WindowOptions {
     std::filesystem::path registryFile; // the device's hive, named in the title
     std::filesystem::path recordFile;   // where to write the recording; empty: none
     std::filesystem::path settingsFile; // the window's kept preferences; empty: none kept
+    // Called about four times a second while nothing happens (the device idle); true when it
+    // gave the device something to do, so the screen is brought up to date.
+    std::function<bool(Device&)> whenIdle;
 };
 
 // run()'s results besides 0 (the person closed the window: a clean power-off follows when the
 // caller destroys the device).
-inline constexpr int kWindowDeviceStuck = 1; // a program kept running or would not start
+inline constexpr int kWindowDeviceStuck = 1; // a program kept running
 
 class DeviceWindow {
   public:
@@ -33,7 +37,7 @@ class DeviceWindow {
     DeviceWindow(const DeviceWindow&) = delete;
     DeviceWindow& operator=(const DeviceWindow&) = delete;
 
-    // Starts stashpoint on the booted, idle device and runs until the person closes the window;
+    // Starts stashpoint on the booted, idle device (when it is installed) and runs until the person closes the window;
     // a soft reset from the window starts stashpoint again.
     int run(Device& device);
 

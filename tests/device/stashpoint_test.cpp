@@ -9,6 +9,7 @@
 #include "kernel/text.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ Window* topWindowTitled(std::u16string_view title) {
 }
 
 TEST(Stashpoint, StartsWithThePadShownOnSlotOne) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     Window* pad = topWindowTitled(u"Stashpoint");
@@ -41,7 +42,7 @@ TEST(Stashpoint, StartsWithThePadShownOnSlotOne) {
 // Who holds each hardware button, as the window's status line and the scenarios read it: the
 // host window holds the assigned one, the others are free, and a press reaches the holder.
 TEST(Stashpoint, HoldsItsAssignedHardwareButtonThroughTheHostWindow) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     const std::optional<pocket::ButtonHolder> held = device.appButtonHolder(1);
@@ -68,7 +69,7 @@ TEST(Stashpoint, HoldsItsAssignedHardwareButtonThroughTheHostWindow) {
 // The host window: found by class and title together, never shown, moved by the menu bar's
 // height the way start-up computes it, and left validated by WM_PAINT.
 TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     HWND host = FindWindowW(u"Stashpoint", u"Stashpoint");
@@ -97,7 +98,7 @@ TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {
 // its activation on): About is owned by the host, and when it ends the host passes the
 // activation back to the pad.
 TEST(Stashpoint, TheHostWindowsAboutIsItsOwnAndEndsBackOnThePad) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     HWND host = FindWindowW(u"Stashpoint", u"Stashpoint");
@@ -123,7 +124,7 @@ TEST(Stashpoint, TheHostWindowsAboutIsItsOwnAndEndsBackOnThePad) {
 // Ending the pad hides it and activates the host at once, before the pad's loop returns; the
 // host must not bring back a pad that is on its way out.
 TEST(Stashpoint, ExitStashpointNeverShowsThePadAgain) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     Window* pad = topWindowTitled(u"Stashpoint");
@@ -152,8 +153,7 @@ namespace {
 // Start-up runs the pad and then collects the quit message the pad posted on its way out; a pad
 // that cannot be made posts none, so start-up ends the program itself.
 TEST(Stashpoint, APadThatCannotBeMadeEndsTheProgram) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     auto id = device.start(u"stashpoint_nopad");
     ASSERT_TRUE(id);

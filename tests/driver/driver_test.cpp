@@ -15,6 +15,7 @@
 #include "../support/case_name.h"
 #include "../support/full_disk.h"
 #include "../support/run_program.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ Outcome runScript(const std::string& body) {
     std::string source = std::string(kSetUp) + body;
     auto parsed = pocket::script::parseScript(source, "case.sim");
     EXPECT_TRUE(parsed.ok()) << parsed.errors.front().describe();
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     device.addProgram(u"length", lengthProgram);
     pocket::driver::Driver driver(device);
@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, FailingExpectation, testing::ValuesIn(kFailing)
                          testsupport::CaseName());
 
 TEST(Driver, AFailedMenuPickLeavesNoMenuOpen) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     pocket::driver::Driver driver(device);
     auto run = [&](const std::string& line) { return runLine(driver, line); };
@@ -283,8 +282,7 @@ TEST(Pocketsim, ARunWhoseRegistryCannotBeSavedExitsWithOne) {
 // unless asked, starts are still matched after their events have gone, and an expectation whose
 // events have left the ring fails and says why instead of counting what is left.
 TEST(Driver, ALongRunKeepsABoundedRecord) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     pocket::kernel::Trace& trace = pocket::kernel::kernel().trace;
     trace.setCapacity(64);
@@ -319,8 +317,7 @@ TEST(Driver, ALongRunKeepsABoundedRecord) {
 
 // Tests of message order ask for the whole run: every message is kept and nothing is dropped.
 TEST(Driver, AWholeRunRecordKeepsEveryMessage) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     pocket::kernel::Trace& trace = pocket::kernel::kernel().trace;
     trace.setCapacity(64);
@@ -341,8 +338,7 @@ TEST(Driver, AWholeRunRecordKeepsEveryMessage) {
 
 // The screenshot is the screen as drawn: its size, and the pad's controls where they stand.
 TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     pocket::driver::Driver driver(device);
     std::string file = testing::TempDir() + "/driver-shot.png";

@@ -20,6 +20,7 @@
 
 #include "pad_probe.h"
 #include "resource.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ void runMonkey(unsigned long seed, unsigned long steps) {
     std::fflush(stdout);
     const bool traceSteps = std::getenv("POCKET_MONKEY_TRACE") != nullptr;
 
-    pocket::DeviceOptions options{POCKET_PROGRAMS_DIR};
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     options.hostileRegistry = true;
     pocket::Device device(options);
     kernel().trace.recordMessages = false;

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
     try {
         pocket::DeviceOptions options{argv[2], argv[1]};
+        options.packages.push_back(POCKET_PACKAGE_CAB); // a fresh device, the same hive
         pocket::Device device(options);
         pocket::kernel::kernel().trace.recordMessages = false;
         if (!device.start(u"stashpoint") || !device.waitIdle()) {

@@ -8,6 +8,7 @@
 #include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "pocket/device.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ pocket::kernel::Window* activeWindow() {
 }
 
 TEST(HelpViewer, ShowsTheHelpPageAndClosesOnOk) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"PegHelp.exe", u"Stashpoint.htm"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     auto* viewer = activeWindow();
@@ -67,29 +68,30 @@ TEST(HelpViewer, ShowsTheHelpPageAndClosesOnOk) {
 
     pocket::gfx::Rect ok = pocket::gfx::layoutNavigationBar(true).ok;
     device.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-    auto processes = device.processes();
-    ASSERT_EQ(processes.size(), 1u);
-    EXPECT_FALSE(processes[0].running);
-    EXPECT_EQ(processes[0].exitCode, 0);
+    auto processes = device.processes(); // the installer's, then the viewer's
+    ASSERT_FALSE(processes.empty());
+    EXPECT_EQ(processes.back().name, u"PegHelp.exe");
+    EXPECT_FALSE(processes.back().running);
+    EXPECT_EQ(processes.back().exitCode, 0);
 }
 
 // The navigation bar's "ok" reaches only a dialog that can take input.
 TEST(HelpViewer, OkDoesNothingWhileTheViewerIsDisabled) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"PegHelp.exe", u"Stashpoint.htm"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     HWND viewer = activeWindow()->handle;
     EnableWindow(viewer, FALSE);
     pocket::gfx::Rect ok = pocket::gfx::layoutNavigationBar(true).ok;
     ASSERT_TRUE(device.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
-    EXPECT_TRUE(device.processes()[0].running);
+    EXPECT_TRUE(device.processes().back().running);
     EnableWindow(viewer, TRUE);
     ASSERT_TRUE(device.tap((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
-    EXPECT_FALSE(device.processes()[0].running);
+    EXPECT_FALSE(device.processes().back().running);
 }
 
 TEST(HelpViewer, AMissingPageSaysSo) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"PegHelp.exe", u"..\\..\\etc\\passwd"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     WCHAR text[200] = {};

@@ -23,6 +23,7 @@
 #include "kernel/text.h"
 #include "pocket/device.h"
 #include "../support/case_name.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -537,7 +538,7 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("TMPDIR", tmp.c_str(), 1);
-        pocket::Device d(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        pocket::Device d(testsupport::stashpointDevice());
         if (!d.start(u"stashpoint") || !d.waitIdle()) {
             _exit(2);
         }
@@ -546,7 +547,7 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
         bool inMemory = false;
         while (std::getline(maps, line)) {
             inMemory |= line.find("/memfd:") != std::string::npos &&
-                        line.find("stashpoint.so") != std::string::npos;
+                        line.find("stashpoint.exe") != std::string::npos;
         }
         if (!inMemory) {
             _exit(3);

@@ -12,6 +12,7 @@
 #include "stashpoint_steps.h"
 
 #include "../../device/res/resource.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class StashpointScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(StashpointScreen, MatchesGolden) {
     const ScreenCase& c = GetParam();
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint")) << c.name;
     ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
     ASSERT_NE(visibleTopLevel(u"Stashpoint"), nullptr) << c.name << ": no pad";
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, StashpointScreen, ::testing::ValuesIn(kScreens
 
 // The screenshot command writes what renderScreen draws.
 TEST(Screenshot, WritesTheRenderedScreen) {
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     const std::filesystem::path file =
@@ -100,7 +101,7 @@ TEST(Screenshot, WritesTheRenderedScreen) {
 }
 
 TEST(Screenshot, ReportsAFileThatCannotBeWritten) {
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     std::string error;
     EXPECT_FALSE(writeScreenshot("/nonexistent-folder/screen.png", error));
     EXPECT_NE(error.find("nonexistent-folder"), std::string::npos) << error;

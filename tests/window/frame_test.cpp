@@ -9,6 +9,7 @@
 #include "screen/golden.h"
 #include "window/frame.h"
 #include "window/start_menu.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -127,13 +128,19 @@ TEST(Frame, LooksAsDrawn) {
 }
 
 TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
-    // The programs folder also holds test programs; only the device's own have shortcuts.
+    pocket::Device device(testsupport::stashpointDevice());
+    // The installed program's shortcut first, then the platform's own; the test programs in
+    // the programs folder have none.
     std::vector<StartEntry> programs = devicePrograms();
-    ASSERT_EQ(programs.size(), 2u);
-    EXPECT_EQ(programs[0].program, u"stashpoint");
+    ASSERT_EQ(programs.size(), 3u);
+    EXPECT_EQ(programs[0].label, u"Stashpoint");
+    EXPECT_EQ(programs[0].program, u"\\Program Files\\Stashpoint\\stashpoint.exe");
     EXPECT_EQ(programs[1].label, u"Help");
     EXPECT_EQ(programs[1].program, u"PegHelp");
+    EXPECT_EQ(programs[2].label, u"Remove Programs");
+    EXPECT_EQ(programs[2].program, u"unload");
+    EXPECT_TRUE(device.start(programs[0].program)) << "the shortcut starts the installed program";
+    EXPECT_TRUE(device.waitIdle());
 
     EXPECT_TRUE(onStartButton({5, 5}));
     EXPECT_FALSE(onStartButton({120, 5}));
@@ -144,10 +151,10 @@ TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
     EXPECT_EQ(r.top, gfx::kNavigationBarHeight);
     std::optional<StartEntry> first = menu.entryAt({r.left + 10, r.top + 8});
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->program, u"stashpoint");
-    std::optional<StartEntry> second = menu.entryAt({r.left + 10, r.bottom - 8});
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->program, u"PegHelp");
+    EXPECT_EQ(first->label, u"Stashpoint");
+    std::optional<StartEntry> last = menu.entryAt({r.left + 10, r.bottom - 8});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->program, u"unload");
     EXPECT_FALSE(menu.entryAt({r.right + 5, r.top + 8}));
 }
 

@@ -9,6 +9,7 @@
 
 #include "pocket/device.h"
 #include "window/host_clipboard.h"
+#include "../support/installed_device.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ class FakeHost final : public HostClipboard {
 };
 
 TEST(ClipboardBridge, OffTouchesNeitherSide) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     FakeHost host;
     host.held = "host text";
     ClipboardBridge bridge(host);
@@ -91,7 +92,7 @@ TEST(ClipboardBridge, OffTouchesNeitherSide) {
 }
 
 TEST(ClipboardBridge, OnTakesTheHostAtOnceAndItsChangesBeforeInput) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     FakeHost host;
     host.held = "one\ntwo";
     ClipboardBridge bridge(host);
@@ -104,7 +105,7 @@ TEST(ClipboardBridge, OnTakesTheHostAtOnceAndItsChangesBeforeInput) {
 }
 
 TEST(ClipboardBridge, ADeviceCopyGoesToTheHostOnceAndAnUnchangedHostDoesNotUndoIt) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     FakeHost host;
     host.held = "host";
     ClipboardBridge bridge(host);
@@ -119,7 +120,7 @@ TEST(ClipboardBridge, ADeviceCopyGoesToTheHostOnceAndAnUnchangedHostDoesNotUndoI
 }
 
 TEST(ClipboardBridge, AnEmptiedDeviceClipboardLeavesTheHostsText) {
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     FakeHost host;
     host.held = "keep me";
     ClipboardBridge bridge(host);

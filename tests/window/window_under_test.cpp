@@ -7,6 +7,7 @@
 
 #include "pocket/device.h"
 #include "window/window_frontend.h"
+#include "../support/installed_device.h"
 
 int main(int argc, char** argv) {
     pocket::WindowOptions options;
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_under_test: %s\n", error.c_str());
         return 2;
     }
-    pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+    pocket::Device device(testsupport::stashpointDevice());
     return window->run(device);
 }

@@ -31,6 +31,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "../support/installed_device.h"
 
 extern char** environ;
 
@@ -336,7 +337,7 @@ class XvfbWindow : public ::testing::Test {
 
 TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer) {
     // The same device in this process gets the same input and draws the expected pictures.
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
 
@@ -385,7 +386,7 @@ TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer)
 // A host text too large for the host to hand over (4,000,000 characters) empties the device's
 // clipboard: "Paste " on another slot pastes nothing, never the host text taken before it.
 TEST_F(XvfbWindow, AHostTextThatCannotBeFetchedIsNeverReplacedByTheOneBefore) {
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     setHostClipboard(display_.name(), "earlier");

@@ -29,6 +29,17 @@ struct DeviceOptions {
     std::filesystem::path deviceFolder;
     bool hostileRegistry = false;                // short reads get garbage, not untouched
     std::chrono::milliseconds stepBudget{10000}; // running time one waitIdle() may use
+    // Cabinets the device's installer installs as the device boots, as if the Application
+    // Manager had just handed them over: a fresh device's programs (the build's package). One
+    // that cannot be installed stops the boot (BootError).
+    std::vector<std::filesystem::path> packages;
+};
+
+// What became of a cabinet the device's installer took from its install folder.
+struct InstallReport {
+    std::string cabinet; // its file name
+    bool ok = false;
+    std::string message; // the installer's words
 };
 
 // Who holds a hardware application button: the window its presses go to (WM_HOTKEY) and that
@@ -125,8 +136,15 @@ class Device {
     registry::Hive& registry() { return *hive_; }
     // The device folder this device runs on (a temporary one when none was given).
     const std::filesystem::path& deviceFolder() const;
+    // Installs the cabinets waiting in the device's install folder (\Windows\AppMgr\Install,
+    // where the Application Manager hands them over) with the device's installer, one after
+    // another. With `showResult` the installer shows each outcome on the screen and waits for
+    // the person (later calls go on with the rest); else it works silently. Nothing is done
+    // while an earlier install is still showing its result.
+    std::vector<InstallReport> installArrivals(bool showResult = false);
 
   private:
+    void installPackages(const std::vector<std::filesystem::path>& packages);
     std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
     std::unique_ptr<registry::Hive> hive_;
     bool poweredOff_ = false;

@@ -12,6 +12,7 @@
 #include "gfx/look.h"
 #include "kernel/messages.h"
 #include "kernel/pen.h"
+#include "kernel/text.h"
 #include "kernel/scratch_folder.h"
 #include "registry/registry.h"
 
@@ -89,6 +90,96 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
     }
+    try {
+        installPackages(options.packages);
+    } catch (...) {
+        powerOff();
+        throw;
+    }
+}
+
+// The build's packages go in through the installer, as an Application Manager would hand them.
+void Device::installPackages(const std::vector<std::filesystem::path>& packages) {
+    if (packages.empty()) {
+        return;
+    }
+    auto inbox = kernel::kernel().store.existing(store::kInstallInboxFolder);
+    for (const auto& package : packages) {
+        std::error_code ec;
+        if (inbox) {
+            std::filesystem::copy_file(package, *inbox / package.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        if (!inbox || ec) {
+            throw BootError("the package " + package.string() + " cannot be handed to the device" +
+                            (ec ? ": " + ec.message() : std::string()));
+        }
+    }
+    for (const InstallReport& report : installArrivals()) {
+        if (!report.ok) {
+            throw BootError("the package " + report.cabinet +
+                            " cannot be installed: " + report.message);
+        }
+    }
+}
+
+std::vector<InstallReport> Device::installArrivals(bool showResult) {
+    std::vector<InstallReport> reports;
+    Kernel& k = kernel::kernel();
+    for (const auto& p : k.processes) {
+        if (p->running && programKey(p->name) == u"wceload") {
+            return reports; // its result is on the screen; the rest waits for it
+        }
+    }
+    auto inbox = k.store.existing(store::kInstallInboxFolder);
+    if (!inbox) {
+        return reports;
+    }
+    std::vector<std::filesystem::path> arrived;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(*inbox, ec)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && name.size() > 4 &&
+            equalsIgnoreCase(fromUtf8(name.substr(name.size() - 4)), u".cab")) {
+            arrived.push_back(entry.path());
+        }
+    }
+    std::sort(arrived.begin(), arrived.end());
+    for (const auto& cab : arrived) {
+        std::u16string name = fromUtf8(cab.filename().string());
+        std::u16string line = std::u16string(showResult ? u"" : u"/noui ") + u"\"" +
+                              std::u16string(store::kInstallInboxFolder) + u"\\" + name + u"\"";
+        size_t seen = k.debugOutput.size();
+        InstallReport report{cab.filename().string(), false, {}};
+        std::optional<uint32_t> id = start(u"wceload", line);
+        if (!id) {
+            report.message = "the device's installer (wceload) is missing";
+        } else if (!waitIdle()) {
+            report.message = error_;
+        } else {
+            // The installer's own words, from the debugger's output: "wceload: NAME: ...".
+            const std::u16string prefix = u"wceload: " + name + u": ";
+            for (size_t i = std::min(seen, k.debugOutput.size()); i < k.debugOutput.size(); ++i) {
+                const std::u16string& said = k.debugOutput[i];
+                if (said.rfind(prefix, 0) == 0) {
+                    std::u16string rest = said.substr(prefix.size());
+                    const std::u16string refused = u"not installed: ";
+                    report.ok = rest.rfind(refused, 0) != 0;
+                    report.message = toUtf8(report.ok ? rest : rest.substr(refused.size()));
+                }
+            }
+            if (report.message.empty()) {
+                report.message = "the installer gave no result";
+            }
+        }
+        // A cabinet is tried once: what the installer left behind is not tried at every start.
+        std::filesystem::remove(cab, ec);
+        reports.push_back(std::move(report));
+        if (showResult && id) {
+            break;
+        }
+    }
+    return reports;
 }
 
 Device::~Device() {
