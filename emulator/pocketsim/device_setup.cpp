@@ -77,9 +77,12 @@ std::optional<std::string> chooseDevice(const Options& o, const fs::path& tempor
     return std::nullopt;
 }
 
-bool printInstalls(const std::vector<InstallReport>& reports) {
+bool printInstalls(const std::vector<InstallReport>& reports, bool successes) {
     bool all = true;
     for (const InstallReport& r : reports) {
+        if (r.ok && !successes) {
+            continue;
+        }
         std::fprintf(stderr, "pocketsim: %s %s: %s\n", r.ok ? "installed" : "could not install",
                      r.cabinet.c_str(), r.message.c_str());
         all = all && r.ok;

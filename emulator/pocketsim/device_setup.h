@@ -26,7 +26,8 @@ chooseDevice(const Options& o, const std::filesystem::path& temporaryHive, Devic
 // device has a hive already.
 std::optional<std::string> adoptOldHive(const std::filesystem::path& deviceFolder);
 
-// One line for each install the device made, on standard error; false when one failed.
-bool printInstalls(const std::vector<InstallReport>& reports);
+// One line for each install the device made, on standard error (with `successes` false, only
+// for those that failed); false when one failed.
+bool printInstalls(const std::vector<InstallReport>& reports, bool successes = true);
 
 } // namespace pocket::sim

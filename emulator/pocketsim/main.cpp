@@ -128,6 +128,7 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
         return kCannotRun;
     }
     pocket::Device device(std::move(deviceOptions));
+    pocket::sim::printInstalls(device.bootInstalls(), false);
     pocket::sim::printInstalls(device.installArrivals());
     pocket::driver::Driver driver(device);
     int result = powerOff(device, driver.runScript(parsed.commands, o.script, *source, std::cerr));
@@ -139,6 +140,7 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
 
 int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
     pocket::Device device(std::move(deviceOptions));
+    pocket::sim::printInstalls(device.bootInstalls(), false);
     pocket::sim::printInstalls(device.installArrivals());
     if (!o.noStart && !startStashpoint(device)) {
         return powerOff(device, kFailed);

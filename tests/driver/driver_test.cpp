@@ -226,8 +226,7 @@ TEST(Driver, ACommandLineIsTheArgumentsJoinedBySpaces) {
 // write clears it, and a power-off that cannot save says what is lost.
 TEST(Driver, ARegistryThatCannotBeSavedFailsTheScript) {
     testsupport::FullDisk disk;
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     options.registryFile = disk / "device.reg";
     pocket::Device device(options);
     pocket::driver::Driver driver(device);

@@ -30,8 +30,8 @@ struct DeviceOptions {
     bool hostileRegistry = false;                // short reads get garbage, not untouched
     std::chrono::milliseconds stepBudget{10000}; // running time one waitIdle() may use
     // Cabinets the device's installer installs as the device boots, as if the Application
-    // Manager had just handed them over: a fresh device's programs (the build's package). One
-    // that cannot be installed stops the boot (BootError).
+    // Manager had just handed them over: a fresh device's programs (the build's package). What
+    // became of them is Device::bootInstalls(); one that cannot be handed over stops the boot.
     std::vector<std::filesystem::path> packages;
 };
 
@@ -142,11 +142,14 @@ class Device {
     // the person (later calls go on with the rest); else it works silently. Nothing is done
     // while an earlier install is still showing its result.
     std::vector<InstallReport> installArrivals(bool showResult = false);
+    // What became of DeviceOptions::packages.
+    const std::vector<InstallReport>& bootInstalls() const;
 
   private:
     void installPackages(const std::vector<std::filesystem::path>& packages);
     std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
     std::unique_ptr<registry::Hive> hive_;
+    std::vector<InstallReport> bootInstalls_;
     bool poweredOff_ = false;
     std::optional<std::string> powerOffFailure_;
     std::string error_;

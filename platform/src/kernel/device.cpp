@@ -98,6 +98,10 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     }
 }
 
+const std::vector<InstallReport>& Device::bootInstalls() const {
+    return bootInstalls_;
+}
+
 // The build's packages go in through the installer, as an Application Manager would hand them.
 void Device::installPackages(const std::vector<std::filesystem::path>& packages) {
     if (packages.empty()) {
@@ -115,12 +119,7 @@ void Device::installPackages(const std::vector<std::filesystem::path>& packages)
                             (ec ? ": " + ec.message() : std::string()));
         }
     }
-    for (const InstallReport& report : installArrivals()) {
-        if (!report.ok) {
-            throw BootError("the package " + report.cabinet +
-                            " cannot be installed: " + report.message);
-        }
-    }
+    bootInstalls_ = installArrivals();
 }
 
 std::vector<InstallReport> Device::installArrivals(bool showResult) {
