@@ -1,0 +1,89 @@
+// Cabinets and device folders for the install tests: the real package's description with one
+// thing changed, written with the package builder's own cabinet writer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cab_writer.h"
+
+namespace installtest {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "install-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+inline std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The package's own description, with `from` replaced by `to` (once) when given.
+inline std::string setupXml(const std::string& from = "", const std::string& to = "") {
+    std::string xml = readFile(SETUP_XML);
+    if (!from.empty()) {
+        size_t at = xml.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            xml.replace(at, from.size(), to);
+    }
+    return xml;
+}
+
+inline const char kHelpPage[] = "<html><head><title>Stashpoint Help</title></head></html>";
+
+// A cabinet like the package's: the description, the program and its help page.
+inline void writeStashpointCab(const fs::path& to, const std::string& xml = setupXml()) {
+    std::vector<pocket::package::CabinetFile> files{{"_setup.xml", xml},
+                                                    {"STASHP~1.001", readFile(STASHPOINT_MODULE)},
+                                                    {"STASHP~1.002", kHelpPage}};
+    auto failed = pocket::package::writeCabinet(to, files);
+    ASSERT_FALSE(failed) << *failed;
+}
+
+// Every file under a folder with its content, and the hive's text: what "unchanged" compares.
+inline std::string treeOf(const fs::path& root) {
+    std::string out;
+    std::error_code ec;
+    std::vector<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); ++it) {
+        std::string rel = fs::relative(it->path(), root).string();
+        if (rel.rfind("staging", 0) == 0 || rel == "device.lock")
+            continue;
+        lines.push_back(rel +
+                        (it->is_regular_file()
+                             ? " " + std::to_string(std::hash<std::string>{}(readFile(it->path())))
+                             : "/"));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+} // namespace installtest

@@ -1,0 +1,159 @@
+// The device's installer through its program (wceload) and Remove Programs (unload): a good
+// cabinet installs whole, a reinstall keeps the program's own registry data, a removal takes out
+// what the install put in, and a bad cabinet, a device that cannot be written or a second
+// install at once leave the device as it was.
+#include "install_support.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "../support/case_name.h"
+#include "install/installer.h"
+#include "pocket/device.h"
+#include "registry/registry.h"
+
+using namespace installtest;
+
+namespace {
+
+const char16_t kAppPaths[] =
+    u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\stashpoint.exe";
+const char16_t kSettings[] = u"HKLM\\Software\\Quorvane\\Stashpoint";
+
+struct TestDevice {
+    TempDir dir;
+    std::unique_ptr<pocket::Device> device;
+    TestDevice() { boot(); }
+    void boot() {
+        pocket::DeviceOptions options;
+        options.programsDir = POCKET_PROGRAMS_DIR;
+        options.deviceFolder = dir.path;
+        options.registryFile = dir.path / "device.reg";
+        device = std::make_unique<pocket::Device>(options);
+    }
+    fs::path inbox() const { return dir.path / "store" / "Windows" / "AppMgr" / "Install"; }
+    pocket::InstallReport install(const std::function<void(const fs::path&)>& make) {
+        make(inbox() / "Stashpoint.cab");
+        auto reports = device->installArrivals();
+        EXPECT_EQ(reports.size(), 1u);
+        return reports.empty() ? pocket::InstallReport{} : reports[0];
+    }
+    std::string state() { return treeOf(dir.path / "store") + readFile(dir.path / "device.reg"); }
+};
+
+void goodCab(const fs::path& p) {
+    writeStashpointCab(p);
+}
+
+TEST(Installer, InstallsReinstallsKeepingTheProgramsDataAndRemoves) {
+    TestDevice t;
+    EXPECT_FALSE(t.device->start(u"stashpoint")) << "an empty device has no stashpoint";
+    pocket::InstallReport first = t.install(goodCab);
+    ASSERT_TRUE(first.ok) << first.message;
+    fs::path store = t.dir.path / "store";
+    EXPECT_TRUE(fs::is_regular_file(store / "Program Files" / "Stashpoint" / "stashpoint.exe"));
+    EXPECT_EQ(readFile(store / "Windows" / "Stashpoint.htm"), kHelpPage);
+    EXPECT_EQ(readFile(store / "Windows" / "Start Menu" / "Programs" / "Stashpoint.lnk"),
+              "42#\"\\Program Files\\Stashpoint\\stashpoint.exe\"");
+    EXPECT_FALSE(fs::exists(t.inbox() / "Stashpoint.cab")) << "the cabinet is taken away";
+    EXPECT_EQ(t.device->registry().getString(kAppPaths, u""),
+              u"\\Program Files\\Stashpoint\\stashpoint.exe");
+    EXPECT_FALSE(t.device->registry().keyExists(kSettings))
+        << "the install writes nothing under the program's own key";
+
+    ASSERT_TRUE(t.device->start(u"stashpoint"));
+    ASSERT_TRUE(t.device->waitIdle());
+    t.device->registry().setString(kSettings, u"MEM1", u"kept");
+
+    pocket::InstallReport again = t.install(goodCab);
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_NE(again.message.find("reinstalled"), std::string::npos) << again.message;
+    EXPECT_EQ(t.device->registry().getString(kSettings, u"MEM1"), u"kept");
+
+    auto installed = pocket::install::installedPrograms();
+    ASSERT_EQ(installed.size(), 1u);
+    EXPECT_EQ(installed[0].appName, u"Stashpoint");
+    t.device->reset();
+    ASSERT_TRUE(t.device->start(u"unload", u"Stashpoint"));
+    ASSERT_TRUE(t.device->waitIdle());
+    EXPECT_EQ(t.device->processes().back().exitCode, 0);
+    EXPECT_FALSE(fs::exists(store / "Program Files" / "Stashpoint"));
+    EXPECT_FALSE(fs::exists(store / "Windows" / "Start Menu" / "Programs" / "Stashpoint.lnk"));
+    EXPECT_FALSE(fs::exists(store / "Windows" / "Stashpoint.htm"));
+    EXPECT_FALSE(t.device->registry().keyExists(kAppPaths));
+    EXPECT_FALSE(t.device->registry().keyExists(u"HKLM\\Software\\Apps\\Stashpoint"));
+    EXPECT_EQ(t.device->registry().getString(kSettings, u"MEM1"), u"kept")
+        << "the program's own data is not the install's";
+    EXPECT_FALSE(t.device->start(u"stashpoint"));
+    EXPECT_TRUE(pocket::install::installedPrograms().empty());
+}
+
+struct BadInstall {
+    std::string name;
+    std::string message;
+    std::function<void(TestDevice&)> prepare; // before the cabinet arrives
+    std::function<void(const fs::path&)> make;
+};
+
+class InstallerRefuses : public ::testing::TestWithParam<BadInstall> {};
+
+// The device as it was: the same files in the store and the same hive; no program to start.
+TEST_P(InstallerRefuses, AndLeavesTheDeviceAsItWas) {
+    const BadInstall& c = GetParam();
+    TestDevice t;
+    if (c.prepare)
+        c.prepare(t);
+    ASSERT_FALSE(t.device->registry().save());
+    std::string before = t.state();
+    pocket::InstallReport report = t.install(c.make);
+    EXPECT_FALSE(report.ok) << c.name;
+    EXPECT_NE(report.message.find(c.message), std::string::npos)
+        << c.name << ": " << report.message;
+    ASSERT_FALSE(t.device->registry().save());
+    EXPECT_EQ(t.state(), before) << c.name;
+    EXPECT_FALSE(t.device->start(u"stashpoint")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, InstallerRefuses,
+    ::testing::Values(
+        BadInstall{"another processor", "is for processor 2577", nullptr,
+                   [](const fs::path& p) {
+                       writeStashpointCab(p, setupXml("value=\"8664\"", "value=\"2577\""));
+                   }},
+        BadInstall{"truncated", "truncated", nullptr,
+                   [](const fs::path& p) {
+                       writeStashpointCab(p);
+                       fs::resize_file(p, fs::file_size(p) / 2);
+                   }},
+        BadInstall{"a file into the install folder", "install folder", nullptr,
+                   [](const fs::path& p) {
+                       writeStashpointCab(
+                           p, setupXml("type=\"%CE2%\"", "type=\"%CE2%\\AppMgr\\Install\""));
+                   }},
+        BadInstall{"a program folder that is a file", "cannot make the folder",
+                   [](TestDevice& t) {
+                       writeFile(t.dir.path / "store" / "Program Files" / "Stashpoint", "x");
+                   },
+                   goodCab},
+        BadInstall{"a help page that is a folder", "is a folder on the device",
+                   [](TestDevice& t) {
+                       fs::create_directories(t.dir.path / "store" / "Windows" / "Stashpoint.htm");
+                   },
+                   goodCab},
+        BadInstall{"a work space that cannot be written", "cannot be written",
+                   [](TestDevice& t) { writeFile(t.dir.path / "staging", "not a folder"); },
+                   goodCab},
+        BadInstall{"a second install at once", "another installation is in progress",
+                   [](TestDevice& t) {
+                       fs::create_directories(t.dir.path / "staging");
+                       static int held = -1;
+                       held = ::open((t.dir.path / "staging" / "install.lock").c_str(),
+                                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                       ASSERT_EQ(::flock(held, LOCK_EX), 0);
+                   },
+                   goodCab}),
+    testsupport::CaseName{});
+
+} // namespace
