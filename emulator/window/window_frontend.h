@@ -37,8 +37,8 @@ class DeviceWindow {
     DeviceWindow(const DeviceWindow&) = delete;
     DeviceWindow& operator=(const DeviceWindow&) = delete;
 
-    // Starts stashpoint on the booted, idle device (when it is installed) and runs until the person closes the window;
-    // a soft reset from the window starts stashpoint again.
+    // Starts stashpoint on the booted, idle device (when it is installed) and runs until the person
+    // closes the window; a soft reset from the window starts stashpoint again.
     int run(Device& device);
 
   private:

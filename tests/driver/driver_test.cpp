@@ -177,8 +177,7 @@ TEST(Driver, TypedLineBreaksAreOneEnter) {
 // The host's wheel over a scrollable box scrolls it three lines a notch, as its bar's arrow does
 // (and nothing where no box scrolls); the caret stays.
 TEST(Driver, TheWheelScrollsTheBoxUnderIt) {
-    pocket::DeviceOptions options;
-    options.programsDir = POCKET_PROGRAMS_DIR;
+    pocket::DeviceOptions options = testsupport::stashpointDevice();
     pocket::Device device(options);
     pocket::driver::Driver driver(device);
     auto run = [&](const std::string& line) { return runLine(driver, line); };

@@ -12,6 +12,7 @@
 
 #include "../../device/res/resource.h"
 #include "../render/stashpoint_steps.h"
+#include "../support/installed_device.h"
 #include "driver.h"
 #include "registry/registry.h"
 #include "screen/headless_host.h"
@@ -124,7 +125,7 @@ std::string replay(const std::string& script, int& code) {
         code = 2;
         return parsed.errors.front().describe();
     }
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     driver::Driver driver(device);
     std::ostringstream errors;
     code = driver.runScript(parsed.commands, "recorded.sim", script, errors);
@@ -142,7 +143,7 @@ class FrontendTest : public ::testing::Test {
 
     int run(Person& person, const WindowOptions& options, Recorder* recorder,
             const std::function<void(Device&)>& before = {}) {
-        Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+        Device device(testsupport::stashpointDevice());
         if (before)
             before(device);
         return runFrontend(device, person, options, recorder);
