@@ -82,54 +82,56 @@ std::size_t hardLineEnd(std::u16string_view t, std::size_t from) {
     return crlf == std::u16string_view::npos ? t.size() : crlf;
 }
 
-// Where the line starting at `start` wraps, given its hard end: after the last space or tab that
-// lets the rest fit (spaces and tabs may hang past the edge), else after the last character that
-// fits, but never before one whole character.
-// The width is summed character by character (run widths add up: no kerning), so a layout costs
-// one measurement per character, not one per character for every character before it.
-std::size_t wrapPoint(const EditState& s, std::size_t start, std::size_t end) {
+bool crlfAt(std::u16string_view t, std::size_t pos) {
+    return pos + 1 < t.size() && t[pos] == u'\r' && t[pos + 1] == u'\n';
+}
+
+// The line that begins at `start`: to its CRLF or the text's end, or to where it wraps: after the
+// last space or tab that lets the rest fit (spaces and tabs may hang past the edge), else after
+// the last character that fits, but never before one whole character. Its end is found in the
+// same pass as its width, so a line costs one measurement per character up to a little past its
+// end, whatever follows it (run widths add up: no kerning).
+VisualLine lineFrom(const EditState& s, std::size_t start) {
+    const std::u16string_view t = s.text;
+    const bool wraps = s.multiLine && s.clientWidth > 0;
+    auto hardEnd = [&](std::size_t end) {
+        return s.multiLine && crlfAt(t, end) ? VisualLine{start, end, end + 2}
+                                             : VisualLine{start, end, end};
+    };
     std::size_t fits = start;
     std::size_t afterSpace = std::u16string::npos;
     int width = 0;
-    for (std::size_t q = start; q < end;) {
-        std::size_t n = nextBoundary(s.text, q);
-        width += advanceAt(s, q, n, width);
-        if (gfx::isWrapSpace(s.text[q]))
-            afterSpace = n;
-        else if (width > s.clientWidth)
-            break;
+    for (std::size_t q = start;;) {
+        if (q == t.size() || (s.multiLine && crlfAt(t, q)))
+            return hardEnd(q);
+        std::size_t n = nextBoundary(t, q);
+        if (wraps) {
+            width += advanceAt(s, q, n, width);
+            if (gfx::isWrapSpace(t[q]))
+                afterSpace = n;
+            else if (width > s.clientWidth)
+                break;
+        }
         fits = n;
         q = n;
     }
-    if (fits == end)
-        return end;
-    if (afterSpace != std::u16string::npos && afterSpace < end)
-        return afterSpace;
-    return fits == start ? nextBoundary(s.text, start) : fits;
+    std::size_t brk = afterSpace != std::u16string::npos ? afterSpace
+                      : fits == start                    ? nextBoundary(t, start)
+                                                         : fits;
+    if (brk == t.size() || (s.multiLine && crlfAt(t, brk)))
+        return hardEnd(brk);
+    return {start, brk, brk, true};
 }
 
 // Lays out the lines from `start` (where a line begins) on, appending them to `out`, until the
 // text ends or `known(start)` says the lines from a line's start on are already known.
 template <typename Known>
 void layoutFrom(const EditState& s, std::size_t start, std::vector<VisualLine>& out, Known known) {
-    bool wraps = s.multiLine && s.clientWidth > 0;
     for (;;) {
-        std::size_t end = s.multiLine ? hardLineEnd(s.text, start) : s.text.size();
-        bool last = end == s.text.size();
-        // wrapPoint gives the end itself when the rest fits.
-        while (wraps && start < end) {
-            std::size_t brk = wrapPoint(s, start, end);
-            if (brk >= end)
-                break;
-            out.push_back({start, brk, brk, true});
-            start = brk;
-            if (known(start))
-                return;
-        }
-        out.push_back({start, end, last ? end : end + 2});
-        if (last)
+        const VisualLine& line = out.emplace_back(lineFrom(s, start));
+        if (line.next == s.text.size() && !line.wrapped && line.end == line.next)
             return;
-        start = end + 2;
+        start = line.next;
         if (known(start))
             return;
     }
