@@ -9,6 +9,7 @@
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
+#include "help/page_view.h"
 #include "kernel/kernel.h"
 #include "kernel/scroll_bar.h"
 #include "resources/resources.h"
@@ -28,6 +29,8 @@ using kernel::WindowManager;
 gfx::Rect toRect(const RECT& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
+
+constexpr gfx::Color kTodayBanner = gfx::rgb(0, 60, 140);
 
 bool hasClass(const Window& w, std::u16string_view name) {
     return w.windowClass != nullptr && w.windowClass->name == name;
@@ -56,8 +59,15 @@ class ScreenPainter {
         : fb_(fb), fonts_(gfx::standardFonts()), wm_(kernel::kernel().windows) {}
 
     void paint() {
-        fb_.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
         const std::vector<HWND> order = wm_.topLevel(); // front first
+        today_ = std::none_of(order.begin(), order.end(), [&](HWND h) {
+            const Window* w = wm_.find(h);
+            return w != nullptr && w->visible() && !isMenuBar(*w) && !isPopupMenu(*w);
+        });
+        if (today_)
+            paintToday();
+        else
+            fb_.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
         std::vector<const Window*> menus;
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             const Window* w = wm_.find(*it);
@@ -79,6 +89,29 @@ class ScreenPainter {
     gfx::Framebuffer& fb_;
     const gfx::Fonts& fonts_;
     const WindowManager& wm_;
+    bool today_ = false; // no program shows a window: the home screen is what the person sees
+
+    // The home screen under every window: a banner, and where to go from here.
+    void paintToday() {
+        fb_.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
+        const gfx::Rect banner = gfx::Rect::fromSize(0, gfx::kWorkArea.top, gfx::kScreenWidth, 30);
+        fb_.fillRect(banner, kTodayBanner);
+        fonts_.bold.drawText(fb_, 8, banner.top + (banner.height() - fonts_.bold.lineHeight()) / 2,
+                             u"Pocket PC", gfx::colors::kWhite);
+        int y = banner.bottom + 6;
+        const struct {
+            const gfx::Font& font;
+            std::u16string_view text;
+        } rows[] = {
+            {fonts_.bold, u"No program is running"},
+            {fonts_.text, u"Tap Start, at the top left, to run one."},
+        };
+        for (const auto& row : rows) {
+            row.font.drawText(fb_, 8, y, row.text, gfx::colors::kWindowText);
+            y += row.font.lineHeight() + 2;
+        }
+        fb_.hline(0, gfx::kScreenWidth, y + 3, gfx::colors::kFace);
+    }
 
     void paintTopLevel(const Window& w) {
         const gfx::Rect rect = toRect(wm_.screenRect(w));
@@ -122,6 +155,8 @@ class ScreenPainter {
     void paintControl(const Window& w) {
         if (const auto* edit = controls::editOf(w))
             paintEdit(w, *edit);
+        else if (const help::PageViewState* page = help::pageViewOf(w))
+            paintPage(w, *page);
         else if (hasClass(w, u"Button"))
             paintButton(w);
         else if (hasClass(w, u"Static"))
@@ -130,6 +165,11 @@ class ScreenPainter {
             paintTopLevel(w); // a child dialog (DS_CONTROL) draws like a window of its own
         else
             paintPlainWindow(w);
+    }
+
+    void paintPage(const Window& w, const help::PageViewState& page) {
+        help::paintPageView(fb_, toRect(wm_.clientRectOnScreen(w)), page);
+        paintScrollBar(w);
     }
 
     // A window of a program's own class: its client area and its standard scroll bar.
@@ -236,7 +276,9 @@ class ScreenPainter {
         const dialog::DialogState* dlg =
             active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
         gfx::NavigationBar nav;
-        nav.title = active != nullptr ? std::u16string_view(active->text) : std::u16string_view();
+        nav.title = today_              ? std::u16string_view(u"Today")
+                    : active != nullptr ? std::u16string_view(active->text)
+                                        : std::u16string_view();
         nav.showOk = dlg != nullptr && dlg->doneButton;
         gfx::drawNavigationBar(fb_, fonts_, nav);
     }

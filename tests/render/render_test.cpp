@@ -83,6 +83,28 @@ TEST_P(StashpointScreen, MatchesGolden) {
 INSTANTIATE_TEST_SUITE_P(Screens, StashpointScreen, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With no program showing a window, the home screen: on a blank device, and after the last
+// program ended.
+TEST(TodayScreen, ShowsWhenNoProgramShowsAWindow) {
+    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    gfx::Framebuffer blank;
+    renderScreen(blank);
+    const screen::GoldenResult r =
+        screen::compareWithGolden(blank, std::string(POCKET_GOLDEN_DIR) + "/TodayScreen_Blank.png");
+    EXPECT_TRUE(r.matches) << r.message;
+
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    gfx::Framebuffer pad;
+    renderScreen(pad);
+    EXPECT_FALSE(pad.samePixels(blank));
+    device.reset();
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    gfx::Framebuffer after;
+    renderScreen(after);
+    EXPECT_TRUE(after.samePixels(blank)) << "a soft reset leaves the home screen";
+}
+
 // The screenshot command writes what renderScreen draws.
 TEST(Screenshot, WritesTheRenderedScreen) {
     Device device(testsupport::stashpointDevice());
