@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, StashpointScreen, ::testing::ValuesIn(kScreens
 // With no program showing a window, the home screen: on a blank device, and after the last
 // program ended.
 TEST(TodayScreen, ShowsWhenNoProgramShowsAWindow) {
-    Device device(DeviceOptions{POCKET_PROGRAMS_DIR});
+    Device device(testsupport::stashpointDevice());
     gfx::Framebuffer blank;
     renderScreen(blank);
     const screen::GoldenResult r =
