@@ -584,4 +584,16 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
     std::filesystem::remove_all(tmp);
 }
 
+// Host names and pages are read with the one strict codec: an overlong form is no character, so
+// "\xC0\x80" is no NUL and "\xE0\x80\xAF" no '/' (each ill-formed part one U+FFFD).
+TEST(KernelText, HostTextIsReadStrictly) {
+    using pocket::kernel::fromUtf8;
+    EXPECT_EQ(fromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(fromUtf8("a\xE0\x80\xAF"
+                       "b"),
+              u"a\uFFFD\uFFFD\uFFFDb");
+    EXPECT_EQ(fromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00E9 \U0001F600");
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-// Text helpers of the registry: case folding, UTF-8 / UTF-16 / Latin-1 conversion.
+// Text helpers of the registry: case folding and Latin-1 conversion.
 // Case folding covers the scripts a person is likely to type into a key name, not all of Unicode.
 #include "registry/text.h"
 
@@ -52,91 +52,6 @@ int compareNoCase(std::u16string_view a, std::u16string_view b) {
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-static bool isHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-static bool isLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-static void appendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
-std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        size_t len;
-        char32_t cp, min;
-        if ((b0 & 0xE0) == 0xC0) {
-            len = 2, cp = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            len = 3, cp = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            len = 4, cp = b0 & 0x07, min = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < len)
-            return std::nullopt;
-        for (size_t k = 1; k < len; ++k) {
-            auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
-        appendCodePoint(out, cp);
-        i += len;
-    }
-    return out;
-}
-
-std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (isHigh(text[i]) || isLow(text[i])) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::u16string ansiToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -150,24 +65,11 @@ std::string utf16ToAnsi(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (isHigh(c) && i + 1 < text.size() && isLow(text[i + 1]))
+        if (text::isHighSurrogate(c) && i + 1 < text.size() && text::isLowSurrogate(text[i + 1]))
             ++i; // one character, one default character
         out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
     }
     return out;
-}
-
-bool isWellFormedUtf16(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (isHigh(text[i])) {
-            if (i + 1 >= text.size() || !isLow(text[i + 1]))
-                return false;
-            ++i;
-        } else if (isLow(text[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool isControl(char16_t c) {

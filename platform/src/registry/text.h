@@ -1,7 +1,9 @@
-// Text helpers of the registry: case folding of key and value names, UTF-8, UTF-16 and the
-// desktop's ANSI code page (taken as Latin-1). No locale is consulted; nothing here allocates
-// state.
+// Text helpers of the registry: case folding of key and value names and the desktop's ANSI code
+// page (taken as Latin-1); UTF-8 and UTF-16 come from the one codec. No locale is consulted;
+// nothing here allocates state.
 #pragma once
+
+#include "text/utf.h"
 
 #include <optional>
 #include <string>
@@ -16,18 +18,18 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b);
 // Orders names case-insensitively; names that differ only in case fall back to code-unit order.
 int compareNoCase(std::u16string_view a, std::u16string_view b);
 
-// Strict UTF-8 to UTF-16: nullopt for any ill-formed sequence.
-std::optional<std::u16string> utf8ToUtf16(std::string_view text);
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string utf16ToUtf8(std::u16string_view text);
+// UTF-8 and UTF-16 are the one codec's (text/utf.h): strict UTF-8 to UTF-16 (nullopt for any
+// ill-formed sequence), UTF-16 to UTF-8 (a lone surrogate becomes U+FFFD), and whether UTF-16
+// holds no lone surrogate.
+using text::isWellFormedUtf16;
+using text::utf16ToUtf8;
+using text::utf8ToUtf16;
 
 // The ANSI code page of the desktop: each byte is the code point of the same value (Latin-1);
 // a code unit above 0xFF becomes '?', as the platform's default character.
 std::u16string ansiToUtf16(std::string_view text);
 std::string utf16ToAnsi(std::u16string_view text);
 
-// True when the text holds no lone surrogate.
-bool isWellFormedUtf16(std::u16string_view text);
 // C0 controls, DEL and C1 controls.
 bool isControl(char16_t c);
 
