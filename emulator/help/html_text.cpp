@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/text.h"
+#include "text/utf.h"
 
 namespace pocket::help {
 
@@ -32,18 +33,11 @@ std::string tagName(std::string_view tag) {
     return lower(tag.substr(start, i - start));
 }
 
+// A character reference's code point in UTF-8; one that is no character is U+FFFD.
 std::string utf8Of(unsigned long cp) {
-    std::u16string one;
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        cp -= 0x10000;
-        one += static_cast<char16_t>(0xD800 + (cp >> 10));
-        one += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else if (cp < 0x10000 && (cp < 0xD800 || cp > 0xDFFF)) {
-        one += static_cast<char16_t>(cp);
-    } else {
-        one += u'\uFFFD';
-    }
-    return kernel::toUtf8(one);
+    std::string out;
+    text::appendUtf8(out, cp > 0x10FFFF ? text::kReplacement : static_cast<char32_t>(cp));
+    return out;
 }
 
 std::string entity(std::string_view name) {

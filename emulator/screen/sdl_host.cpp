@@ -6,11 +6,13 @@
 #include <SDL.h>
 
 #include "pocket/app_buttons.h"
+#include "text/utf.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <deque>
+#include <string_view>
 
 namespace pocket::screen {
 
@@ -42,28 +44,16 @@ std::uint32_t virtualKey(SDL_Keycode k) {
 
 // Appends the code points of a UTF-8 string; malformed bytes are dropped.
 void decodeUtf8(const char* s, std::deque<InputEvent>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        ++p;
-        if (extra < 0)
-            continue;
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if (ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+    const std::string_view text(s);
+    for (std::size_t i = 0; i < text.size();) {
+        pocket::text::Utf8Step step = pocket::text::decodeUtf8At(text, i);
+        if (step.value) {
             InputEvent e;
             e.kind = InputEvent::Kind::Char;
-            e.ch = c;
+            e.ch = *step.value;
             out.push_back(e);
         }
+        i += step.length;
     }
 }
 

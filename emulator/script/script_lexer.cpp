@@ -3,6 +3,9 @@
 #include "script_lexer.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "text/utf.h"
 
 namespace pocket::script {
 namespace {
@@ -19,49 +22,6 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Decodes the code point at in[i], advancing i; -1 when the bytes are not UTF-8.
-long decodeOne(std::string_view in, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
-    unsigned char b = byte(i);
-    if (b < 0x80) {
-        ++i;
-        return b;
-    }
-    int extra;
-    if (b >= 0xC2 && b <= 0xDF)
-        extra = 1;
-    else if (b >= 0xE0 && b <= 0xEF)
-        extra = 2;
-    else if (b >= 0xF0 && b <= 0xF4)
-        extra = 3;
-    else
-        return -1;
-    if (in.size() - i <= std::size_t(extra))
-        return -1;
-    long cp = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char c = byte(i + std::size_t(k));
-        if ((c & 0xC0) != 0x80)
-            return -1;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static const long minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return -1;
-    i += std::size_t(extra) + 1;
-    return cp;
-}
-
-void appendUtf16(std::u16string& out, long cp) {
-    if (cp < 0x10000) {
-        out += char16_t(cp);
-        return;
-    }
-    cp -= 0x10000;
-    out += char16_t(0xD800 + (cp >> 10));
-    out += char16_t(0xDC00 + (cp & 0x3FF));
 }
 
 // Repeats make long texts readable: the most one string may hold, and the largest count.
@@ -126,10 +86,11 @@ std::string lexEscape(std::string_view line, std::size_t& i, std::u16string& out
 std::string lexUnit(std::string_view line, std::size_t& i, std::u16string& out, bool inRepeat) {
     if (line[i] == '\\')
         return lexEscape(line, i, out, inRepeat);
-    long cp = decodeOne(line, i);
-    if (cp < 0)
+    pocket::text::Utf8Step step = pocket::text::decodeUtf8At(line, i);
+    if (!step.value)
         return "invalid UTF-8 in a string";
-    appendUtf16(out, cp);
+    pocket::text::appendUtf16(out, *step.value);
+    i += step.length;
     return {};
 }
 
@@ -192,44 +153,15 @@ std::string lexString(std::string_view line, std::size_t& i, std::u16string& out
 } // namespace
 
 bool utf8ToUtf16(std::string_view in, std::u16string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < in.size();) {
-        long cp = decodeOne(in, i);
-        if (cp < 0)
-            return false;
-        appendUtf16(out, cp);
-    }
-    return true;
+    std::optional<std::u16string> decoded = pocket::text::utf8ToUtf16(in);
+    out = decoded.value_or(std::u16string());
+    return decoded.has_value();
 }
 
 bool utf16ToUtf8(std::u16string_view in, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        std::uint32_t cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
-            in[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            return false;
-        }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return true;
+    std::optional<std::string> encoded = pocket::text::utf16ToUtf8Strict(in);
+    out = encoded.value_or(std::string());
+    return encoded.has_value();
 }
 
 std::string quoteString(std::u16string_view text) {
@@ -249,7 +181,7 @@ std::string quoteString(std::u16string_view text) {
             break;
         }
         std::string utf8;
-        const bool lone = unit.size() == 1 && unit[0] >= 0xD800 && unit[0] <= 0xDFFF;
+        const bool lone = unit.size() == 1 && pocket::text::isSurrogate(unit[0]);
         if (unit[0] < 0x20 || unit[0] == 0x7F || lone || !utf16ToUtf8(unit, utf8)) {
             static const char hex[] = "0123456789ABCDEF";
             std::string u = "\\u";
@@ -262,10 +194,7 @@ std::string quoteString(std::u16string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         // One unit: a character, or a surrogate pair kept together.
-        std::size_t n = 1;
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            n = 2;
+        const std::size_t n = pocket::text::decodeUtf16At(text, i).units;
         const std::u16string_view unit = text.substr(i, n);
         std::size_t count = 1;
         while (count < kMaxRepeat && i + (count + 1) * n <= text.size() &&

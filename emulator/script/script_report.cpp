@@ -1,6 +1,8 @@
 // script_report.cpp - the wording and the verdicts of scenario results.
 #include "script_report.h"
 
+#include "text/utf.h"
+
 #include "script_lexer.h"
 
 #include <cstdio>
@@ -34,7 +36,7 @@ std::string shownText(std::u16string_view text) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
                 out += hex;
-            } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && i + 1 < kShown) {
+            } else if (pocket::text::isHighSurrogate(c) && i + 1 < text.size() && i + 1 < kShown) {
                 std::string utf8;
                 out += utf16ToUtf8(text.substr(i, 2), utf8) ? utf8 : "\\ufffd";
                 ++i;

@@ -10,6 +10,7 @@
 #include "pocket/device.h"
 #include "registry/registry.h"
 #include "renderer/renderer.h"
+#include "text/utf.h"
 #include "window/frame.h"
 #include "window/host_clipboard.h"
 #include "window/recorder.h"
@@ -336,13 +337,7 @@ class Frontend {
         if (ch < 0x20 || ch == 0x7F || ch == u' ')
             return; // these come as keys
         std::u16string units;
-        if (ch >= 0x10000) {
-            const char32_t v = ch - 0x10000;
-            units = {static_cast<char16_t>(0xD800 + (v >> 10)),
-                     static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
-        } else {
-            units = {static_cast<char16_t>(ch)};
-        }
+        pocket::text::appendUtf16(units, ch);
         for (char16_t u : units) {
             if (recorder_ != nullptr)
                 recorder_->character(u);

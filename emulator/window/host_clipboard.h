@@ -13,8 +13,8 @@ class Device;
 
 namespace pocket::window {
 
-// Host text to device text: UTF-8 decoded (malformed bytes become U+FFFD), a lone LF becomes
-// CRLF, a CRLF stays one.
+// Host text to device text: UTF-8 decoded (each maximal ill-formed part becomes one U+FFFD), a
+// lone LF becomes CRLF, a CRLF stays one.
 std::u16string hostToDevice(std::string_view utf8);
 // Device text to host text: UTF-16 encoded as UTF-8 (a lone surrogate becomes U+FFFD), CRLF
 // becomes LF.

@@ -30,7 +30,7 @@ const InwardCase kInward[] = {
     {"lone CR kept", "a\rb", u"a\rb"},
     {"two-byte UTF-8", "caf\xC3\xA9", u"caf\u00E9"},
     {"four-byte UTF-8 to a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
-    {"truncated sequence", "a\xE2\x82", u"a\uFFFD\uFFFD"},
+    {"truncated sequence is one replacement", "a\xE2\x82", u"a\uFFFD"},
     {"stray continuation byte", "\x80x", u"\uFFFDx"},
     {"overlong encoding", "\xC0\xAF", u"\uFFFD\uFFFD"},
     {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "gfx/text_metrics.h"
+#include "text/utf.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,12 +13,8 @@
 namespace pocket::edit {
 namespace {
 
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using pocket::text::isHighSurrogate;
+using pocket::text::isLowSurrogate;
 
 // True when pos lies between the two halves of a CRLF or of a surrogate pair.
 bool splitsPair(std::u16string_view t, std::size_t pos) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "registry/text.h"
+#include "text/utf.h"
+
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -14,51 +17,13 @@ namespace pocket::desktop {
 
 namespace {
 
-// UTF-8 to Latin-1: each code point above 0xFF, and each byte of an ill-formed sequence, is '?'.
+// UTF-8 to Latin-1: each code point above 0xFF, and each ill-formed part, is '?'.
 std::string utf8ToAnsi(std::string_view text) {
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        bool wellFormed = length > 0 && i + length <= text.size();
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; wellFormed && k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // An overlong form (a zero written in two bytes, say) is ill-formed too.
-        static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (wellFormed && code < kSmallest[length])
-            wellFormed = false;
-        if (!wellFormed) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-        i += length;
-    }
-    return out;
+    return registry::utf16ToAnsi(text::utf8ToUtf16Replacing(text));
 }
 
 std::string ansiToUtf8(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
+    return text::utf16ToUtf8(registry::ansiToUtf16(text));
 }
 
 bool isSeparator(char c) {

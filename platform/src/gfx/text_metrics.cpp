@@ -3,35 +3,17 @@
 #include "gfx/text_metrics.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace pocket::gfx {
 
 namespace {
-bool isHigh(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool isLow(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 bool crlfAt(std::u16string_view text, std::size_t i) {
     return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
 }
 } // namespace
 
-CodePoint decodeAt(std::u16string_view text, std::size_t index) {
-    assert(index < text.size());
-    const char16_t u = text[index];
-    if (isHigh(u) && index + 1 < text.size() && isLow(text[index + 1])) {
-        const char32_t c = 0x10000 + ((char32_t{u} - 0xD800) << 10) + (text[index + 1] - 0xDC00);
-        return {c, 2};
-    }
-    return {u, 1};
-}
-
 bool drawnAsBox(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || !pocket::text::isScalarValue(c);
 }
 
 int TextMetrics::width(std::u16string_view text) const {

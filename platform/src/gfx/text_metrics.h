@@ -3,6 +3,8 @@
 // (font.h implements it).
 #pragma once
 
+#include "text/utf.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -10,12 +12,11 @@
 namespace pocket::gfx {
 
 // One step through UTF-16: a surrogate pair is one code point of two units; a lone surrogate is
-// returned as itself, one unit long.
-struct CodePoint {
-    char32_t value = 0;
-    std::size_t units = 0;
-};
-CodePoint decodeAt(std::u16string_view text, std::size_t index);
+// returned as itself, one unit long. The one codec's step (text/utf.h).
+using CodePoint = pocket::text::Utf16Step;
+inline CodePoint decodeAt(std::u16string_view text, std::size_t index) {
+    return pocket::text::decodeUtf16At(text, index);
+}
 
 // Code points drawn as a small box instead of a glyph: control characters (a lone CR or LF
 // included), lone surrogates and values outside Unicode.

@@ -90,27 +90,29 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
-    std::u16string out;
+// Decodes text into out; an ill-formed part stops it (false) when strict, else is one U+FFFD.
+static bool decodeInto(std::string_view text, std::u16string& out, bool strict) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         Utf8Step step = decodeUtf8At(text, i);
-        if (!step.value)
-            return std::nullopt;
-        appendUtf16(out, *step.value);
+        if (!step.value && strict)
+            return false;
+        appendUtf16(out, step.value.value_or(kReplacement));
         i += step.length;
     }
+    return true;
+}
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    if (!decodeInto(text, out, true))
+        return std::nullopt;
     return out;
 }
 
 std::u16string utf8ToUtf16Replacing(std::string_view text) {
     std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        Utf8Step step = decodeUtf8At(text, i);
-        appendUtf16(out, step.value.value_or(kReplacement));
-        i += step.length;
-    }
+    decodeInto(text, out, false);
     return out;
 }
 
