@@ -47,9 +47,10 @@ const WindowClass* WindowManager::findClass(LPCWSTR name, Process* process) cons
         return nullptr;
     }
     const WindowClass* global = nullptr;
+    const std::u16string_view wanted = IS_INTRESOURCE(name) ? std::u16string_view() : name;
     for (const auto& cls : classes_) {
-        bool match = IS_INTRESOURCE(name) ? cls->atom == LOWORD(name)
-                                          : equalsIgnoreCase(cls->name, std::u16string(name));
+        bool match =
+            IS_INTRESOURCE(name) ? cls->atom == LOWORD(name) : equalsIgnoreCase(cls->name, wanted);
         if (!match) {
             continue;
         }
