@@ -363,8 +363,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                // With --benchmark_repetitions the quickest repetition: the one the rest of a
+                // busy host disturbed least.
+                double s = run.real_accumulated_time / static_cast<double>(run.iterations);
+                auto [it, first] = seconds.emplace(run.benchmark_name(), s);
+                if (!first && s < it->second) {
+                    it->second = s;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
