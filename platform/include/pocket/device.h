@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +150,9 @@ class Device {
   private:
     void installPackages(const std::vector<std::filesystem::path>& packages);
     std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
+    // waitIdle() with the outside world's next inputs queued at each idle on the way.
+    bool settle(std::span<const std::function<void()>> atIdle);
+
     std::unique_ptr<registry::Hive> hive_;
     std::vector<InstallReport> bootInstalls_;
     bool poweredOff_ = false;

@@ -213,8 +213,12 @@ const std::filesystem::path& Device::deviceFolder() const {
 }
 
 bool Device::waitIdle() {
+    return settle({});
+}
+
+bool Device::settle(std::span<const std::function<void()>> atIdle) {
     Kernel& k = kernel::kernel();
-    bool idle = k.scheduler.runUntilIdle(budget_);
+    bool idle = k.scheduler.runUntilIdle(budget_, atIdle);
     if (!idle) {
         const Thread* stuck = k.scheduler.stuck();
         error_ = "a program kept running";
@@ -311,12 +315,12 @@ void Device::penUp(int x, int y) {
 bool Device::tap(int x, int y) {
     penDown(x, y);
     advanceClock(50);
-    if (!waitIdle()) {
-        return false;
-    }
-    penUp(x, y);
-    advanceClock(50);
-    return waitIdle();
+    // The up is queued when the down has been handled, by whoever holds the baton then.
+    const std::function<void()> up[] = {[this, x, y] {
+        penUp(x, y);
+        advanceClock(50);
+    }};
+    return settle(up);
 }
 
 bool Device::drag(int x1, int y1, int x2, int y2) {

@@ -97,10 +97,22 @@ Turn* Scheduler::turnOf(Thread* holder) {
     return holder != nullptr ? &holder->turn : &outsideTurn_;
 }
 
-Turn* Scheduler::handOn(const Thread* after) {
+Turn* Scheduler::handOn(std::unique_lock<std::mutex>& lock, Thread* me, const Thread* after) {
     Thread* next = nextRunnable(after);
+    while (next == nullptr && !atIdle_.empty()) {
+        const std::function<void()>& step = atIdle_.front();
+        atIdle_ = atIdle_.subspan(1);
+        lock.unlock();
+        Thread* running = currentThread();
+        setCurrentThread(nullptr);
+        step();
+        setCurrentThread(running);
+        lock.lock();
+        // As the outside world's own hand-over would: from the first thread.
+        next = nextRunnable(nullptr);
+    }
     holder_.store(next, std::memory_order_release);
-    return next == after ? nullptr : turnOf(next);
+    return next == me ? nullptr : turnOf(next);
 }
 
 void Scheduler::awaitTurn(Thread& self) {
@@ -144,6 +156,10 @@ bool Scheduler::waitForOutside(nanoseconds budget) {
 }
 
 bool Scheduler::runUntilIdle(nanoseconds budget) {
+    return runUntilIdle(budget, {});
+}
+
+bool Scheduler::runUntilIdle(nanoseconds budget, std::span<const std::function<void()>> atIdle) {
     // A thread kept running past the last budget: it may have reached a blocking point since.
     if (stuck_ != nullptr && !waitForOutside(budget)) {
         return false;
@@ -151,7 +167,8 @@ bool Scheduler::runUntilIdle(nanoseconds budget) {
     std::unique_lock lock(mutex_);
     assert(holder() == nullptr);
     stuck_ = nullptr;
-    Turn* next = handOn(nullptr);
+    atIdle_ = atIdle;
+    Turn* next = handOn(lock, nullptr, nullptr);
     lock.unlock();
     if (next == nullptr) {
         return true;
@@ -159,7 +176,9 @@ bool Scheduler::runUntilIdle(nanoseconds budget) {
     next->give();
     if (!waitForOutside(budget)) {
         // The device is wedged; the outside world takes its turn anyway so that it can report and
-        // shut down. The stuck thread is never resumed.
+        // shut down. The stuck thread is never resumed, nor runs the steps left.
+        lock.lock();
+        atIdle_ = {};
         stuck_ = holder();
         return false;
     }
@@ -183,7 +202,7 @@ void Scheduler::block(Thread& self) {
     assert(holder() == &self);
     handsOnBaton(self);
     // Stay on if nothing else can run and this thread can: saves two context switches.
-    Turn* next = handOn(&self);
+    Turn* next = handOn(lock, &self, &self);
     lock.unlock();
     if (next != nullptr) {
         next->give();
@@ -220,9 +239,8 @@ void Scheduler::finish(Thread& self) {
     finished_.push_back(&self);
     // `after` may be the outside world's nullptr or a thread that cannot run: either way the baton
     // leaves this thread, so whoever takes it is woken.
-    Thread* next = nextRunnable(after);
-    holder_.store(next, std::memory_order_release);
-    Turn* turn = turnOf(next);
+    handOn(lock, &self, after);
+    Turn* turn = turnOf(holder());
     lock.unlock();
     turn->give();
 }

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "kernel/core.h"
@@ -22,6 +24,14 @@ class Scheduler {
     // when they used up `budget` of their own running time (CPU time, so a stopped or starved
     // emulator is not blamed); `stuck()` then names the thread that kept running.
     bool runUntilIdle(std::chrono::nanoseconds budget);
+    // The same with the outside world's next inputs: at each point where the device goes idle,
+    // whoever holds the baton runs the next of `atIdle` as the outside world would, until none
+    // is left and the device is idle. Each step only queues input or moves the clock (no waits, no
+    // starts), so the record is the one the outside world gets by queueing them itself after each
+    // idle, without two hand-overs to it and back per step. One budget covers them all; steps left
+    // when it runs out are dropped.
+    bool runUntilIdle(std::chrono::nanoseconds budget,
+                      std::span<const std::function<void()>> atIdle);
 
     // Emulated thread at a blocking point: hands the baton on and returns when this thread holds it
     // again, which happens only once `thread.runnable()` is true.
@@ -48,9 +58,10 @@ class Scheduler {
 
   private:
     Thread* nextRunnable(const Thread* after) const;
-    // Gives the baton to the next runnable thread after `after` (or the outside world) and returns
-    // the turn to give once the lock is let go; nullptr when `after` keeps it.
-    Turn* handOn(const Thread* after);
+    // Gives the baton to the next runnable thread after `after`, or the outside world, running the
+    // steps due at idle on the way (with `lock` let go); returns the turn to give once the lock is
+    // let go, nullptr when `me`, the thread running this, keeps the baton.
+    Turn* handOn(std::unique_lock<std::mutex>& lock, Thread* me, const Thread* after);
     Turn* turnOf(Thread* holder);
     // Returns once the baton is this thread's; turns given before it was (after a stuck step)
     // are passed over.
@@ -67,6 +78,7 @@ class Scheduler {
     std::vector<Thread*> threads_;  // live emulated threads, in creation order
     std::vector<Thread*> finished_; // ended, not yet joined
     DeviceCore core_;
+    std::span<const std::function<void()>> atIdle_; // steps not yet run
     bool countingRunTime_ = false;
     std::chrono::nanoseconds runTime_{0};
 };
