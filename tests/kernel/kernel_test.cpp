@@ -471,8 +471,8 @@ TEST(KernelDeterminism, TheSameRunGivesTheSameMessageTrace) {
 }
 
 // A run with every kind of hand-over: starts, a program that ends at once, posts to two threads, a
-// cross-thread send into a nested loop, a broadcast from outside, paints, a close that ends a
-// program. Its whole record and the programs' own log.
+// cross-thread send into a nested loop, a broadcast from outside, paints, a tap, a close that ends
+// a program. Its whole record and the programs' own log.
 std::string runInterleaving() {
     g_log.clear();
     g_windowA = g_windowB = nullptr;
@@ -496,6 +496,9 @@ std::string runInterleaving() {
     InvalidateRect(g_windowA, nullptr, TRUE);
     InvalidateRect(g_windowB, nullptr, TRUE);
     d.waitIdle();
+    d.tap(50, 80);
+    ShowWindow(g_windowB, SW_HIDE);
+    d.tap(50, 80);
     PostMessageW(g_windowA, WM_CLOSE, 0, 0);
     d.waitIdle();
     std::string out = kernel().trace.describe() + "-- the programs' log\n";
