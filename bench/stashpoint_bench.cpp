@@ -134,7 +134,7 @@ void BM_PasteToDurableHive(benchmark::State& state) {
     state.counters["commits_per_paste"] =
         static_cast<double>(device.registry().durableWrites() - before) / round;
     state.counters["hive_bytes"] = static_cast<double>(fs::file_size(folder.path / "device.reg"));
-    if (probe::slotValue(device, 1)->data.size() != 2000 * 2) {
+    if (probe::slotValue(device, 1)->data.size() != std::size_t{2000} * 2) {
         state.SkipWithError("the paste did not store 1,999 characters");
     }
 }

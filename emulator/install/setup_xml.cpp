@@ -117,7 +117,8 @@ class Reader {
             std::optional<SetupError> e;
             if (type == "Install") {
                 continue;
-            } else if (type == "FileOperation") {
+            }
+            if (type == "FileOperation") {
                 e = readFileOperation(*child);
             } else if (type == "Registry") {
                 e = readRegistry(*child);

@@ -95,7 +95,7 @@ std::optional<std::string> prefixFor(const Window& control, std::string& target)
 // tapped, so the point itself.
 std::string tapCommand(int x, int y) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
-    const std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
+    std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
     Window* hit = wm.hitTest(POINT{x, y});
     if (hit == nullptr || controls::editOf(*hit) != nullptr || !hit->children.empty())
         return at;

@@ -10,11 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-using desktop_test::Record;
 using desktop_test::TempDir;
 namespace fs = std::filesystem;
 

@@ -26,8 +26,6 @@
 #include "paste_texts.h"
 #include "registry/registry.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,6 +74,7 @@ class DriverRun {
         }
         env.push_back("TMPDIR=" + scratch.string());
         std::vector<char*> envp;
+        envp.reserve(env.size() + 1);
         for (auto& e : env) {
             envp.push_back(e.data());
         }

@@ -52,7 +52,7 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case kMsgSent:
         log(std::string(who) + " sent " + std::to_string(wParam));
-        return 40 + wParam;
+        return 40 + static_cast<LRESULT>(wParam);
     case WM_SETTINGCHANGE:
         log(std::string(who) + " settingchange " + std::to_string(wParam));
         return 0;

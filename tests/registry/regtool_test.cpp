@@ -31,6 +31,7 @@ ToolRun regtool(const TempDir& dir, std::vector<std::string> args) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     args.insert(args.begin(), REGTOOL_PATH);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -196,6 +197,7 @@ TEST(Regtool, WriteErrorsAreErrors) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {REGTOOL_PATH, "export", hive};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

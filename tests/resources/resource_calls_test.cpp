@@ -162,7 +162,7 @@ TEST_F(ResourceCalls, LoadStringCopiesTruncatesAndTerminates) {
         std::u16string buffer(128, u'#');
         int n = LoadStringW(module_, c.id, buffer.data(), c.bufferSize);
         EXPECT_EQ(n, c.result) << c.name;
-        EXPECT_EQ(std::u16string(buffer.c_str()), c.text) << c.name;
+        EXPECT_EQ(buffer.substr(0, buffer.find(u'\0')), c.text) << c.name; // up to the zero
         EXPECT_EQ(buffer[static_cast<std::size_t>(c.bufferSize)], u'#')
             << c.name << ": wrote past the buffer";
     }

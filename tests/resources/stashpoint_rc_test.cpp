@@ -277,7 +277,7 @@ TEST_F(Stashpoint, MenuBarIsTheNineWords) {
     ASSERT_TRUE(data);
     ASSERT_EQ(data->size(), 18u);
     const std::uint16_t words[9] = {102, 1, 0xFFFE, 40001, 4, 0x18, 104, 0, 0};
-    for (int i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < 9; ++i) {
         unsigned w = std::to_integer<unsigned>((*data)[2 * i]) |
                      (std::to_integer<unsigned>((*data)[2 * i + 1]) << 8);
         EXPECT_EQ(w, words[i]) << "word " << i + 1;

@@ -33,8 +33,6 @@
 #include <X11/Xutil.h>
 #include "../support/installed_device.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace pocket;

@@ -91,7 +91,7 @@ std::optional<std::string> deliver(const fs::path& cabinet, const fs::path& inbo
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc != 2) {
         return say(kCannot, "usage: appmgr \"Z:\\path\\Setup.ini\" (the Application Manager, "
                             "started by setuplauncher)");
@@ -179,4 +179,13 @@ int main(int argc, char** argv) {
                          : "; the device installs it when pocketsim next starts on it"));
     }
     return kDelivered;
+}
+
+// A file-system failure that surfaced as an exception is a failure to deliver, told as such.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return say(kCannot, std::string("cannot deliver the package: ") + e.what());
+    }
 }

@@ -40,7 +40,7 @@ std::optional<std::string> readFile(const fs::path& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     fs::path setupXml, setupIni, out;
     std::map<std::string, fs::path> files; // by the name in the cabinet
     for (int i = 1; i < argc; ++i) {
@@ -133,4 +133,13 @@ int main(int argc, char** argv) {
         return fail("cannot write " + iniOut.string() + ": " + ec.message());
     }
     return 0;
+}
+
+// A file-system failure that surfaced as an exception is reported like any other.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
 }

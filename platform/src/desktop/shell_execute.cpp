@@ -26,8 +26,6 @@
 #include <variant>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 std::mutex gRecordMutex;
@@ -168,6 +166,7 @@ std::variant<std::string, DWORD> startFolder(const SHELLEXECUTEINFOA& info,
 DWORD spawnDetached(const std::string& program, std::vector<std::string> arguments,
                     const std::string& folder) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -48,7 +48,7 @@ class Trace {
     class View {
       public:
         using Iterator = std::deque<Event>::const_iterator;
-        View(Iterator first, Iterator last, Position start, Position dropped)
+        View(const Iterator& first, const Iterator& last, Position start, Position dropped)
             : first_(first), last_(last), start_(start), dropped_(dropped) {}
         Iterator begin() const { return first_; }
         Iterator end() const { return last_; }
