@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run package test deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
+.PHONY: run package test lint deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -40,6 +40,10 @@ test-windows: deps
 
 test: deps
 	@bash scripts/run-all-tests.sh
+
+# The layout and clang-tidy over the whole tree; `make test` runs it too.
+lint: build
+	@JOBS=$(JOBS) bash scripts/lint.sh
 
 bench: build
 	@bash scripts/bench.sh

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# make lint: the house layout (clang-format, .clang-format) and clang-tidy's checks (.clang-tidy)
+# over every source of the normal build. Prints each finding; exits non-zero when there is one or
+# when a tool is missing. Needs the normal build (for its compile database): `make lint` builds it.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+status=0
+
+for tool in clang-format clang-tidy run-clang-tidy; do
+  command -v "$tool" >/dev/null || { echo "lint: $tool is not installed (scripts/install-deps.sh installs it)"; exit 1; }
+done
+[ -f build/default/compile_commands.json ] || { echo "lint: no compile database; run make build first"; exit 1; }
+
+if cmake -DSOURCE_DIR="$PWD" -DCLANG_FORMAT="$(command -v clang-format)" -P cmake/check_format.cmake; then
+  echo "lint: the layout holds"
+else
+  status=1
+fi
+
+# Every file of the tree in the compile database; the generated ones (embedded resources) are not.
+# A finding is any warning or error clang-tidy prints; a run that fails for another reason fails too.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+run-clang-tidy -p build/default -j "$jobs" -quiet \
+  "$PWD/(platform|emulator|device|desktop|tools|tests|bench)/" >"$log" 2>&1
+tidy=$?
+findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error): " | sort -u)
+if [ -n "$findings" ]; then
+  echo "$findings"
+  echo "lint: clang-tidy found $(echo "$findings" | wc -l) problems (checks in .clang-tidy)"
+  status=1
+elif [ $tidy -ne 0 ]; then
+  tail -20 "$log"
+  echo "lint: run-clang-tidy failed (exit code $tidy)"
+  status=1
+else
+  echo "lint: clang-tidy found nothing"
+fi
+exit $status
