@@ -174,6 +174,19 @@ std::u16string textOf(const std::optional<RegValue>& v) {
     return s.substr(0, s.find(u'\0'));
 }
 
+// The highest key on the way to a missing one that is missing too ("HKLM\Software" on an empty
+// device): making the key makes it and everything between.
+std::u16string highestMissingKey(const std::u16string& keyPath) {
+    for (size_t at = keyPath.find(u'\\'); at != std::u16string::npos;
+         at = keyPath.find(u'\\', at + 1)) {
+        std::u16string prefix = keyPath.substr(0, keyPath.find(u'\\', at + 1));
+        if (auto key = splitKey(prefix); key && !keyExists(*key)) {
+            return prefix;
+        }
+    }
+    return keyPath;
+}
+
 // A registry value as the uninstall record lists it: the key, a tab, the value's name.
 constexpr char16_t kValueSeparator = u'\t';
 
@@ -243,7 +256,8 @@ class InstallLock {
 class Staging {
   public:
     explicit Staging(const store::DeviceFolder& folder) {
-        std::string pattern = (folder.stagingRoot() / "install-XXXXXX").string();
+        std::string pattern =
+            (folder.stagingRoot() / (std::string(store::kInstallWorkPrefix) + "XXXXXX")).string();
         if (mkdtemp(pattern.data()) != nullptr) {
             dir_ = pattern;
         }
@@ -262,19 +276,319 @@ class Staging {
     fs::path dir_;
 };
 
-// Steps done so far, undone backwards unless the whole is kept.
-class UndoLog {
-  public:
-    void add(std::function<void()> undo) { steps_.push_back(std::move(undo)); }
-    void keep() { steps_.clear(); }
-    ~UndoLog() {
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-            (*it)();
+// ---- the commit's journal ----------------------------------------------------------------------
+//
+// Each commit step is written down (and flushed to disk) before it is taken, as what puts it
+// back; the journal's last line says that the commit is whole. A failure puts the steps back at
+// once, backwards; a crash leaves the journal in the work folder, and the device's next start
+// puts them back then (recoverInstalls). Putting a step back twice does what once does, so a
+// crash during the recovery is recovered too.
+
+struct Step {
+    // A folder made, a file moved aside (replaced), a file placed, a file dropped (an earlier
+    // install's that this one has not), a registry key made (with all below it), a value set.
+    enum class Kind { Folder, Aside, Placed, Dropped, Key, Value };
+    Kind kind = Kind::Folder;
+    std::u16string path;            // the device path; for a Key or Value, the key ("HKLM\...")
+    std::string file;               // Aside, Placed, Dropped: the file's name in the work folder
+    std::u16string name;            // Value: the value's name
+    std::optional<RegValue> before; // Value: the value before, if it was there
+};
+
+constexpr std::string_view kJournalFile = "journal";
+constexpr std::string_view kCommitted = "committed";
+
+void (*g_commitObserver)(int) = nullptr;
+int g_commitPoints = 0;
+
+void commitPoint() {
+    if (g_commitObserver != nullptr) {
+        g_commitObserver(++g_commitPoints);
+    }
+}
+
+// A journal field: UTF-8 with '%', tab, newline and the other control characters as %XX.
+std::string field(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == '%' || c == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
         }
+    }
+    return out;
+}
+
+std::optional<std::string> unfield(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        unsigned value = 0;
+        for (size_t k = 1; k <= 2; ++k) {
+            char h = text[i + k];
+            value = value * 16 + static_cast<unsigned>(h >= '0' && h <= '9'   ? h - '0'
+                                                       : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                                              : 99);
+        }
+        if (value > 255) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return out;
+}
+
+std::string valueField(const std::optional<RegValue>& v) {
+    if (!v) {
+        return "-";
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = std::to_string(v->type) + ":";
+    for (BYTE b : v->data) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+std::optional<std::optional<RegValue>> unvalueField(std::string_view text) {
+    if (text == "-") {
+        return std::optional<RegValue>();
+    }
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || (text.size() - colon - 1) % 2 != 0) {
+        return std::nullopt;
+    }
+    RegValue v;
+    for (char c : text.substr(0, colon)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        v.type = v.type * 10 + static_cast<DWORD>(c - '0');
+    }
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (size_t i = colon + 1; i < text.size(); i += 2) {
+        int hi = nibble(text[i]);
+        int lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        v.data.push_back(static_cast<BYTE>(hi * 16 + lo));
+    }
+    return std::optional<RegValue>(std::move(v));
+}
+
+constexpr std::pair<Step::Kind, std::string_view> kStepWords[] = {
+    {Step::Kind::Folder, "folder"},   {Step::Kind::Aside, "aside"}, {Step::Kind::Placed, "placed"},
+    {Step::Kind::Dropped, "dropped"}, {Step::Kind::Key, "key"},     {Step::Kind::Value, "value"},
+};
+
+std::string lineOf(const Step& step) {
+    std::string line;
+    for (const auto& [kind, word] : kStepWords) {
+        if (kind == step.kind) {
+            line = word;
+        }
+    }
+    line += "\t" + field(utf8(step.path));
+    if (step.kind == Step::Kind::Value) {
+        line += "\t" + field(utf8(step.name)) + "\t" + valueField(step.before);
+    } else if (step.kind != Step::Kind::Folder && step.kind != Step::Kind::Key) {
+        line += "\t" + field(step.file);
+    }
+    return line + "\n";
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    for (;;) {
+        size_t tab = line.find('\t', at);
+        out.push_back(line.substr(at, tab == std::string_view::npos ? tab : tab - at));
+        if (tab == std::string_view::npos) {
+            return out;
+        }
+        at = tab + 1;
+    }
+}
+
+std::optional<Step> stepOf(std::string_view line) {
+    std::vector<std::string_view> f = splitTabs(line);
+    Step step;
+    bool known = false;
+    for (const auto& [kind, word] : kStepWords) {
+        if (f[0] == word) {
+            step.kind = kind;
+            known = true;
+        }
+    }
+    const bool pathOnly = step.kind == Step::Kind::Folder || step.kind == Step::Kind::Key;
+    const size_t fields = step.kind == Step::Kind::Value ? 4 : pathOnly ? 2 : 3;
+    if (!known || f.size() != fields) {
+        return std::nullopt;
+    }
+    auto path = unfield(f[1]);
+    auto path16 = path ? registry::utf8ToUtf16(*path) : std::nullopt;
+    if (!path16) {
+        return std::nullopt;
+    }
+    step.path = *path16;
+    if (step.kind == Step::Kind::Value) {
+        auto name = unfield(f[2]);
+        auto name16 = name ? registry::utf8ToUtf16(*name) : std::nullopt;
+        auto before = unvalueField(f[3]);
+        if (!name16 || !before) {
+            return std::nullopt;
+        }
+        step.name = *name16;
+        step.before = *before;
+    } else if (!pathOnly) {
+        auto file = unfield(f[2]);
+        if (!file || file->empty() || file->find('/') != std::string::npos || *file == "." ||
+            *file == "..") {
+            return std::nullopt;
+        }
+        step.file = *file;
+    }
+    return step;
+}
+
+bool renameFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+// Puts one step back; false when what it changed could not be put back.
+bool undo(const Step& step, const store::Store& store, const fs::path& work) {
+    std::error_code ec;
+    if (step.kind == Step::Kind::Key || step.kind == Step::Kind::Value) {
+        auto key = splitKey(step.path);
+        if (!key) {
+            return false;
+        }
+        if (step.kind == Step::Kind::Key) {
+            return !keyExists(*key) || deleteKey(*key);
+        }
+        if (step.before) {
+            return writeValue(*key, step.name, *step.before);
+        }
+        return !readValue(*key, step.name) || deleteValue(*key, step.name);
+    }
+    auto host = store.hostPath(step.path);
+    if (std::holds_alternative<store::PathError>(host)) {
+        return false;
+    }
+    const fs::path& target = std::get<fs::path>(host);
+    const fs::path kept = work / step.file;
+    switch (step.kind) {
+    case Step::Kind::Folder:
+        // Only a folder the install made, and only while empty: what else is there stays.
+        if (fs::is_directory(fs::symlink_status(target, ec))) {
+            fs::remove(target, ec);
+        }
+        return true;
+    case Step::Kind::Placed:
+        // The new file goes back to the work folder (and with it), unless it never left it.
+        if (!fs::exists(fs::symlink_status(kept, ec)) &&
+            fs::exists(fs::symlink_status(target, ec))) {
+            return renameFile(target, kept);
+        }
+        return true;
+    case Step::Kind::Aside:
+    case Step::Kind::Dropped:
+        if (fs::exists(fs::symlink_status(kept, ec))) {
+            return renameFile(kept, target);
+        }
+        return true;
+    case Step::Kind::Key:
+    case Step::Kind::Value:
+        break;
+    }
+    return true;
+}
+
+// The journal of one commit in its work folder; puts its steps back when destroyed unless the
+// commit was finished.
+class Journal {
+  public:
+    Journal(const store::Store& store, fs::path work, std::u16string_view appName)
+        : store_(store), work_(std::move(work)) {
+        fd_ = ::open((work_ / kJournalFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ok_ = fd_ >= 0 && write("app\t" + field(utf8(appName)) + "\n");
+    }
+    ~Journal() {
+        if (!finished_) {
+            for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+                undo(*it, store_, work_);
+            }
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    bool ok() const { return ok_; }
+
+    // Writes the step down before it is taken; false (the step must not be taken) when the
+    // journal cannot be written.
+    bool add(Step step) {
+        commitPoint();
+        if (!ok_ || !write(lineOf(step))) {
+            ok_ = false;
+            return false;
+        }
+        steps_.push_back(std::move(step));
+        commitPoint();
+        return true;
+    }
+    // The commit is whole: nothing is put back from here on.
+    bool finish() {
+        commitPoint();
+        if (!ok_ || !write(std::string(kCommitted) + "\n")) {
+            return false;
+        }
+        finished_ = true;
+        commitPoint();
+        return true;
     }
 
   private:
-    std::vector<std::function<void()>> steps_;
+    bool write(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return ::fdatasync(fd_) == 0;
+    }
+
+    const store::Store& store_;
+    fs::path work_;
+    int fd_ = -1;
+    bool ok_ = false;
+    bool finished_ = false;
+    std::vector<Step> steps_;
 };
 
 Outcome refused(std::u16string appName, std::string message) {
@@ -291,9 +605,11 @@ std::u16string joined(const std::u16string& folder, const std::u16string& name) 
     return folder == u"\\" ? u"\\" + name : folder + u"\\" + name;
 }
 
-// Makes the folder and the folders above it that are missing; each one made is undone.
+const char kJournalFailed[] = "the device folder cannot be written (the install's journal)";
+
+// Makes the folder and the folders above it that are missing, each one in the journal.
 std::optional<std::string> makeFolders(const store::Store& store, const std::u16string& folder,
-                                       UndoLog& undo, std::vector<std::u16string>& made) {
+                                       Journal& journal, std::vector<std::u16string>& made) {
     auto split = store::splitDevicePath(folder);
     if (auto* bad = std::get_if<store::PathError>(&split)) {
         return bad->message;
@@ -311,15 +627,17 @@ std::optional<std::string> makeFolders(const store::Store& store, const std::u16
         if (fs::is_directory(fs::symlink_status(path, ec))) {
             continue;
         }
+        if (fs::exists(fs::symlink_status(path, ec))) {
+            return "cannot make the folder " + utf8(device) +
+                   " (a file of that name is in the way)";
+        }
+        if (!journal.add({Step::Kind::Folder, device})) {
+            return kJournalFailed;
+        }
         if (!fs::create_directory(path, ec) || ec) {
-            return "cannot make the folder " + utf8(device) + " (" +
-                   (ec ? ec.message() : "a file of that name is in the way") + ")";
+            return "cannot make the folder " + utf8(device) + " (" + ec.message() + ")";
         }
         made.push_back(device);
-        undo.add([path] {
-            std::error_code e;
-            fs::remove(path, e);
-        });
     }
     return std::nullopt;
 }
@@ -412,12 +730,15 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
         }
     }
 
-    // Commit, each step with its undo.
+    // Commit, each step written in the journal before it is taken.
+    Journal journal(store, staging.dir(), d.appName);
+    if (!journal.ok()) {
+        return refused(d.appName, kJournalFailed);
+    }
     Record previous = readRecord(d.appName);
     Record now;
     now.present = true;
     now.installDir = d.installDir;
-    UndoLog undo;
     std::vector<std::u16string> folders = d.folders;
     for (const PlannedFile& p : planned) {
         folders.push_back(p.devicePath.substr(0, p.devicePath.find_last_of(u'\\')));
@@ -426,7 +747,7 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
         if (f.empty()) {
             continue;
         }
-        if (auto failed = makeFolders(store, f, undo, now.folders)) {
+        if (auto failed = makeFolders(store, f, journal, now.folders)) {
             return refused(d.appName, *failed);
         }
     }
@@ -440,26 +761,24 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
     for (size_t i = 0; i < planned.size(); ++i) {
         const PlannedFile& p = planned[i];
         std::error_code ec;
-        fs::path backup = staging.dir() / ("previous-" + std::to_string(i));
         if (fs::exists(fs::symlink_status(p.target, ec))) {
-            fs::rename(p.target, backup, ec);
+            const std::string backup = "previous-" + std::to_string(i);
+            if (!journal.add({Step::Kind::Aside, p.devicePath, backup})) {
+                return refused(d.appName, kJournalFailed);
+            }
+            fs::rename(p.target, staging.dir() / backup, ec);
             if (ec) {
                 return refused(d.appName,
                                "cannot replace " + utf8(p.devicePath) + ": " + ec.message());
             }
-            undo.add([backup, target = p.target] {
-                std::error_code e;
-                fs::rename(backup, target, e);
-            });
+        }
+        if (!journal.add({Step::Kind::Placed, p.devicePath, p.staged.filename().string()})) {
+            return refused(d.appName, kJournalFailed);
         }
         fs::rename(p.staged, p.target, ec);
         if (ec) {
             return refused(d.appName, "cannot write " + utf8(p.devicePath) + ": " + ec.message());
         }
-        undo.add([target = p.target] {
-            std::error_code e;
-            fs::remove(target, e);
-        });
         now.files.push_back(p.devicePath);
     }
     // Files of an earlier install that this one no longer has go too (moved aside, so that a
@@ -471,43 +790,41 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
             continue;
         }
         if (auto host = store.existing(old)) {
-            std::error_code ec;
-            fs::path aside = staging.dir() / ("dropped-" + std::to_string(i));
-            fs::rename(*host, aside, ec);
-            if (!ec) {
-                undo.add([aside, target = *host] {
-                    std::error_code e;
-                    fs::rename(aside, target, e);
-                });
+            const std::string aside = "dropped-" + std::to_string(i);
+            if (!journal.add({Step::Kind::Dropped, old, aside})) {
+                return refused(d.appName, kJournalFailed);
             }
+            std::error_code ec;
+            fs::rename(*host, staging.dir() / aside, ec);
         }
     }
 
     // The registry: the description's values, then the uninstall record. Each value's earlier
-    // state is put back on a failure.
-    auto remember = [&undo](const KeyRef& key, const std::u16string& name) {
-        bool existed = keyExists(key);
-        auto before = readValue(key, name);
-        undo.add([key, name, existed, before] {
-            if (before) {
-                writeValue(key, name, *before);
-            } else if (!existed) {
-                deleteKey(key);
-            } else {
-                deleteValue(key, name);
-            }
-        });
-        return existed;
+    // state is in the journal before it changes.
+    auto change = [&journal](const std::u16string& keyPath, const std::u16string& name,
+                             const RegValue& value) {
+        KeyRef key = *splitKey(keyPath);
+        const bool existed = keyExists(key);
+        if (!existed && !journal.add({Step::Kind::Key, highestMissingKey(keyPath)})) {
+            return std::optional<bool>();
+        }
+        if (!journal.add({Step::Kind::Value, keyPath, {}, name, readValue(key, name)})) {
+            return std::optional<bool>();
+        }
+        if (!writeValue(key, name, value)) {
+            return std::optional<bool>();
+        }
+        return std::optional<bool>(existed);
     };
     for (const SetupRegistryValue& v : d.registry) {
-        KeyRef key = *splitKey(v.key);
-        if (!remember(key, v.name)) {
-            now.keys.push_back(v.key);
-        }
         RegValue value = v.isNumber ? dwordValue(v.number) : stringValue(v.text);
-        if (!writeValue(key, v.name, value)) {
+        std::optional<bool> existed = change(v.key, v.name, value);
+        if (!existed) {
             return refused(d.appName,
                            "cannot write the registry value " + utf8(v.key) + " " + utf8(v.name));
+        }
+        if (!*existed) {
+            now.keys.push_back(v.key);
         }
         now.values.push_back(v.key + kValueSeparator + v.name);
     }
@@ -525,8 +842,7 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
         }
     }
     if (!d.noUninstall) {
-        KeyRef record = recordKey(d.appName);
-        bool recordExisted = keyExists(record);
+        const std::u16string record = u"HKLM\\" + recordKey(d.appName).sub;
         const std::pair<const char16_t*, RegValue> values[] = {
             {u"InstlDir", stringValue(now.installDir)},
             {u"Files", listValue(now.files)},
@@ -536,20 +852,14 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
             {u"Instl", dwordValue(1)},
         };
         for (const auto& [name, value] : values) {
-            auto before = readValue(record, name);
-            undo.add([record, name = std::u16string(name), before, recordExisted] {
-                if (!recordExisted) {
-                    deleteKey(record);
-                } else if (before) {
-                    writeValue(record, name, *before);
-                }
-            });
-            if (!writeValue(record, name, value)) {
+            if (!change(record, name, value)) {
                 return refused(d.appName, "cannot write the program's uninstall record");
             }
         }
     }
-    undo.keep();
+    if (!journal.finish()) {
+        return refused(d.appName, kJournalFailed);
+    }
     std::string message = utf8(d.appName) +
                           (previous.present ? " was reinstalled in " : " was installed in ") +
                           utf8(d.installDir);
@@ -619,6 +929,97 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
     }
     deleteKey(recordKey(appName));
     return Outcome{true, app, utf8(appName) + " was removed"};
+}
+
+void setCommitObserver(void (*observer)(int point)) {
+    g_commitObserver = observer;
+    g_commitPoints = 0;
+}
+
+namespace {
+
+// One work folder: its journal read back and, unless the commit finished, its steps put back.
+Outcome recoverWork(const store::Store& store, const fs::path& work) {
+    std::ifstream in(work / kJournalFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string app;
+    std::vector<Step> steps;
+    bool finished = false;
+    bool damaged = false;
+    size_t at = 0;
+    // A last line without its newline was being written: its step was not taken.
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string_view line(text.data() + at, end - at);
+        if (line.rfind("app\t", 0) == 0) {
+            app = registry::utf8ToUtf16(unfield(line.substr(4)).value_or("")).value_or(u"");
+        } else if (line == kCommitted) {
+            finished = true;
+        } else if (auto step = stepOf(line)) {
+            steps.push_back(std::move(*step));
+        } else {
+            damaged = true;
+        }
+    }
+    const std::string name = app.empty() ? std::string("a program") : utf8(app);
+    if (damaged) {
+        return refused(app, "the journal of the interrupted installation of " + name +
+                                " cannot be read; its work is kept in " + work.string());
+    }
+    bool whole = true;
+    if (!finished) {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            whole = undo(*it, store, work) && whole;
+            commitPoint();
+        }
+    }
+    if (!whole) {
+        return refused(app, "the interrupted installation of " + name +
+                                " could not be undone whole; its work is kept in " + work.string());
+    }
+    std::error_code ec;
+    fs::remove(work / kJournalFile, ec); // first: a work folder without a journal holds nothing
+    commitPoint();
+    fs::remove_all(work, ec);
+    if (finished) {
+        return Outcome{true, app, "the installation of " + name + " had finished"};
+    }
+    return Outcome{true, app,
+                   steps.empty() ? "the interrupted installation of " + name + " changed nothing"
+                                 : "the interrupted installation of " + name +
+                                       " was undone: the device is as it was before it"};
+}
+
+} // namespace
+
+std::vector<Outcome> recoverInstalls(const store::DeviceFolder& folder) {
+    std::vector<Outcome> out;
+    if (!folder.hasInstallWork()) {
+        return out;
+    }
+    InstallLock lock(folder);
+    if (!lock.error().empty()) {
+        out.push_back(refused(u"", lock.error()));
+        return out;
+    }
+    store::Store store(folder.storeRoot());
+    std::vector<fs::path> works;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.stagingRoot(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename().string().rfind(store::kInstallWorkPrefix, 0) == 0) {
+            works.push_back(it->path());
+        }
+    }
+    std::sort(works.begin(), works.end());
+    for (const fs::path& work : works) {
+        if (!fs::exists(work / kJournalFile, ec)) {
+            // Cut off while staging: nothing on the device had changed yet.
+            fs::remove_all(work, ec);
+            continue;
+        }
+        out.push_back(recoverWork(store, work));
+    }
+    return out;
 }
 
 } // namespace pocket::install

@@ -34,6 +34,16 @@ std::variant<SetupDescription, std::string> checkCabinet(const std::filesystem::
 // work space, then committed; a failure on the way puts back what was there.
 Outcome installCabinet(const store::DeviceFolder& folder, const std::filesystem::path& cabinet);
 
+// Puts right what installs cut off by a crash or a kill left in the folder's work space: a
+// commit that did not finish is undone step by step (the program as it was before it), the work
+// of one that finished is cleared away. One outcome for each install found.
+std::vector<Outcome> recoverInstalls(const store::DeviceFolder& folder);
+
+// For the crash tests: called with 1, 2, 3, ... at each point where a crash could fall, in a
+// commit (before and after each step is written down) and in a recovery (after each step is put
+// back); null for none.
+void setCommitObserver(void (*observer)(int point));
+
 struct InstalledProgram {
     std::u16string appName;
     std::u16string installDir;

@@ -1,6 +1,8 @@
 // wceload.exe, the device's cabinet installer: started with a cabinet's device path, it installs
 // the cabinet (see installer.h), removes it from the device unless told /nodelete, tells the
 // debugger's output what it did and, unless told /noui, shows it. Exit code 0 installed, 1 not.
+// With /recover (the device's start does this after a crash) it puts right what installs that
+// were cut off left, and says so for each: "wceload: recover: ...".
 #include <aygshell.h>
 #include <windows.h>
 
@@ -16,6 +18,7 @@ namespace {
 struct Request {
     bool ui = true;
     bool keepCabinet = false;
+    bool recover = false;
     std::u16string cabinet; // device path
 };
 
@@ -45,6 +48,8 @@ Request readCommandLine(std::u16string_view line) {
             r.ui = false;
         } else if (pocket::registry::equalsNoCase(word, u"/nodelete")) {
             r.keepCabinet = true;
+        } else if (pocket::registry::equalsNoCase(word, u"/recover")) {
+            r.recover = true;
         } else {
             r.cabinet = word;
         }
@@ -87,6 +92,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     Request request = readCommandLine(commandLine != nullptr ? commandLine : u"");
     const store::Store& store = kernel::kernel().store;
     store::DeviceFolder folder{store.root().parent_path()};
+    if (request.recover) {
+        bool all = true;
+        for (const install::Outcome& o : install::recoverInstalls(folder)) {
+            std::u16string line = u"wceload: recover: " + std::u16string(o.ok ? u"" : u"failed: ") +
+                                  registry::utf8ToUtf16(o.message).value_or(u"?");
+            OutputDebugStringW(line.c_str());
+            all = all && o.ok;
+        }
+        return all ? 0 : 1;
+    }
     install::Outcome outcome;
     auto host = store.hostPath(request.cabinet);
     if (request.cabinet.empty()) {

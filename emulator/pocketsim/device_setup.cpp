@@ -80,11 +80,15 @@ std::optional<std::string> chooseDevice(const Options& o, const fs::path& tempor
 bool printInstalls(const std::vector<InstallReport>& reports, bool successes) {
     bool all = true;
     for (const InstallReport& r : reports) {
-        if (r.ok && !successes) {
+        if (r.cabinet.empty()) {
+            // An install cut off before: said whatever became of it.
+            std::fprintf(stderr, "pocketsim: %s\n", r.message.c_str());
+        } else if (r.ok && !successes) {
             continue;
+        } else {
+            std::fprintf(stderr, "pocketsim: %s %s: %s\n", r.ok ? "installed" : "could not install",
+                         r.cabinet.c_str(), r.message.c_str());
         }
-        std::fprintf(stderr, "pocketsim: %s %s: %s\n", r.ok ? "installed" : "could not install",
-                     r.cabinet.c_str(), r.message.c_str());
         all = all && r.ok;
     }
     return all;

@@ -27,7 +27,7 @@ chooseDevice(const Options& o, const std::filesystem::path& temporaryHive, Devic
 std::optional<std::string> adoptOldHive(const std::filesystem::path& deviceFolder);
 
 // One line for each install the device made, on standard error (with `successes` false, only
-// for those that failed); false when one failed.
+// for those that failed; an install cut off before is always told); false when one failed.
 bool printInstalls(const std::vector<InstallReport>& reports, bool successes = true);
 
 } // namespace pocket::sim

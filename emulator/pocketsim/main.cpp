@@ -173,6 +173,7 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     }
     try {
         pocket::Device device(std::move(deviceOptions));
+        pocket::sim::printInstalls(device.bootInstalls());
         pocket::sim::printInstalls(device.installArrivals(true));
         return powerOff(device, window->run(device));
     } catch (const pocket::BootError& e) {

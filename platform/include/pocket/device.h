@@ -39,7 +39,8 @@ struct DeviceOptions {
 
 // What became of a cabinet the device's installer took from its install folder.
 struct InstallReport {
-    std::string cabinet; // its file name
+    std::string cabinet; // its file name; empty for an install cut off that the device's start
+                         // put right
     bool ok = false;
     std::string message; // the installer's words
 };
@@ -144,10 +145,12 @@ class Device {
     // the person (later calls go on with the rest); else it works silently. Nothing is done
     // while an earlier install is still showing its result.
     std::vector<InstallReport> installArrivals(bool showResult = false);
-    // What became of DeviceOptions::packages.
+    // What became of DeviceOptions::packages, after what became of installs that a crash or a
+    // kill cut off (put right as the device starts, before any program runs).
     const std::vector<InstallReport>& bootInstalls() const;
 
   private:
+    void recoverInstalls();
     void installPackages(const std::vector<std::filesystem::path>& packages);
     std::unique_ptr<DeviceFolderState> folder_; // before the hive: it goes last
     // waitIdle() with the outside world's next inputs queued at each idle on the way.

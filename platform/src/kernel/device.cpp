@@ -91,6 +91,7 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
         step(kernel::kernel());
     }
     try {
+        recoverInstalls();
         installPackages(options.packages);
     } catch (...) {
         powerOff();
@@ -100,6 +101,38 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
 
 const std::vector<InstallReport>& Device::bootInstalls() const {
     return bootInstalls_;
+}
+
+// An install cut off by a crash or a kill is put right by the installer before any program runs.
+void Device::recoverInstalls() {
+    if (!folder_->folder.hasInstallWork()) {
+        return;
+    }
+    Kernel& k = kernel::kernel();
+    size_t seen = k.debugOutput.size();
+    InstallReport report;
+    if (!start(u"wceload", u"/noui /recover")) {
+        report.message = "an interrupted installation is left: the device's installer (wceload) "
+                         "is missing";
+        bootInstalls_.push_back(report);
+        return;
+    }
+    if (!waitIdle()) {
+        report.message = error_;
+        bootInstalls_.push_back(report);
+        return;
+    }
+    const std::u16string prefix = u"wceload: recover: ";
+    const std::u16string failed = u"failed: ";
+    for (size_t i = std::min(seen, k.debugOutput.size()); i < k.debugOutput.size(); ++i) {
+        const std::u16string& said = k.debugOutput[i];
+        if (said.rfind(prefix, 0) == 0) {
+            std::u16string rest = said.substr(prefix.size());
+            report.ok = rest.rfind(failed, 0) != 0;
+            report.message = toUtf8(report.ok ? rest : rest.substr(failed.size()));
+            bootInstalls_.push_back(report);
+        }
+    }
 }
 
 // The build's packages go in through the installer, as an Application Manager would hand them.
@@ -119,7 +152,9 @@ void Device::installPackages(const std::vector<std::filesystem::path>& packages)
                             (ec ? ": " + ec.message() : std::string()));
         }
     }
-    bootInstalls_ = installArrivals();
+    for (InstallReport& r : installArrivals()) {
+        bootInstalls_.push_back(std::move(r));
+    }
 }
 
 std::vector<InstallReport> Device::installArrivals(bool showResult) {

@@ -213,6 +213,16 @@ std::optional<fs::path> defaultDeviceFolder(std::string& why) {
     return base / "stashpoint" / "device";
 }
 
+bool DeviceFolder::hasInstallWork() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(stagingRoot(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(kInstallWorkPrefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool deviceRunning(const DeviceFolder& folder) {
     int fd = ::open(folder.lockFile().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

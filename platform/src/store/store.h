@@ -62,7 +62,13 @@ struct DeviceFolder {
     std::filesystem::path stagingRoot() const { return root / "staging"; }
     std::filesystem::path lockFile() const { return root / "device.lock"; }
     std::filesystem::path hiveFile() const { return root / "device.reg"; }
+    // Whether the work space holds an install's work folder: one the installer left when it was
+    // cut off (a crash, a kill) before it finished, for the device's next start to put right.
+    bool hasInstallWork() const;
 };
+
+// The name of an install's work folder in the work space starts so.
+inline constexpr std::string_view kInstallWorkPrefix = "install-";
 
 // The lock a running emulator holds on its device folder for as long as it runs.
 class DeviceLock {
