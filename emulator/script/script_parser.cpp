@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -601,17 +599,6 @@ std::string summary(const std::vector<Command>& commands) {
     };
     return counted(commands.size(), "command", "commands") + ", " +
            counted(expectations, "expectation", "expectations") + " held";
-}
-
-ParseResult parseScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ParseResult r;
-        r.errors.push_back(ParseError{path, 0, "cannot read the file"});
-        return r;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseScript(text, path);
 }
 
 } // namespace pocket::script

@@ -52,7 +52,4 @@ std::optional<std::string> keyName(unsigned vk);
 // What a script that passed did: "N commands, M expectations held".
 std::string summary(const std::vector<Command>& commands);
 
-// Reads and parses a file; a file that cannot be read is an error at line 0.
-ParseResult parseScriptFile(const std::string& path);
-
 } // namespace pocket::script

@@ -538,11 +538,5 @@ TEST(ScriptParser, Utf8BecomesUtf16) {
     }
 }
 
-TEST(ScriptParser, UnreadableFile) {
-    ParseResult p = parseScriptFile("/nonexistent/dir/x.scn");
-    ASSERT_FALSE(p.ok());
-    EXPECT_EQ(p.errors.at(0).describe(), "/nonexistent/dir/x.scn:0: cannot read the file");
-}
-
 } // namespace
 } // namespace pocket::script

@@ -474,10 +474,6 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     }
 }
 
-LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    return defaultDialogHandling(hDlg, Msg, wParam, lParam);
-}
-
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
     auto& wm = pocket::kernel::kernel().windows;
     Window* dlg = wm.find(hDlg);

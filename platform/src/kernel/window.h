@@ -77,7 +77,6 @@ class WindowManager {
   public:
     // Classes
     ATOM registerClass(const WNDCLASSW& wc, Process* owner);
-    bool unregisterClass(const std::u16string& name, Process* owner);
     const WindowClass* findClass(LPCWSTR name, Process* process) const;
     void dropClassesOf(Process* process);
 

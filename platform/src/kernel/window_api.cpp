@@ -195,19 +195,6 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass) {
     return atom;
 }
 
-BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
-    if (lpClassName == nullptr || IS_INTRESOURCE(lpClassName)) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Kernel& k = kernel();
-    if (!k.windows.unregisterClass(lpClassName, k.currentProcess())) {
-        setLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -393,15 +380,6 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL) {
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hWnd, const RECT*) {
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    w->updatePending = false;
-    return TRUE;
-}
-
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = validWindow(hWnd);
     if (w == nullptr || lpRect == nullptr) {
@@ -527,35 +505,6 @@ HWND WINAPI GetParent(HWND hWnd) {
     return w->isChild() ? w->parent : w->owner;
 }
 
-HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
-    WindowManager& wm = kernel().windows;
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return nullptr;
-    }
-    if (uCmd == GW_OWNER) {
-        return w->owner;
-    }
-    if (uCmd == GW_CHILD) {
-        return w->children.empty() ? nullptr : w->children.front();
-    }
-    std::vector<HWND> siblings = w->isChild() ? wm.find(w->parent)->children : wm.topLevel();
-    auto it = std::find(siblings.begin(), siblings.end(), hWnd);
-    switch (uCmd) {
-    case GW_HWNDFIRST:
-        return siblings.front();
-    case GW_HWNDLAST:
-        return siblings.back();
-    case GW_HWNDNEXT:
-        return it + 1 < siblings.end() ? *(it + 1) : nullptr;
-    case GW_HWNDPREV:
-        return it != siblings.begin() ? *(it - 1) : nullptr;
-    default:
-        setLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-}
-
 int WINAPI GetDlgCtrlID(HWND hWnd) {
     Window* w = validWindow(hWnd);
     return w != nullptr && w->isChild() ? w->id : 0;
@@ -581,35 +530,6 @@ LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-}
-
-LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    LONG old = GetWindowLongW(hWnd, nIndex);
-    switch (nIndex) {
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(dwNewLong);
-        break;
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(dwNewLong);
-        break;
-    case GWL_ID:
-        w->id = dwNewLong;
-        break;
-    case GWL_USERDATA:
-        w->userData = dwNewLong;
-        break;
-    case DWL_MSGRESULT:
-        w->msgResult = dwNewLong;
-        break;
-    default:
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return old;
 }
 
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {

@@ -31,17 +31,6 @@ ATOM WindowManager::registerClass(const WNDCLASSW& wc, Process* owner) {
     return atom;
 }
 
-bool WindowManager::unregisterClass(const std::u16string& name, Process* owner) {
-    auto it = std::find_if(classes_.begin(), classes_.end(), [&](const auto& cls) {
-        return cls->owner == owner && equalsIgnoreCase(cls->name, name);
-    });
-    if (it == classes_.end()) {
-        return false;
-    }
-    classes_.erase(it);
-    return true;
-}
-
 const WindowClass* WindowManager::findClass(LPCWSTR name, Process* process) const {
     if (name == nullptr) {
         return nullptr;
