@@ -13,6 +13,7 @@
 #include "registry/registry.h"
 #include "registry/text.h"
 #include "shell/shell.h"
+#include "start_entries.h"
 
 #include "renderer/renderer.h"
 
@@ -122,6 +123,26 @@ struct Driver::Runner {
             return fail("there is no program " + shownText(c.name));
         }
         return idle("started " + utf8(c.name) + " as process " + std::to_string(*id));
+    }
+
+    // As the window's Start menu starts it: the entry's program, found by the entry's label.
+    StepResult operator()(const StartFromMenu& c) {
+        const std::vector<StartEntry> entries = devicePrograms();
+        std::string labels;
+        for (const StartEntry& e : entries) {
+            if (e.label == c.label) {
+                auto id = device().start(e.program);
+                if (!id) {
+                    return fail("the Start menu's " + shownText(c.label) + " starts " +
+                                shownText(e.program) + ", which is not on the device");
+                }
+                return idle("started " + utf8(e.program) + " from the Start menu as process " +
+                            std::to_string(*id));
+            }
+            labels += (labels.empty() ? "" : ", ") + shownText(e.label);
+        }
+        return fail("the Start menu has no " + shownText(c.label) + "; it has " +
+                    (labels.empty() ? std::string("nothing") : labels));
     }
 
     // Running: any process of that name still runs (a second instance that gave way does not

@@ -25,6 +25,12 @@ struct Start {
     std::vector<std::u16string> args;
     bool operator==(const Start&) const = default;
 };
+// The Start button, then the entry of the Start menu with this label: a program started as a
+// person starts it.
+struct StartFromMenu {
+    std::u16string label;
+    bool operator==(const StartFromMenu&) const = default;
+};
 struct ExpectRunning {
     std::u16string name;
     bool operator==(const ExpectRunning&) const = default;
@@ -194,11 +200,12 @@ struct Wait {
     bool operator==(const Wait&) const = default;
 };
 
-using Action = std::variant<Start, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Wheel, Menu, Type,
-                            Key, Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
-                            RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
-                            ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
-                            ExpectRegWrites, Reset, Screenshot, Wait>;
+using Action =
+    std::variant<Start, StartFromMenu, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Wheel, Menu,
+                 Type, Key, Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
+                 RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
+                 ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
+                 ExpectRegWrites, Reset, Screenshot, Wait>;
 
 struct InnerCommand {
     Action action;

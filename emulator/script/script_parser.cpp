@@ -166,6 +166,12 @@ Action start(Args& a) {
     s.args = a.rest();
     return s;
 }
+Action startFromMenu(Args& a) {
+    StartFromMenu s{a.string("LABEL")};
+    if (s.label.empty())
+        a.fail("LABEL must not be empty");
+    return finish(a, s);
+}
 Action expectRunning(Args& a) {
     return finish(a, ExpectRunning{a.nonEmptyName("NAME")});
 }
@@ -422,6 +428,8 @@ const std::vector<Handler>& handlers() {
     using EC = ExpectControl::State;
     static const std::vector<Handler> table = {
         {"start", "start NAME [ARGS...]", "start a program with a command line", start},
+        {"startmenu", "startmenu \"label\"",
+         "tap Start, then the Start menu's entry with this label", startFromMenu},
         {"expect running", "expect running NAME", "a program of that name is running",
          expectRunning},
         {"expect exited", "expect exited NAME CODE", "the last start of NAME ended with this code",

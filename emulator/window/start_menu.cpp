@@ -4,25 +4,12 @@
 
 #include "gfx/font.h"
 #include "gfx/look.h"
-#include "kernel/kernel.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace pocket::window {
 
 namespace {
-
-// The platform's own programs that the Start menu shows after the installed ones. Test
-// programs that live beside them in the programs folder have none.
-struct Shortcut {
-    const char16_t* program;
-    const char16_t* label;
-};
-constexpr Shortcut kPlatformShortcuts[] = {
-    {u"PegHelp", u"Help"},
-    {u"unload", u"Remove Programs"},
-};
 
 std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
     std::vector<gfx::MenuItem> items;
@@ -35,24 +22,6 @@ std::vector<gfx::MenuItem> lookOf(const std::vector<StartEntry>& entries) {
 }
 
 } // namespace
-
-std::vector<StartEntry> devicePrograms() {
-    const kernel::Kernel& k = kernel::kernel();
-    std::vector<StartEntry> out;
-    // Installed programs: the shortcuts in the store's Start-menu programs folder.
-    for (const store::StartMenuEntry& e : store::startMenuPrograms(k.store)) {
-        out.push_back({e.label, e.target});
-    }
-    for (const Shortcut& shortcut : kPlatformShortcuts) {
-        std::u16string program = shortcut.program;
-        bool builtin = std::any_of(k.builtins.begin(), k.builtins.end(),
-                                   [&](const auto& b) { return b.name == program; });
-        if (builtin || k.findProgram(program)) {
-            out.push_back({shortcut.label, program});
-        }
-    }
-    return out;
-}
 
 void StartMenu::open(std::vector<StartEntry> entries) {
     entries_ = std::move(entries);

@@ -1,9 +1,9 @@
-// The Start button's list of the device's programs: the installed ones (their shortcuts in the
-// store) and the platform's own, shown as a menu under the navigation bar. Starting one is
-// the caller's (Device::start with the returned name).
+// The Start button's list of the device's programs (driver::devicePrograms), shown as a menu
+// under the navigation bar. Starting one is the caller's (Device::start with the returned name).
 #pragma once
 
 #include "gfx/framebuffer.h"
+#include "start_entries.h"
 
 #include <optional>
 #include <string>
@@ -11,14 +11,8 @@
 
 namespace pocket::window {
 
-struct StartEntry {
-    std::u16string label;   // as the menu shows it ("Help")
-    std::u16string program; // as Device::start takes it ("PegHelp", "\\Program Files\\...")
-};
-
-// The programs of the booted device: the installed ones from the Start menu's programs folder
-// (store::startMenuPrograms), by name, then the platform's own (Help, Remove Programs).
-std::vector<StartEntry> devicePrograms();
+using driver::devicePrograms;
+using driver::StartEntry;
 
 class StartMenu {
   public:

@@ -96,6 +96,9 @@ const FailingCase kFailing[] = {
     {"exit code", "menu \"Tools\" \"Exit Stashpoint\"\nexpect exited stashpoint 3", "exit code 0"},
     {"never started", "expect running PegHelp.exe", "no start of PegHelp.exe"},
     {"unknown program", "start nosuchprogram", "there is no program"},
+    {"a Start-menu entry that is not there", "startmenu \"Calculator\"",
+     "the Start menu has no \"Calculator\"; it has \"Stashpoint\", \"Help\", \"Remove "
+     "Programs\""},
     {"foreground", "expect foreground \"About...\"", "found \"Stashpoint\" in front"},
     {"visible", "expect visible \"About...\"", "found no such window"},
     {"hidden", "expect hidden \"Stashpoint\"", "found it shown"},
@@ -164,6 +167,20 @@ TEST(Driver, TapsByCaptionAndTypesThroughTheKeyboard) {
                             "expect text #1006 \"1\"\n"
                             "expect text #1001 \"kept\"\n");
     EXPECT_EQ(out.code, 0) << out.errors;
+}
+
+// The Start menu's entries start what they name: an installed program by its shortcut, and
+// the platform's own.
+TEST(Driver, StartMenuEntriesStartTheirPrograms) {
+    pocket::Device device(testsupport::stashpointDevice());
+    pocket::driver::Driver driver(device);
+    for (const char* line : {"startmenu \"Stashpoint\"", "expect foreground \"Stashpoint\"",
+                             "expect running stashpoint", "startmenu \"Remove Programs\"",
+                             "expect foreground \"Remove Programs\"", "startmenu \"Help\"",
+                             "expect running PegHelp"}) {
+        pocket::driver::StepResult r = runLine(driver, line);
+        EXPECT_TRUE(r.ok) << line << ": " << r.message;
+    }
 }
 
 TEST(Driver, TypedLineBreaksAreOneEnter) {

@@ -47,6 +47,7 @@ TEST(ScriptParser, GoodLines) {
         {"start stashpoint", Start{u"stashpoint", {}}},
         {"start PegHelp.exe Stashpoint.htm \"two words\"",
          Start{u"PegHelp.exe", {u"Stashpoint.htm", u"two words"}}},
+        {"startmenu \"Remove Programs\"", StartFromMenu{u"Remove Programs"}},
         {"expect running stashpoint", ExpectRunning{u"stashpoint"}},
         {"expect exited stashpoint 0", ExpectExited{u"stashpoint", 0}},
         {"expect exited stashpoint -1", ExpectExited{u"stashpoint", 0xFFFFFFFFu}},
@@ -189,6 +190,10 @@ TEST(ScriptParser, BadLines) {
         {"menu with a word", "menu Tools \"About\"",
          "s.scn:1: BUTTON must be a quoted string, got 'Tools' (usage: menu \"BUTTON\" \"ITEM\" "
          "[\"ITEM\"...])"},
+        {"startmenu a word", "startmenu Stashpoint",
+         "s.scn:1: LABEL must be a quoted string, got 'Stashpoint' (usage: startmenu \"label\")"},
+        {"startmenu nothing", "startmenu \"\"",
+         "s.scn:1: LABEL must not be empty (usage: startmenu \"label\")"},
         {"type a word", "type hello",
          "s.scn:1: TEXT must be a quoted string, got 'hello' (usage: type \"text\")"},
         {"unknown key", "key Space",
