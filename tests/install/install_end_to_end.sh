@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install path as a person takes it: an empty device folder, the build's package folder,
 # setuplauncher run there with a desktop hive whose App Paths entry names appmgr; pocketsim on
-# that device installs it and starts Stashpoint from its Start-menu shortcut, a paste is stored,
+# that device installs it and starts Stashpoint from its Start menu, a paste is stored,
 # a second install keeps it, and Remove Programs removes the program and its shortcut.
 # Usage: install_end_to_end.sh BUILD_DIR TEST_SOURCE_DIR
 set -uo pipefail
@@ -35,36 +35,41 @@ printf 'start stashpoint\n' >"$work/empty.sim"
 "$bin/pocketsim" --device "$device" --script "$work/empty.sim" >"$work/empty.log" 2>&1 &&
   fail "stashpoint started on an empty device"
 
+hive_before=$(sha256sum "$device/device.reg" 2>/dev/null)
 launch
 [ -f "$device/store/Windows/AppMgr/Install/Stashpoint.cab" ] || fail "the cabinet did not arrive"
-[ -e "$device/device.reg" ] || true # appmgr writes no hive; pocketsim made one above
+[ "$(sha256sum "$device/device.reg" 2>/dev/null)" = "$hive_before" ] ||
+  fail "appmgr changed the device's hive"
 lnk="$device/store/Windows/Start Menu/Programs/Stashpoint.lnk"
 sim first <<'EOF_SIM'
 expect reg HKLM\Software\Quorvane\Stashpoint MEM1 missing
 EOF_SIM
+grep -q "installed Stashpoint.cab: Stashpoint was installed" "$work/first.log" ||
+  fail "the start did not install the cabinet: $(cat "$work/first.log")"
 [ -f "$lnk" ] || fail "no Start-menu shortcut after the install"
 target=$(sed -E 's/^[0-9]+#"?([^"]*)"?.*/\1/' "$lnk")
 [ "$target" = '\Program Files\Stashpoint\stashpoint.exe' ] || fail "the shortcut starts $target"
-target_escaped=${target//\\/\\\\}
-sim paste <<EOF_SIM
-start "$target_escaped"
-expect running "$target_escaped"
+# Started as a person starts it: Start, then its entry.
+sim paste <<'EOF_SIM'
+startmenu "Stashpoint"
+expect foreground "Stashpoint"
 clipboard "kept across installs"
 tap "Paste "
-expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz "kept across installs"
+expect reg HKLM\Software\Quorvane\Stashpoint MEM1 sz "kept across installs"
 EOF_SIM
 
 launch
-sim reinstall <<EOF_SIM
-expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz "kept across installs"
-start "$target_escaped"
+sim reinstall <<'EOF_SIM'
+expect reg HKLM\Software\Quorvane\Stashpoint MEM1 sz "kept across installs"
+startmenu "Stashpoint"
 expect text #1001 "kept across installs"
 menu "Tools" "Exit Stashpoint"
 EOF_SIM
-grep -q "Stashpoint was reinstalled" "$work/reinstall.log" || true
+grep -q "Stashpoint was reinstalled" "$work/reinstall.log" ||
+  fail "the second start did not reinstall: $(cat "$work/reinstall.log")"
 
 sim remove <<'EOF_SIM'
-start unload
+startmenu "Remove Programs"
 expect visible "Remove Programs"
 tap "Stashpoint"
 tap "Remove"
@@ -75,4 +80,4 @@ EOF_SIM
 [ ! -e "$device/store/Program Files/Stashpoint" ] || fail "Remove Programs left the program"
 "$bin/pocketsim" --device "$device" --script "$work/empty.sim" >"$work/gone.log" 2>&1 &&
   fail "stashpoint still starts after Remove Programs"
-echo "install_end_to_end: installed, started from its shortcut, kept its paste across a reinstall, removed"
+echo "install_end_to_end: installed, started from the Start menu, kept its paste across a reinstall, removed"
