@@ -31,6 +31,7 @@ wine_session_start() {
   local work=$1
   WINE=/usr/lib/wine/wine64
   WINESERVER=/usr/lib/wine/wineserver64
+  export WINE WINESERVER
   [ -x "$WINE" ] || { wine_session_fail "wine64 is not installed (scripts/install-deps.sh installs it)"; return 1; }
   [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || true)
   [ -n "$WINESERVER" ] || { wine_session_fail "wineserver is not installed"; return 1; }
@@ -48,13 +49,19 @@ wine_session_start() {
   export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset WAYLAND_DISPLAY
   # The server stays up between programs, so that each start does not pay for a new one.
-  "$WINESERVER" -p >/dev/null 2>&1 || true
+  mkdir -p "$WINEPREFIX"
+  "$WINESERVER" -p || { wine_session_fail "wineserver did not start"; return 1; }
   if ! timeout 300 "$WINE" wineboot -i >"$wine_session_log" 2>&1; then
     cat "$wine_session_log" >&2
     wine_session_fail "wineboot could not make a prefix"
     return 1
   fi
-
+  # Wine's own fonts, the desktop's dialog fonts among them: without them "MS Sans Serif" falls
+  # back to a host font whose dialog base units are 7 x 13 instead of the desktop's 6 x 13, and
+  # every dialog is laid out wider. Debian's Wine does not find them where fonts-wine puts them.
+  local fonts=/usr/share/wine/fonts
+  [ -f "$fonts/sserife.fon" ] || { wine_session_fail "Wine's fonts are not installed (scripts/install-deps.sh installs fonts-wine)"; return 1; }
+  cp "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" || { wine_session_fail "copying Wine's fonts into the prefix"; return 1; }
   return 0
 }
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# compare-platforms.sh [SCENARIO.sim...]: runs every scenario of tests/scenarios (or those named)
+# on pocketsim and on a real Win32 user interface (Wine, through scripts/wine-scenario.sh), and
+# prints a table: scenario, pocketsim, Wine, agree? with the first differing expectation.
+# A line differs when one platform held it and the other did not; commands the desktop cannot
+# perform (n/a) are counted, not compared. Exits 1 on a difference that docs/platform-
+# differences.md does not list (each entry names the scenario line, its text and the cause), or
+# on an entry that no longer names its line; 0 otherwise.
+# Run inside a Wine session (POCKET_WINE_SESSION=1, as test-windows.sh does) or on its own.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/windows-common.sh"
+pocketsim=$root/build/default/bin/pocketsim
+list=$root/docs/platform-differences.md
+
+fail() { echo "compare-platforms: FAIL: $*" >&2; exit 1; }
+[ -x "$pocketsim" ] || fail "no $pocketsim: build the default preset first"
+[ -f "$list" ] || fail "no $list"
+
+if [ $# -gt 0 ]; then scenarios=("$@"); else scenarios=("$root"/tests/scenarios/*.sim); fi
+[ ${#scenarios[@]} -gt 0 ] && [ -f "${scenarios[0]}" ] || fail "no scenarios in tests/scenarios"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/compare.XXXXXX")
+if [ "${POCKET_WINE_SESSION:-}" != 1 ]; then
+  windows_build "$root" || exit 1
+  trap 'wine_session_end; rm -rf "$work"' EXIT
+  wine_session_start "$work/session" || exit 1
+  export POCKET_WINE_SESSION=1
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+
+# The accepted differences: "- `NAME.sim:LINE` `TEXT`: why" lines of the list.
+accepted=$work/accepted
+perl -ne 'print "$1\t$2\t$3\n" if /^- `([^`:]+\.sim):(\d+)` `([^`]*)`/' "$list" >"$accepted"
+
+# The line of a scenario as the list quotes it: trimmed.
+line_text() { sed -n "${2}p" "$1" | sed -E 's/^[[:space:]]+//; s/[[:space:]]+$//; s/\r$//'; }
+
+status=0
+agree_count=0
+rows=()
+problems=()
+for scenario in "${scenarios[@]}"; do
+  name=$(basename "$scenario")
+  # pocketsim: 0, or the first failing line; 2 for a scenario it cannot parse.
+  prc=0
+  (cd "$work" && timeout 600 "$pocketsim" --script "$scenario") >"$work/$name.psim" 2>&1 || prc=$?
+  pline=0
+  if [ $prc = 1 ]; then
+    pline=$(grep -oE "\.sim:[0-9]+:" "$work/$name.psim" | head -1 | tr -dc 0-9)
+    pline=${pline:-0}
+  fi
+  # Wine: every command's result, LINE<TAB>held|failed|n/a<TAB>message.
+  wrc=0
+  "$root/scripts/wine-scenario.sh" --keep-going --report "$work/$name.wine" "$scenario" \
+    >"$work/$name.wout" 2>&1 || wrc=$?
+  case $prc in 0) pshown="passed" ;; 1) pshown="failed at $pline" ;; 2) pshown="cannot parse" ;; *) pshown="exit $prc" ;; esac
+  if [ $prc != 0 ] && [ $prc != 2 ] && [ "$pline" = 0 ]; then
+    rows+=("$name|$pshown|-|NO: pocketsim: $(tail -1 "$work/$name.psim")")
+    status=1
+    continue
+  fi
+  if [ $wrc -ge 4 ] || [ ! -f "$work/$name.wine" ]; then
+    rows+=("$name|$pshown|did not run|NO: $(tail -1 "$work/$name.wout")")
+    status=1
+    continue
+  fi
+  na=$(awk -F'\t' '$2=="n/a"' "$work/$name.wine" | wc -l)
+  wfailed=$(awk -F'\t' '$2=="failed"{n++; if (n==1) first=$1} END {if (n==1) print first; else if (n>1) print first " (+" n-1 ")"}' "$work/$name.wine")
+  if [ -z "$wfailed" ]; then wshown="passed"; else wshown="failed at $wfailed"; fi
+  [ "$na" -gt 0 ] && wshown="$wshown, $na n/a"
+  [ $wrc = 2 ] && wshown="cannot parse"
+
+  # The lines where the two differ, in order: a line Wine failed that pocketsim held (or did not
+  # reach for a reason of its own), and pocketsim's failing line when Wine held it.
+  differing=$(awk -F'\t' -v pline="$pline" -v prc="$prc" '
+    $2=="failed" && (prc==0 || $1+0 < pline+0) { print $1 "\t" $3; next }
+    $2=="held" && prc==1 && $1+0 == pline+0 { print $1 "\tpocketsim failed it, Wine held it" }
+  ' "$work/$name.wine")
+  if [ $prc = 2 ] || [ $wrc = 2 ]; then
+    [ $prc = $wrc ] || differing="0	the two parse it differently (pocketsim $prc, Wine $wrc)"
+  fi
+  listed=0
+  first=""
+  while IFS=$'\t' read -r line message; do
+    [ -n "$line" ] || continue
+    text=$(line_text "$scenario" "$line")
+    if awk -F'\t' -v n="$name" -v l="$line" -v t="$text" '$1==n && $2==l && $3==t {found=1} END {exit !found}' "$accepted"; then
+      listed=$((listed + 1))
+    elif [ -z "$first" ]; then
+      first="line $line \`$text\`: $message"
+    fi
+  done <<<"$differing"
+  if [ -n "$first" ]; then
+    rows+=("$name|$pshown|$wshown|NO: $first")
+    status=1
+  else
+    agree_count=$((agree_count + 1))
+    if [ $listed -gt 0 ]; then rows+=("$name|$pshown|$wshown|yes ($listed listed)"); else rows+=("$name|$pshown|$wshown|yes"); fi
+  fi
+done
+
+# Every entry must still name its line, so that the list stays true as scenarios change.
+while IFS=$'\t' read -r name line text; do
+  scenario=$root/tests/scenarios/$name
+  if [ ! -f "$scenario" ]; then
+    problems+=("docs/platform-differences.md names $name:$line, but there is no such scenario")
+  elif [ "$(line_text "$scenario" "$line")" != "$text" ]; then
+    now=$(grep -nF -- "$text" "$scenario" | head -3 | cut -d: -f1 | tr '\n' ' ')
+    problems+=("docs/platform-differences.md names $name:$line \`$text\`, but that line is now \`$(line_text "$scenario" "$line")\`${now:+ (the text is on line ${now% })}")
+  fi
+done <"$accepted"
+
+printf '%-24s | %-18s | %-34s | %s\n' "scenario" "pocketsim" "Wine" "agree?"
+printf '%s\n' "-------------------------+--------------------+------------------------------------+-------"
+for row in "${rows[@]}"; do
+  IFS='|' read -r a b c d <<<"$row"
+  printf '%-24s | %-18s | %-34s | %s\n' "$a" "$b" "$c" "$d"
+done
+echo "$agree_count of ${#scenarios[@]} scenarios agree; $(wc -l <"$accepted") listed differences"
+for p in "${problems[@]}"; do echo "compare-platforms: FAIL: $p" >&2; status=1; done
+exit $status
