@@ -3,7 +3,8 @@
 # on pocketsim and on a real Win32 user interface (Wine, through scripts/wine-scenario.sh), and
 # prints a table: scenario, pocketsim, Wine, agree? with the first differing expectation.
 # A line differs when one platform held it and the other did not; commands the desktop cannot
-# perform (n/a) are counted, not compared. Exits 1 on a difference that docs/platform-
+# check or perform (n/a) are counted, not compared, and so are the lines after an action it could
+# not perform, up to the next reset. Exits 1 on a difference that docs/platform-
 # differences.md does not list (each entry names the scenario line, its text and the cause), or
 # on an entry that no longer names its line; 0 otherwise.
 # Run inside a Wine session (POCKET_WINE_SESSION=1, as test-windows.sh does) or on its own.
@@ -17,7 +18,12 @@ fail() { echo "compare-platforms: FAIL: $*" >&2; exit 1; }
 [ -x "$pocketsim" ] || fail "no $pocketsim: build the default preset first"
 [ -f "$list" ] || fail "no $list"
 
-if [ $# -gt 0 ]; then scenarios=("$@"); else scenarios=("$root"/tests/scenarios/*.sim); fi
+scenarios=()
+if [ $# -gt 0 ]; then
+  for s in "$@"; do [ -f "$s" ] || fail "no scenario $s"; scenarios+=("$(realpath "$s")"); done
+else
+  scenarios=("$root"/tests/scenarios/*.sim)
+fi
 [ ${#scenarios[@]} -gt 0 ] && [ -f "${scenarios[0]}" ] || fail "no scenarios in tests/scenarios"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare.XXXXXX")
@@ -66,18 +72,30 @@ for scenario in "${scenarios[@]}"; do
     status=1
     continue
   fi
-  na=$(awk -F'\t' '$2=="n/a"' "$work/$name.wine" | wc -l)
-  wfailed=$(awk -F'\t' '$2=="failed"{n++; if (n==1) first=$1} END {if (n==1) print first; else if (n>1) print first " (+" n-1 ")"}' "$work/$name.wine")
+  # After an action the desktop cannot perform (a tap at a device pixel), what it shows may be
+  # what the handheld would not: the lines from there to the next reset are not compared.
+  resets=$(grep -nE '^[[:space:]]*reset([[:space:]]|$)' "$scenario" | cut -d: -f1 | tr '\n' ' ')
+  judged=$(awk -F'\t' -v resets="$resets" '
+    BEGIN { n = split(resets, r, " "); for (i = 1; i <= n; i++) reset[r[i]] = 1 }
+    { if ($1 in reset) off = 0 }
+    $2 == "not performed" { off = 1; print "skip\t" $0; next }
+    off { print "off\t" $0; next }
+    { print "on\t" $0 }' "$work/$name.wine")
+  na=$(awk -F'\t' '$3=="n/a" || $3=="not performed"' <<<"$judged" | wc -l)
+  uncompared=$(awk -F'\t' '$1=="off" && $3!="n/a"' <<<"$judged" | wc -l)
+  wfailed=$(awk -F'\t' '$1=="on" && $3=="failed"{n++; if (n==1) first=$2} END {if (n==1) print first; else if (n>1) print first " (+" n-1 ")"}' <<<"$judged")
   if [ -z "$wfailed" ]; then wshown="passed"; else wshown="failed at $wfailed"; fi
   [ "$na" -gt 0 ] && wshown="$wshown, $na n/a"
+  [ "$uncompared" -gt 0 ] && wshown="$wshown, $uncompared not compared"
   [ $wrc = 2 ] && wshown="cannot parse"
 
   # The lines where the two differ, in order: a line Wine failed that pocketsim held (or did not
   # reach for a reason of its own), and pocketsim's failing line when Wine held it.
   differing=$(awk -F'\t' -v pline="$pline" -v prc="$prc" '
-    $2=="failed" && (prc==0 || $1+0 < pline+0) { print $1 "\t" $3; next }
-    $2=="held" && prc==1 && $1+0 == pline+0 { print $1 "\tpocketsim failed it, Wine held it" }
-  ' "$work/$name.wine")
+    $1 != "on" { next }
+    $3=="failed" && (prc==0 || $2+0 < pline+0) { print $2 "\t" $4; next }
+    $3=="held" && prc==1 && $2+0 == pline+0 { print $2 "\tpocketsim failed it, Wine held it" }
+  ' <<<"$judged")
   if [ $prc = 2 ] || [ $wrc = 2 ]; then
     [ $prc = $wrc ] || differing="0	the two parse it differently (pocketsim $prc, Wine $wrc)"
   fi

@@ -82,4 +82,10 @@ expected_line="Launching $manager \"$folder\\Setup.ini\""$'\n'
   fail "the debugger output was [$logged], expected [$expected_line]"; }
 pass "the debugger output was the one line: ${expected_line%$'\n'}"
 
+# 4. Every scenario on both platforms, compared line by line.
+if ! POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh; then
+  fail "a scenario differs between pocketsim and Wine in a way docs/platform-differences.md does not list"
+fi
+pass "every scenario agrees on pocketsim and Wine, but for the listed differences"
+
 echo "test-windows: all passed"

@@ -26,6 +26,9 @@ StepResult failed(std::string message) {
 StepResult notApplicable(std::string why) {
     return StepResult{StepResult::Kind::NotApplicable, std::move(why)};
 }
+StepResult notPerformed(std::string why) {
+    return StepResult{StepResult::Kind::NotPerformed, std::move(why)};
+}
 
 std::string utf8(std::u16string_view text) {
     std::string out;
@@ -192,7 +195,7 @@ struct CommandRunner::Visitor {
     }
 
     StepResult operator()(const TapAt&) {
-        return notApplicable("a point of the handheld's screen has no place on the desktop");
+        return notPerformed("a point of the handheld's screen has no place on the desktop");
     }
 
     StepResult operator()(const Menu& c) {
@@ -458,7 +461,7 @@ struct CommandRunner::Visitor {
 
     // A command added to the language after this runner: it cannot be performed here.
     template <typename Command> StepResult operator()(const Command&) {
-        return notApplicable("this command is not performed on the desktop");
+        return notPerformed("the desktop runner does not know this command");
     }
 };
 

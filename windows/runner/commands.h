@@ -13,7 +13,9 @@
 namespace pocket::winrunner {
 
 struct StepResult {
-    enum class Kind { Held, Failed, NotApplicable };
+    // NotApplicable: an expectation the desktop cannot check; NotPerformed: an action it cannot
+    // perform, after which what the desktop shows may differ from the handheld until a reset.
+    enum class Kind { Held, Failed, NotApplicable, NotPerformed };
     Kind kind = Kind::Held;
     std::string message;
 };

@@ -5,7 +5,9 @@
 // them with --keep-going), 2 when the scenario cannot be parsed (before anything runs), 3 when
 // all that could be checked held but some commands cannot be performed on the desktop. A failure
 // prints FILE:LINE: the line: what was found, as pocketsim does. --report writes one line per
-// command: LINE, a tab, held|failed|n/a, a tab, what was found.
+// command: LINE, a tab, held|failed|n/a|not performed, a tab, what was found ("not performed":
+// an action the desktop cannot perform, after which the desktop may show what the handheld would
+// not, until a reset).
 #include <windows.h>
 
 #include <cstdio>
@@ -110,11 +112,15 @@ int wmain(int argc, wchar_t** argv) {
                       << pocket::script::sourceLine(source, command.line) << ": " << result.message
                       << "\n";
             status = 1;
-        } else if (result.kind == StepResult::Kind::NotApplicable) {
-            kind = "n/a";
+        } else if (result.kind == StepResult::Kind::NotApplicable ||
+                   result.kind == StepResult::Kind::NotPerformed) {
+            bool action = result.kind == StepResult::Kind::NotPerformed;
+            kind = action ? "not performed" : "n/a";
             std::cerr << file << ":" << command.line << ": "
                       << pocket::script::sourceLine(source, command.line)
-                      << ": not applicable on the desktop: " << result.message << "\n";
+                      << (action ? ": not performed on the desktop: "
+                                 : ": not applicable on the desktop: ")
+                      << result.message << "\n";
             if (status == 0) {
                 status = 3;
             }
