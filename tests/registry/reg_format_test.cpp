@@ -29,6 +29,9 @@ KeyTree reparse(const KeyTree& tree) {
     return back;
 }
 
+const std::string kHeadForEscapes =
+    "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\S]\r\n";
+
 struct FormCase {
     const char* name;
     std::u16string valueName;
@@ -214,6 +217,40 @@ TEST(RegFormat, ReadsUtf8WithAndWithoutBomAndUtf16) {
     }
 }
 
+// Lines as the desktop's editor exports them (Wine's regedit /E, recorded from this hive's own
+// import of the same values): line breaks in a text as \r and \n escapes, a tab as it is. They
+// read back to the very bytes, and are written again in the form every editor reads.
+TEST(RegFormat, ReadsTheDesktopEditorsEscapes) {
+    struct Escaped {
+        const char* line;
+        std::u16string text;
+        const char* writtenAs;
+    };
+    const Escaped cases[] = {
+        {"\"crlf\"=\"l1\\r\\nl2\"", u"l1\r\nl2",
+         "\"crlf\"=hex(1):6c,00,31,00,0d,00,0a,00,6c,00,32,00,00,00"},
+        {"\"lf\"=\"a\\nb\"", u"a\nb", "\"lf\"=hex(1):61,00,0a,00,62,00,00,00"},
+        {"\"cr\"=\"a\\rb\"", u"a\rb", "\"cr\"=hex(1):61,00,0d,00,62,00,00,00"},
+        {"\"tab\"=\"a\tb\"", u"a\tb", "\"tab\"=hex(1):61,00,09,00,62,00,00,00"},
+        {"\"path\"=\"C:\\\\new\\\\\"", u"C:\\new\\", "\"path\"=\"C:\\\\new\\\\\""},
+    };
+    for (const Escaped& c : cases) {
+        SCOPED_TRACE(c.line);
+        ParseResult parsed = parseRegFile(ascii(kHeadForEscapes + c.line + "\r\n"));
+        ASSERT_FALSE(parsed.error) << parsed.error->message;
+        KeyTree tree;
+        applyChanges(parsed.changes, tree);
+        const Key* k = tree.find(KeyPath{Root::LocalMachine, {u"S"}});
+        ASSERT_TRUE(k);
+        ASSERT_EQ(k->values.size(), 1u);
+        EXPECT_EQ(k->values[0].type, 1u);
+        EXPECT_EQ(k->values[0].data, utf16(c.text));
+        std::string written = text8(formatRegText(tree));
+        EXPECT_NE(written.find(std::string("\r\n") + c.writtenAs + "\r\n"), std::string::npos)
+            << written;
+    }
+}
+
 // ---- Damaged files ----
 
 struct BadCase {
@@ -232,6 +269,7 @@ const BadCase kBadCases[] = {
     {"unterminated text", kHead + "\"MEM0\"=\"abc\r\n", 4, "no closing quote"},
     {"unterminated name", kHead + "\"MEM0=\"abc\"\r\n", 4, "expected '='"},
     {"unknown escape", kHead + "\"MEM0\"=\"C:\\dir\"\r\n", 4, "unknown escape"},
+    {"tab escape, which no editor writes", kHead + "\"MEM0\"=\"a\\tb\"\r\n", 4, "unknown escape"},
     {"text after the string", kHead + "\"MEM0\"=\"a\" x\r\n", 4, "after the closing quote"},
     {"no header", "[HKEY_LOCAL_MACHINE\\S]\r\n", 1, "not a registry file"},
     {"REGEDIT4 header", "REGEDIT4\r\n\r\n", 1, "not a registry file"},

@@ -1,6 +1,7 @@
 // Reading and writing the .reg text of a hive. Plain "..." strings only for REG_SZ data that is
 // well-formed text with one trailing zero and no controls; everything else as hex, so every value
-// comes back byte for byte. The older REGEDIT4 (ANSI) form is not read.
+// comes back byte for byte (and every editor reads it). Quoted strings are read with the escapes
+// the desktop's editors write. The older REGEDIT4 (ANSI) form is not read.
 #include "registry/reg_format.h"
 
 #include "registry/text.h"
@@ -260,10 +261,18 @@ std::u16string readQuoted(std::u16string_view s, size_t& pos, int line) {
         if (c == u'\\') {
             if (pos + 1 >= s.size())
                 break;
+            // \\ and \" are every editor's; \n and \r are how the desktop's editor (Wine's regedit)
+            // writes line breaks in a text. Anything else is no escape anyone writes.
             char16_t e = s[++pos];
-            if (e != u'\\' && e != u'"')
-                fail(line, "unknown escape in a quoted string (only \\\\ and \\\" are escapes)");
-            out += e;
+            if (e == u'n')
+                out += u'\n';
+            else if (e == u'r')
+                out += u'\r';
+            else if (e == u'\\' || e == u'"')
+                out += e;
+            else
+                fail(line, "unknown escape in a quoted string (the escapes are \\\\, \\\", \\n and "
+                           "\\r)");
         } else {
             out += c;
         }
