@@ -3,7 +3,7 @@
 # mingw-w64 (every resource script compiled with windres, setuplauncher.exe, the desktop edition
 # of stashpoint.exe, the scenario runner), then, in one Wine session under Xvfb: setuplauncher
 # against a real registry and a real ShellExecuteExA, a hive of ours through Wine's regedit and
-# back, and every scenario on pocketsim and on Wine, compared. Prints what it checked; exits
+# back, and every scenario on pocketsim and on Wine, compared (scripts/compare-platforms.sh). Prints what it checked; exits
 # non-zero with the reason on the first failure. Nothing here is skipped: a missing tool fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -82,7 +82,39 @@ expected_line="Launching $manager \"$folder\\Setup.ini\""$'\n'
   fail "the debugger output was [$logged], expected [$expected_line]"; }
 pass "the debugger output was the one line: ${expected_line%$'\n'}"
 
-# 4. Every scenario on both platforms, compared line by line.
+# 4. A hive of ours through the desktop's registry editor and back: regedit /S imports it, and
+#    regedit /E's export of the same key reads back into regtool and pocketsim, every value as it
+#    was (tests/windows/regedit-roundtrip.reg holds every kind of value a program keeps).
+regtool=$root/build/default/bin/regtool
+ours=$work/ours.reg
+exported=$work/exported.reg
+back=$work/back.reg
+"$regtool" import "$ours" tests/windows/regedit-roundtrip.reg || fail "regtool could not make the hive to import"
+"$WINE" regedit /S "$(winpath "$ours")" >"$work/regedit.log" 2>&1 || { cat "$work/regedit.log" >&2; fail "regedit /S could not import our hive"; }
+"$WINE" regedit /E "$(winpath "$exported")" 'HKEY_LOCAL_MACHINE\Software\Quorvane\RoundTrip' >>"$work/regedit.log" 2>&1 &&
+  [ -s "$exported" ] || { cat "$work/regedit.log" >&2; fail "regedit /E wrote no export"; }
+# (UTF-16LE: its ASCII is each byte followed by a zero)
+perl -e 'local $/; $_ = <>; s/\x00//g; exit(index($_, q{"crlf"="l1\r\nl2"}) < 0)' "$exported" ||
+  fail "regedit's export does not write the multi-line text with its escapes: the check below proves less than it says"
+"$regtool" import "$back" "$exported" || fail "regtool cannot read regedit's export"
+# Each value as our writer gives it, with its key, in one line: the same set on both sides.
+values() {
+  "$regtool" export "$1" | tr -d '\r' | awk '
+    /^\[/ { key = $0; next }
+    { line = line $0 }
+    /\\$/ { sub(/\\$/, "", line); next }
+    line != "" { print key " " line }
+    { line = "" }' | sed 's/  */ /g' | sort
+}
+diff <(values "$ours") <(values "$back") >"$work/regedit.diff" ||
+  { cat "$work/regedit.diff" >&2; fail "values changed through regedit /S and regedit /E (< ours, > read back)"; }
+count=$(values "$ours" | grep -c '=')
+cp "$exported" "$work/pocketsim.reg"
+"$root/build/default/bin/pocketsim" --quiet --registry "$work/pocketsim.reg" --script tests/windows/regedit-roundtrip.sim ||
+  fail "pocketsim does not read regedit's export as it was written"
+pass "a hive of ours through regedit /S and /E: all $count values read back identical by regtool and pocketsim"
+
+# 5. Every scenario on both platforms, compared line by line.
 if ! POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh; then
   fail "a scenario differs between pocketsim and Wine in a way docs/platform-differences.md does not list"
 fi

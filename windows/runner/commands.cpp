@@ -190,6 +190,15 @@ struct CommandRunner::Visitor {
             return failed(error);
         }
         POINT p = centreOf(w);
+        // Where a person sees the control: its centre must show its own dialog, not another window
+        // over it or the desktop beside a dialog too small for it.
+        HWND there = WindowFromPoint(p);
+        if (there == nullptr || GetAncestor(there, GA_ROOT) != GetAncestor(w, GA_ROOT)) {
+            return failed("the centre of " + describeTarget(c.target) + " (" + std::to_string(p.x) +
+                          ", " + std::to_string(p.y) + ") shows " +
+                          windowName(there != nullptr ? GetAncestor(there, GA_ROOT) : nullptr) +
+                          ", not its dialog");
+        }
         return tapAt(p, "tapped " + describeTarget(c.target) + " at " + std::to_string(p.x) + ", " +
                             std::to_string(p.y));
     }

@@ -303,8 +303,8 @@ HWND makeBar(HINSTANCE instance, HWND owner, std::vector<BarButton> buttons, HME
     if (!makeStrip(instance) || !registerClass(instance, kMenuBarClass, MenuBarWindowProc)) {
         return nullptr;
     }
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kMenuBarClass, L"", WS_POPUP, 0, 0, 0, 0,
-                                  owner, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kMenuBarClass, L"", WS_POPUP, 0, 0, 0, 0, owner,
+                                  nullptr, instance, nullptr);
     if (window == nullptr) {
         return nullptr;
     }

@@ -97,7 +97,8 @@ extern "C" BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* pmbi) {
             return FALSE;
         }
     }
-    HWND window = pocket::desktop_shell::makeBar(instance, pmbi->hwndParent, std::move(buttons), menu);
+    HWND window =
+        pocket::desktop_shell::makeBar(instance, pmbi->hwndParent, std::move(buttons), menu);
     if (window == nullptr) {
         if (menu != nullptr) {
             DestroyMenu(menu);
