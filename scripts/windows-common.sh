@@ -62,6 +62,23 @@ wine_session_start() {
   local fonts=/usr/share/wine/fonts
   [ -f "$fonts/sserife.fon" ] || { wine_session_fail "Wine's fonts are not installed (scripts/install-deps.sh installs fonts-wine)"; return 1; }
   cp "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" || { wine_session_fail "copying Wine's fonts into the prefix"; return 1; }
+  # Two settings of Wine's own. Its windows live on a desktop of its own (Wine's virtual desktop),
+  # where Wine keeps activation and z-order itself, as Windows does: straight on an X display with
+  # no window manager, an activated window stays under the others and activation between programs
+  # depends on when the X server's focus events arrive. And a program that crashes ends with its
+  # exception code for all to see, instead of leaving the debugger's "Program Error" window over
+  # everything that runs after it.
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+    >"$work/wine-settings.reg"
+  "$WINE" regedit /S "Z:$(realpath "$work/wine-settings.reg" | tr / '\\')" >>"$wine_session_log" 2>&1 ||
+    { wine_session_fail "could not make Wine's settings"; return 1; }
+  # The desktop that wineboot started is not the virtual one: start the server afresh.
+  "$WINESERVER" -k
+  "$WINESERVER" -w
+  "$WINESERVER" -p || { wine_session_fail "wineserver did not start again"; return 1; }
   return 0
 }
 

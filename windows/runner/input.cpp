@@ -24,6 +24,21 @@ INPUT mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
     return in;
 }
 
+// Absolute positions are in 1/65536 of the screen: aim at the middle of the pixel.
+INPUT mouseAt(DWORD flags, POINT at) {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    return mouse(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+                 static_cast<LONG>((at.x * 65536LL + 32768) / width),
+                 static_cast<LONG>((at.y * 65536LL + 32768) / height));
+}
+
+POINT pointerTarget = {};
+
+INPUT atPointer(DWORD flags) {
+    return mouseAt(flags, pointerTarget);
+}
+
 // Keys whose scan code comes with the extended prefix on a real keyboard.
 bool isExtended(unsigned vk) {
     switch (vk) {
@@ -88,13 +103,18 @@ bool movePointer(POINT at, std::string& error) {
                 " is off the screen";
         return false;
     }
-    // Absolute positions are in 1/65536 of the screen: aim at the middle of the pixel.
-    LONG dx = static_cast<LONG>((at.x * 65536LL + 32768) / width);
-    LONG dy = static_cast<LONG>((at.y * 65536LL + 32768) / height);
-    std::vector<INPUT> inputs{mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy)};
+    pointerTarget = at;
+    std::vector<INPUT> inputs{mouseAt(0, at)};
     send(inputs);
+    // The desktop moves the pointer when it takes the input, which may be a moment later.
     POINT now = {};
-    GetCursorPos(&now);
+    for (int waited = 0; waited < 2000; waited += 2) {
+        GetCursorPos(&now);
+        if (now.x == at.x && now.y == at.y) {
+            break;
+        }
+        Sleep(2);
+    }
     if (now.x != at.x || now.y != at.y) {
         error = "the pointer went to " + std::to_string(now.x) + ", " + std::to_string(now.y) +
                 " instead of " + std::to_string(at.x) + ", " + std::to_string(at.y);
@@ -103,13 +123,15 @@ bool movePointer(POINT at, std::string& error) {
     return true;
 }
 
+// A button's press and release say where they happen, so that they land there whenever the
+// desktop takes them.
 void pressLeftButton() {
-    std::vector<INPUT> inputs{mouse(MOUSEEVENTF_LEFTDOWN)};
+    std::vector<INPUT> inputs{atPointer(MOUSEEVENTF_LEFTDOWN)};
     send(inputs);
 }
 
 void releaseLeftButton() {
-    std::vector<INPUT> inputs{mouse(MOUSEEVENTF_LEFTUP)};
+    std::vector<INPUT> inputs{atPointer(MOUSEEVENTF_LEFTUP)};
     send(inputs);
 }
 

@@ -18,6 +18,10 @@ namespace {
 
 constexpr DWORD kSettleLimitMs = 20000; // an action that does not settle by then has hung
 constexpr DWORD kStepWaitMs = 5000;
+constexpr DWORD kFirstWindowMs = 5000; // a program shows its first window within this
+// Nothing changed for this long: idle. Wine's desktop takes input and activation on a thread of
+// its own, so what shows can change a moment after every program has taken its messages.
+constexpr DWORD kQuietMs = 60;
 
 std::wstring lower(std::wstring_view s) {
     std::wstring out(s);
@@ -39,6 +43,31 @@ DWORD remaining(ULONGLONG deadline) {
     ULONGLONG now = GetTickCount64();
     return now >= deadline ? 0
                            : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kStepWaitMs));
+}
+
+// Waits until the thread of `window` has taken every message and input it had. A thread paints
+// only when nothing else is queued for it, so a region made invalid in one of its shown windows
+// is painted once the thread has handled everything given before. A thread with no window shown
+// gets a round trip, which only says that it took what was sent before.
+void drain(HWND window, ULONGLONG deadline) {
+    HWND shown = nullptr;
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    for (HWND w : topLevelWindows()) {
+        if (IsWindowVisible(w) && GetWindowThreadProcessId(w, nullptr) == thread) {
+            shown = w;
+            break;
+        }
+    }
+    if (shown == nullptr) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, remaining(deadline), &ignored);
+        return;
+    }
+    InvalidateRect(shown, nullptr, FALSE);
+    while (GetUpdateRect(shown, nullptr, FALSE) && IsWindowVisible(shown) &&
+           GetTickCount64() < deadline) {
+        Sleep(1);
+    }
 }
 
 } // namespace
@@ -140,8 +169,8 @@ void Programs::discover() {
         if (known) {
             continue;
         }
-        HANDLE handle = OpenProcess(
-            SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+        HANDLE handle =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
         if (handle != nullptr) {
             processes_.push_back(Process{entry.szExeFile, id, handle});
         }
@@ -186,7 +215,7 @@ Programs::Snapshot Programs::snapshot() {
 bool Programs::settle(std::string& error) {
     ULONGLONG deadline = GetTickCount64() + kSettleLimitMs;
     Snapshot previous;
-    int unchanged = 0;
+    ULONGLONG quietSince = GetTickCount64();
     for (bool first = true;; first = false) {
         discover();
         std::set<DWORD> threads;
@@ -196,24 +225,30 @@ bool Programs::settle(std::string& error) {
             }
             WaitForInputIdle(p.handle, remaining(deadline));
             std::vector<HWND> windows = windowsOf(p.id);
+            // A program just started has not made its window yet: it is not idle before it
+            // has (or has ended), though the desktop may call it idle already.
+            ULONGLONG newcomer = GetTickCount64() + kFirstWindowMs;
+            while (windows.empty() && !p.hadWindows && isRunning(p) &&
+                   GetTickCount64() < std::min(newcomer, deadline)) {
+                Sleep(2);
+                windows = windowsOf(p.id);
+            }
             if (!windows.empty()) {
                 p.hadWindows = true;
             } else if (p.hadWindows) {
                 WaitForSingleObject(p.handle, remaining(deadline)); // it is ending
             }
-            // One round trip through each of its threads: it has taken what was sent before.
             for (HWND w : windows) {
                 if (threads.insert(GetWindowThreadProcessId(w, nullptr)).second) {
-                    DWORD_PTR ignored = 0;
-                    SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, remaining(deadline),
-                                        &ignored);
+                    drain(w, deadline);
                 }
             }
         }
-        Sleep(10);
+        Sleep(5);
         Snapshot now = snapshot();
-        unchanged = !first && now == previous ? unchanged + 1 : 0;
-        if (unchanged >= 2) {
+        if (first || now != previous) {
+            quietSince = GetTickCount64();
+        } else if (GetTickCount64() - quietSince >= kQuietMs) {
             return true;
         }
         previous = std::move(now);

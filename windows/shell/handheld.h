@@ -4,6 +4,7 @@
 #define POCKET_WINDOWS_HANDHELD_H
 
 #include <windows.h>
+#include <wchar.h>
 
 /* The hardware application buttons and the notice that their assignment changed: keys the
    desktop reserves and a system parameter it does not have. */
@@ -35,6 +36,61 @@ static inline LONG pocket_handheld_RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD
 }
 #define RegCreateKeyExW pocket_handheld_RegCreateKeyExW
 #define RegOpenKeyExW pocket_handheld_RegOpenKeyExW
+
+/* The handheld's SetForegroundWindow takes the handle with its low bit set to mean "the window's
+   last active owned window": that one comes to the front when it can be used (shown and
+   enabled), else the window itself. The desktop knows no such handle. The shell stand-in keeps
+   the last active owned window (activation.cpp). */
+#ifdef __cplusplus
+extern "C"
+#endif
+    HWND WINAPI
+    pocket_handheld_LastActiveOwnedWindow(HWND owner);
+static inline BOOL pocket_handheld_SetForegroundWindow(HWND window) {
+    HWND owner = (HWND)((ULONG_PTR)window & ~(ULONG_PTR)1);
+    if (owner != window) {
+        HWND last = pocket_handheld_LastActiveOwnedWindow(owner);
+        if (last != NULL && last != owner && IsWindowVisible(last) && IsWindowEnabled(last)) {
+            return SetForegroundWindow(last);
+        }
+    }
+    return SetForegroundWindow(owner);
+}
+#define SetForegroundWindow pocket_handheld_SetForegroundWindow
+
+/* The handheld's CreateProcess supports no start-up information and may be given no record for
+   what it started (its programs pass NULL for both), and it finds a program named without a
+   folder in its Windows folder, which for the desktop edition is the folder of the programs. */
+static inline BOOL pocket_handheld_CreateProcessW(LPCWSTR name, LPWSTR commandLine,
+                                                  LPSECURITY_ATTRIBUTES processSecurity,
+                                                  LPSECURITY_ATTRIBUTES threadSecurity,
+                                                  BOOL inherit, DWORD flags, LPVOID environment,
+                                                  LPCWSTR folder, LPSTARTUPINFOW startup,
+                                                  LPPROCESS_INFORMATION started) {
+    STARTUPINFOW noStartup;
+    PROCESS_INFORMATION record;
+    WCHAR path[MAX_PATH];
+    BOOL done;
+    ZeroMemory(&noStartup, sizeof noStartup);
+    noStartup.cb = sizeof noStartup;
+    if (name != NULL && wcschr(name, L'\\') == NULL && wcschr(name, L'/') == NULL) {
+        DWORD n = GetModuleFileNameW(NULL, path, MAX_PATH);
+        WCHAR* slash = n > 0 && n < MAX_PATH ? wcsrchr(path, L'\\') : NULL;
+        if (slash != NULL && (size_t)(slash + 1 - path) + wcslen(name) < MAX_PATH) {
+            wcscpy(slash + 1, name);
+            name = path;
+        }
+    }
+    done = CreateProcessW(name, commandLine, processSecurity, threadSecurity, inherit, flags,
+                          environment, folder, startup != NULL ? startup : &noStartup,
+                          started != NULL ? started : &record);
+    if (done && started == NULL) {
+        CloseHandle(record.hThread);
+        CloseHandle(record.hProcess);
+    }
+    return done;
+}
+#define CreateProcessW pocket_handheld_CreateProcessW
 #endif
 
 /* The handheld's program entry takes the wide command line under the name WinMain; the desktop

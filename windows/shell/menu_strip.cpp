@@ -211,6 +211,8 @@ BOOL CALLBACK appendPopup(HWND window, LPARAM lParam) {
 
 // Writes the layout into the runner's shared memory; the number of characters, or -1.
 LRESULT describeMenus(HWND barWindow, DWORD runner) {
+    // What is on the screen now: an update the strip has still to take is taken first.
+    updateStrip();
     std::wstring out;
     if (shownBarWindow() == barWindow) {
         out += L"bar " + std::to_wstring(reinterpret_cast<UINT_PTR>(barWindow)) + L"\n";
