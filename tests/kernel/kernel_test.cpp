@@ -367,6 +367,59 @@ TEST(KernelBudget, AProgramThatKeepsRunningIsNamedAndTheDeviceRecoversWhenItStop
     EXPECT_EQ(device.processes()[0].exitCode, 5);
 }
 
+// A window whose procedure answers WM_USER + 1 at once and spins on WM_USER until released.
+LRESULT CALLBACK slowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_USER) {
+        while (!g_releaseSpinner.load()) {
+            std::this_thread::yield();
+        }
+        return 1;
+    }
+    if (m == WM_USER + 1) {
+        return 42;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+int WINAPI programSlowAnswer(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = slowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"Slow";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Slow", u"slow", 0, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// The outside world's send waits one step's budget: an answer in time is the procedure's, one
+// that does not come is 0 with ERROR_TIMEOUT, never a value nobody produced.
+TEST(KernelBudget, TheOutsideWorldsSendTimesOutOnAProcedureThatDoesNotAnswer) {
+    g_releaseSpinner = false;
+    pocket::DeviceOptions options{POCKET_PROGRAMS_DIR};
+    options.stepBudget = std::chrono::milliseconds(200);
+    pocket::Device device(options);
+    device.addProgram(u"slow", programSlowAnswer);
+    device.start(u"slow");
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND w = FindWindowW(u"Slow", u"slow");
+    ASSERT_NE(w, nullptr);
+
+    SetLastError(0);
+    EXPECT_EQ(SendMessageW(w, WM_USER + 1, 0, 0), 42);
+    EXPECT_EQ(GetLastError(), 0u);
+
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+
+    g_releaseSpinner = true;
+    EXPECT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(SendMessageW(w, WM_USER + 1, 0, 0), 42) << "the device answers again";
+}
+
 // A step held up without running: the program's host thread asleep, as a loaded machine leaves
 // it, or the whole emulator stopped, as SIGSTOP or a debugger leaves it. Neither is the program
 // running, so neither may use up its budget.

@@ -487,7 +487,7 @@ HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
             return h;
         }
     }
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return nullptr;
 }
 

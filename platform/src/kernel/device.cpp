@@ -87,6 +87,7 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
         });
     bootKernel(
         std::make_unique<Kernel>(std::move(options.programsDir), folder_->folder.storeRoot()));
+    kernel::kernel().stepBudget = budget_;
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
     }

@@ -56,6 +56,8 @@ class Kernel {
     std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
+    // The running time the outside world lets the device use for one step (DeviceOptions).
+    std::chrono::nanoseconds stepBudget = std::chrono::seconds(10);
     // What programs gave OutputDebugStringW, a line each, the latest kDebugOutputLines kept.
     std::vector<std::u16string> debugOutput;
     static constexpr size_t kDebugOutputLines = 256;
@@ -118,5 +120,14 @@ std::u16string programKey(std::u16string_view name);
 
 void setLastError(DWORD error);
 DWORD lastError();
+// Whether a call was given somewhere to write its answer; a null one is refused with
+// ERROR_INVALID_PARAMETER, as every call of the platform refuses a bad parameter.
+inline bool answerPlaceGiven(const void* out) {
+    if (out == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
 
 } // namespace pocket::kernel

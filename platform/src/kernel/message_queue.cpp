@@ -235,8 +235,13 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     sent->lParam = lParam;
     target->incoming.push_back(sent);
     if (self == nullptr) {
-        // The outside world: let the device run until the message has been handled.
-        k.scheduler.runUntilIdle(std::chrono::seconds(10));
+        // The outside world: let the device run until the message has been handled, within one
+        // step's budget. A procedure that does not answer by then gives no result: 0 and
+        // ERROR_TIMEOUT, as a send with a time-out reports it.
+        if (!k.scheduler.runUntilIdle(k.stepBudget) || !sent->done) {
+            setLastError(ERROR_TIMEOUT);
+            return 0;
+        }
         return sent->result;
     }
     auto previous = self->awaiting;

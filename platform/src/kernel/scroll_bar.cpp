@@ -134,7 +134,7 @@ extern "C" {
 
 int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
     ScrollBarState* s = barOf(hwnd, nBar);
-    if (s == nullptr || lpsi == nullptr) {
+    if (s == nullptr || !answerPlaceGiven(lpsi)) {
         return 0;
     }
     if ((lpsi->fMask & SIF_RANGE) != 0) {
@@ -156,7 +156,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
     ScrollBarState* s = barOf(hwnd, nBar);
-    if (s == nullptr || lpsi == nullptr) {
+    if (s == nullptr || !answerPlaceGiven(lpsi)) {
         return FALSE;
     }
     if ((lpsi->fMask & SIF_RANGE) != 0) {

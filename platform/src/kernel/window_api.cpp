@@ -278,7 +278,7 @@ BOOL WINAPI IsWindow(HWND hWnd) {
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
     WindowManager& wm = kernel().windows;
-    for (Window* w = wm.find(hWnd); w != nullptr; w = wm.find(w->parent)) {
+    for (Window* w = validWindow(hWnd); w != nullptr; w = wm.find(w->parent)) {
         if (!w->visible()) {
             return FALSE;
         }
@@ -290,7 +290,7 @@ BOOL WINAPI IsWindowVisible(HWND hWnd) {
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hWnd) {
-    Window* w = kernel().windows.find(hWnd);
+    Window* w = validWindow(hWnd);
     return w != nullptr && w->enabled();
 }
 
@@ -382,7 +382,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL) {
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = validWindow(hWnd);
-    if (w == nullptr || lpRect == nullptr) {
+    if (w == nullptr || !answerPlaceGiven(lpRect)) {
         return FALSE;
     }
     *lpRect = kernel().windows.screenRect(*w);
@@ -391,7 +391,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     Window* w = validWindow(hWnd);
-    if (w == nullptr || lpRect == nullptr) {
+    if (w == nullptr || !answerPlaceGiven(lpRect)) {
         return FALSE;
     }
     RECT r = kernel().windows.clientRectOnScreen(*w);
@@ -543,7 +543,7 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     Window* w = validWindow(hWnd);
-    if (w == nullptr || lpString == nullptr || nMaxCount <= 0) {
+    if (w == nullptr || !answerPlaceGiven(lpString) || nMaxCount <= 0) {
         return 0;
     }
     // The window's own procedure answers, as controls keep their text themselves.
@@ -618,7 +618,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     Window* w = validWindow(hWnd);
-    if (w == nullptr || lpPaint == nullptr) {
+    if (w == nullptr || !answerPlaceGiven(lpPaint)) {
         return nullptr;
     }
     std::memset(lpPaint, 0, sizeof *lpPaint);
@@ -631,7 +631,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    return validWindow(hWnd) != nullptr && lpPaint != nullptr;
+    return validWindow(hWnd) != nullptr && answerPlaceGiven(lpPaint);
 }
 
 HGDIOBJ WINAPI GetStockObject(int i) {
