@@ -24,7 +24,9 @@
 #include "renderer/renderer.h"
 #include "screen/png_io.h"
 #include "window/frame.h"
+#include "gfx/look.h"
 #include "window/host_clipboard.h"
+#include "window/start_menu.h"
 #include "window/window_frontend.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -286,7 +288,8 @@ class XvfbWindow : public ::testing::Test {
             XCloseDisplay(dpy_);
     }
 
-    void startWindow() {
+    void startWindow(const std::vector<std::string>& args = {"--host-clipboard"},
+                     const char* title = "pocketsim - stashpoint") {
         // Under AddressSanitizer the window process skips the leak check at exit: the display's
         // system libraries (D-Bus, X) keep allocations to the end. The other suites check the
         // device's own code for leaks.
@@ -294,11 +297,12 @@ class XvfbWindow : public ::testing::Test {
         const std::string asanOptions = std::string("ASAN_OPTIONS=") +
                                         (asan != nullptr ? std::string(asan) + ":" : "") +
                                         "detect_leaks=0";
-        app_ = Child::spawn({POCKET_WINDOW_UNDER_TEST, "--host-clipboard"},
-                            {"DISPLAY=" + display_.name(), asanOptions});
+        std::vector<std::string> command{POCKET_WINDOW_UNDER_TEST};
+        command.insert(command.end(), args.begin(), args.end());
+        app_ = Child::spawn(command, {"DISPLAY=" + display_.name(), asanOptions});
         ASSERT_GT(app_.pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
-        while ((window_ = findWindow(dpy_, "pocketsim - stashpoint")) == 0 &&
+        while ((window_ = findWindow(dpy_, title)) == 0 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_NE(window_, 0u) << "no pocketsim window appeared";
@@ -379,6 +383,70 @@ TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer)
     // Closing the window is a clean power-off.
     closeWindow();
     EXPECT_EQ(app_.wait(), 0);
+}
+
+// A cabinet the Application Manager hands to the device while its window runs installs at once:
+// the installer's result shows on the screen, and once the person is done with it the Start menu
+// lists the program and starts it. The device in this process is handed the same cabinet.
+TEST_F(XvfbWindow, ACabinetHandedToTheRunningWindowInstallsAndTheStartMenuStartsIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("xvfb-install-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    DeviceOptions options;
+    options.programsDir = POCKET_PROGRAMS_DIR;
+    options.deviceFolder = dir / "here";
+    Device device(options);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_FALSE(device.start(u"stashpoint")) << "an empty device has no stashpoint";
+
+    const fs::path windowDevice = dir / "window";
+    startWindow({"--device", windowDevice.string()}, "pocketsim");
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "empty"));
+
+    // appmgr as setuplauncher starts it, on the package's Setup.ini as a Z: path.
+    std::string ini = "Z:" + (fs::path(POCKET_PACKAGE_CAB).parent_path() / "Setup.ini").string();
+    std::replace(ini.begin(), ini.end(), '/', '\\');
+    ASSERT_EQ(Child::spawn({APPMGR, ini}, {"STASHPOINT_DEVICE=" + windowDevice.string()}).wait(),
+              0);
+    fs::copy_file(POCKET_PACKAGE_CAB,
+                  dir / "here" / "store" / "Windows" / "AppMgr" / "Install" / "Stashpoint.cab");
+    const std::vector<InstallReport> reports = device.installArrivals(true);
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_TRUE(reports[0].ok) << reports[0].message;
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "installed"));
+
+    // The result's ok, then Start: the menu lists the program first.
+    const gfx::Rect ok = gfx::layoutNavigationBar(true).ok;
+    const gfx::Point okCentre{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+    click(okCentre);
+    tapAt(device, okCentre);
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "result-closed"));
+    const gfx::Rect start = gfx::layoutNavigationBar(false).start;
+    click({(start.left + start.right) / 2, (start.top + start.bottom) / 2});
+    window::StartMenu menu;
+    menu.open(window::devicePrograms());
+    ASSERT_FALSE(window::devicePrograms().empty());
+    ASSERT_EQ(window::devicePrograms().front().label, u"Stashpoint");
+    gfx::Framebuffer withMenu = rendered();
+    menu.draw(withMenu);
+    ASSERT_TRUE(windowShows(dpy_, window_, withMenu, "start-menu"));
+
+    const gfx::Rect r = menu.rect();
+    const gfx::Point entry{r.left + 10, r.top + 8};
+    ASSERT_EQ(menu.entryAt(entry)->label, u"Stashpoint");
+    click(entry);
+    ASSERT_TRUE(device.start(menu.entryAt(entry)->program));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_NE(visibleTopLevel(u"Stashpoint"), nullptr);
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "stashpoint"));
+
+    closeWindow();
+    EXPECT_EQ(app_.wait(), 0);
+    EXPECT_TRUE(fs::is_regular_file(windowDevice / "store" / "Program Files" / "Stashpoint" /
+                                    "stashpoint.exe"));
+    ASSERT_FALSE(device.powerOff());
+    fs::remove_all(dir);
 }
 
 // A host text too large for the host to hand over (4,000,000 characters) empties the device's
