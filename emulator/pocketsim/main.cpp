@@ -174,7 +174,9 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     try {
         pocket::Device device(std::move(deviceOptions));
         pocket::sim::printInstalls(device.bootInstalls());
-        pocket::sim::printInstalls(device.installArrivals(true));
+        // What arrived while the device was off installs before stashpoint starts, saying so
+        // here; what arrives while the window runs shows its result on the device's screen.
+        pocket::sim::printInstalls(device.installArrivals());
         return powerOff(device, window->run(device));
     } catch (const pocket::BootError& e) {
         pocket::showStartError(std::string("the device cannot start: ") + e.what());
