@@ -225,18 +225,19 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         nWidth = pocket::gfx::kWorkArea.right - pocket::gfx::kWorkArea.left;
         nHeight = pocket::gfx::kWorkArea.bottom - pocket::gfx::kWorkArea.top;
     }
-    CREATESTRUCTW cs{lpParam,
-                     hInstance,
-                     hMenu,
-                     hWndParent,
-                     nHeight,
-                     nWidth,
-                     Y,
-                     X,
-                     static_cast<LONG>(dwStyle & ~WS_VISIBLE),
-                     lpWindowName,
-                     lpClassName,
-                     dwExStyle};
+    // Made hidden: WS_VISIBLE is applied once WM_CREATE has accepted the window.
+    CREATESTRUCTW cs{.lpCreateParams = lpParam,
+                     .hInstance = hInstance,
+                     .hMenu = hMenu,
+                     .hwndParent = hWndParent,
+                     .cy = nHeight,
+                     .cx = nWidth,
+                     .y = Y,
+                     .x = X,
+                     .style = static_cast<LONG>(dwStyle & ~WS_VISIBLE),
+                     .lpszName = lpWindowName,
+                     .lpszClass = lpClassName,
+                     .dwExStyle = dwExStyle};
     Window* w = k.windows.create(*cls, cs, thread);
     w->process = thread->process;
     HWND hwnd = w->handle;
