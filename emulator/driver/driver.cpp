@@ -599,9 +599,9 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const Screenshot& c) {
-        std::string error;
-        if (!pocket::writeScreenshot(std::filesystem::path(c.file), error)) {
-            return fail("the screenshot could not be written: " + error);
+        if (Expected<void> written = pocket::writeScreenshot(std::filesystem::path(c.file));
+            !written) {
+            return fail("the screenshot could not be written: " + written.error());
         }
         return ok("wrote " + c.file);
     }

@@ -317,10 +317,10 @@ void renderScreen(gfx::Framebuffer& fb) {
     ScreenPainter(fb).paint();
 }
 
-bool writeScreenshot(const std::filesystem::path& file, std::string& error) {
+Expected<void> writeScreenshot(const std::filesystem::path& file) {
     gfx::Framebuffer fb(gfx::kScreenWidth, gfx::kScreenHeight);
     renderScreen(fb);
-    return screen::writePng(file, fb, error);
+    return screen::writePng(file, fb);
 }
 
 } // namespace pocket

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/framebuffer.h"
+#include "pocket/expected.h"
 
 #include <filesystem>
 #include <string>
@@ -13,8 +14,7 @@ namespace pocket {
 // Draws the whole screen (240 x 320) of the booted device into fb, resizing fb when needed.
 void renderScreen(gfx::Framebuffer& fb);
 
-// The screen as renderScreen draws it, written as a PNG. False with `error` naming the file when
-// it cannot be written.
-bool writeScreenshot(const std::filesystem::path& file, std::string& error);
+// The screen as renderScreen draws it, written as a PNG; or why the file cannot be written.
+Expected<void> writeScreenshot(const std::filesystem::path& file);
 
 } // namespace pocket

@@ -30,23 +30,22 @@ std::filesystem::path actualPathFor(const std::filesystem::path& reference) {
 }
 
 GoldenResult compareWithGolden(const gfx::Framebuffer& fb, const std::filesystem::path& reference) {
-    std::string error;
     std::error_code ec;
     const std::filesystem::path actual = actualPathFor(reference);
     if (updateRequested() || !std::filesystem::exists(reference, ec)) {
         const bool update = updateRequested();
         std::filesystem::create_directories(reference.parent_path(), ec);
-        if (!writePng(reference, fb, error))
-            return {false, error};
+        if (Expected<void> written = writePng(reference, fb); !written)
+            return {false, written.error()};
         std::filesystem::remove(actual, ec);
         if (update)
             return {true, {}};
         return {false, "no reference image: wrote " + reference.string() +
                            "; look at it, and commit it if it is right"};
     }
-    const std::optional<gfx::Framebuffer> expected = readPng(reference, error);
+    const Expected<gfx::Framebuffer> expected = readPng(reference);
     if (!expected)
-        return {false, error};
+        return {false, expected.error()};
 
     std::string difference;
     if (expected->width() != fb.width() || expected->height() != fb.height()) {
@@ -72,8 +71,8 @@ GoldenResult compareWithGolden(const gfx::Framebuffer& fb, const std::filesystem
         }
         difference += "; " + std::to_string(count) + " pixels differ";
     }
-    if (!writePng(actual, fb, error))
-        return {false, difference + "; " + error};
+    if (Expected<void> written = writePng(actual, fb); !written)
+        return {false, difference + "; " + written.error()};
     return {false, difference + "; wrote " + actual.string() +
                        " (set POCKET_UPDATE_GOLDEN=1 to accept it)"};
 }

@@ -40,8 +40,8 @@ std::optional<InputEvent> HeadlessHost::pollInput() {
     return e;
 }
 
-bool HeadlessHost::screenshot(const std::filesystem::path& file, std::string& error) const {
-    return writePng(file, shown_, error);
+Expected<void> HeadlessHost::screenshot(const std::filesystem::path& file) const {
+    return writePng(file, shown_);
 }
 
 } // namespace pocket::screen

@@ -2,6 +2,7 @@
 // written as PNG on request; input comes only from what the owner queues.
 #pragma once
 
+#include "pocket/expected.h"
 #include "screen/host.h"
 
 #include <deque>
@@ -22,8 +23,8 @@ class HeadlessHost final : public Host {
 
     // Queues input for pollInput, in order.
     void pushInput(const InputEvent& event) { input_.push_back(event); }
-    // Writes the presented frame as a PNG; false with `error` set on failure.
-    bool screenshot(const std::filesystem::path& file, std::string& error) const;
+    // Writes the presented frame as a PNG, or says why not.
+    Expected<void> screenshot(const std::filesystem::path& file) const;
     // Frames presented so far.
     long presentedFrames() const { return presentedFrames_; }
 

@@ -20,7 +20,7 @@ struct ImageGuard {
 };
 } // namespace
 
-bool writePng(const std::filesystem::path& file, const gfx::Framebuffer& fb, std::string& error) {
+Expected<void> writePng(const std::filesystem::path& file, const gfx::Framebuffer& fb) {
     std::vector<png_byte> rgb(static_cast<std::size_t>(fb.width()) * fb.height() * 3);
     std::size_t o = 0;
     for (const gfx::Color c : fb.pixels()) {
@@ -37,42 +37,39 @@ bool writePng(const std::filesystem::path& file, const gfx::Framebuffer& fb, std
     std::filesystem::path temp = file;
     temp += ".tmp";
     if (!png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = "cannot write " + file.string() + ": " + image.message;
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        return false;
+        return unexpected("cannot write " + file.string() + ": " + image.message);
     }
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
+        std::string why = "cannot write " + file.string() + ": " + ec.message();
         std::filesystem::remove(temp, ec);
-        return false;
+        return unexpected(why);
     }
-    return true;
+    return {};
 }
 
-std::optional<gfx::Framebuffer> readPng(const std::filesystem::path& file, std::string& error) {
+Expected<gfx::Framebuffer> readPng(const std::filesystem::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        error = "cannot read " + file.string() + ": " + image.message;
+        std::string why = "cannot read " + file.string() + ": " + image.message;
         png_image_free(&image);
-        return std::nullopt;
+        return unexpected(why);
     }
     ImageGuard guard{&image};
     if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
         image.height > kMaxSide) {
-        error = file.string() + ": image size " + std::to_string(image.width) + "x" +
-                std::to_string(image.height) + " is out of range";
-        return std::nullopt;
+        return unexpected(file.string() + ": image size " + std::to_string(image.width) + "x" +
+                          std::to_string(image.height) + " is out of range");
     }
     image.format = PNG_FORMAT_BGRA; // in memory, little-endian: one 0xAARRGGBB word per pixel
     gfx::Framebuffer fb(static_cast<int>(image.width), static_cast<int>(image.height));
     static_assert(sizeof(gfx::Color) == 4 && std::endian::native == std::endian::little);
     if (!png_image_finish_read(&image, nullptr, fb.pixels().data(), 0, nullptr)) {
-        error = "cannot read " + file.string() + ": " + image.message;
-        return std::nullopt;
+        return unexpected("cannot read " + file.string() + ": " + image.message);
     }
     return fb;
 }

@@ -363,9 +363,8 @@ TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
         pocket::driver::StepResult result = driver.run(parsed.commands.at(0).action);
         ASSERT_TRUE(result.ok) << line << ": " << result.message;
     }
-    std::string error;
-    auto shot = pocket::screen::readPng(file, error);
-    ASSERT_TRUE(shot) << error;
+    auto shot = pocket::screen::readPng(file);
+    ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width(), 240);
     ASSERT_EQ(shot->height(), 320);
     pocket::kernel::Window* pad = pocket::driver::topDialog();

@@ -55,11 +55,11 @@ TEST(HeadlessHost, ScreenshotIsThePresentedFrame) {
     host.endFrame();
     host.present();
     const auto file = std::filesystem::temp_directory_path() / "pocket-headless-shot.png";
-    std::string error;
-    ASSERT_TRUE(host.screenshot(file, error)) << error;
-    const auto back = readPng(file, error);
+    const Expected<void> written = host.screenshot(file);
+    ASSERT_TRUE(written) << written.error();
+    const auto back = readPng(file);
     std::filesystem::remove(file);
-    ASSERT_TRUE(back) << error;
+    ASSERT_TRUE(back) << back.error();
     EXPECT_TRUE(back->samePixels(host.readPixels()));
 }
 

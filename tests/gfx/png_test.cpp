@@ -44,13 +44,20 @@ gfx::Framebuffer noise(int w, int h, unsigned seed) {
     return fb;
 }
 
+// A write that did not happen fails the assertion with why not.
+::testing::AssertionResult written(const Expected<void>& result) {
+    if (result) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << result.error();
+}
+
 TEST(Png, RoundTripKeepsEveryPixel) {
     TempDir dir;
     const gfx::Framebuffer fb = noise(240, 320, 7);
-    std::string error;
-    ASSERT_TRUE(writePng(dir.path() / "screen.png", fb, error)) << error;
-    const std::optional<gfx::Framebuffer> back = readPng(dir.path() / "screen.png", error);
-    ASSERT_TRUE(back) << error;
+    ASSERT_TRUE(written(writePng(dir.path() / "screen.png", fb)));
+    const Expected<gfx::Framebuffer> back = readPng(dir.path() / "screen.png");
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->width(), 240);
     EXPECT_EQ(back->height(), 320);
     EXPECT_TRUE(back->samePixels(fb));
@@ -65,13 +72,13 @@ TEST(Png, BadFilesAreReportedNotRead) {
         truncated.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
     }
     for (const char* name : {"garbage.png", "truncated.png", "missing.png"}) {
-        std::string error;
-        EXPECT_FALSE(readPng(dir.path() / name, error)) << name;
-        EXPECT_NE(error.find(name), std::string::npos) << name << ": " << error;
+        const Expected<gfx::Framebuffer> read = readPng(dir.path() / name);
+        ASSERT_FALSE(read) << name;
+        EXPECT_NE(read.error().find(name), std::string::npos) << name << ": " << read.error();
     }
-    std::string error;
-    EXPECT_FALSE(writePng(dir.path() / "no-such-dir" / "x.png", noise(2, 2, 1), error));
-    EXPECT_FALSE(error.empty());
+    const Expected<void> refused = writePng(dir.path() / "no-such-dir" / "x.png", noise(2, 2, 1));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("no-such-dir"), std::string::npos) << refused.error();
 }
 
 class GoldenHelper : public ::testing::Test {
@@ -95,26 +102,24 @@ TEST_F(GoldenHelper, MissingReferenceIsWrittenAndFails) {
     const GoldenResult r = compareWithGolden(fb, ref);
     EXPECT_FALSE(r.matches);
     EXPECT_NE(r.message.find("no reference"), std::string::npos) << r.message;
-    std::string error;
-    const auto written = readPng(ref, error);
-    ASSERT_TRUE(written) << error;
-    EXPECT_TRUE(written->samePixels(fb));
+    const auto reference = readPng(ref);
+    ASSERT_TRUE(reference) << reference.error();
+    EXPECT_TRUE(reference->samePixels(fb));
     EXPECT_TRUE(compareWithGolden(fb, ref).matches) << "second run compares with it";
 }
 
 TEST_F(GoldenHelper, MismatchWritesActualBesideTheReference) {
     const fs::path ref = dir_.path() / "Case.png";
     gfx::Framebuffer fb = noise(8, 8, 1);
-    std::string error;
-    ASSERT_TRUE(writePng(ref, fb, error)) << error;
+    ASSERT_TRUE(written(writePng(ref, fb)));
     fb.setPixel(3, 5, gfx::rgb(1, 2, 3));
     const GoldenResult r = compareWithGolden(fb, ref);
     EXPECT_FALSE(r.matches);
     EXPECT_NE(r.message.find("(3, 5)"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("1 pixels differ"), std::string::npos) << r.message;
     EXPECT_EQ(actualPathFor(ref), dir_.path() / "Case-ACTUAL.png");
-    const auto actual = readPng(dir_.path() / "Case-ACTUAL.png", error);
-    ASSERT_TRUE(actual) << error;
+    const auto actual = readPng(dir_.path() / "Case-ACTUAL.png");
+    ASSERT_TRUE(actual) << actual.error();
     EXPECT_TRUE(actual->samePixels(fb));
 
     const GoldenResult sized = compareWithGolden(noise(8, 9, 1), ref);
@@ -125,9 +130,8 @@ TEST_F(GoldenHelper, MismatchWritesActualBesideTheReference) {
 TEST_F(GoldenHelper, MatchPassesAndClearsAnOldActual) {
     const fs::path ref = dir_.path() / "Case.png";
     const gfx::Framebuffer fb = noise(8, 8, 1);
-    std::string error;
-    ASSERT_TRUE(writePng(ref, fb, error)) << error;
-    ASSERT_TRUE(writePng(actualPathFor(ref), noise(8, 8, 2), error)) << error;
+    ASSERT_TRUE(written(writePng(ref, fb)));
+    ASSERT_TRUE(written(writePng(actualPathFor(ref), noise(8, 8, 2))));
     const GoldenResult r = compareWithGolden(fb, ref);
     EXPECT_TRUE(r.matches) << r.message;
     EXPECT_FALSE(fs::exists(actualPathFor(ref)));
@@ -135,8 +139,7 @@ TEST_F(GoldenHelper, MatchPassesAndClearsAnOldActual) {
 
 TEST_F(GoldenHelper, UpdateModeRewritesTheReference) {
     const fs::path ref = dir_.path() / "Case.png";
-    std::string error;
-    ASSERT_TRUE(writePng(ref, noise(8, 8, 1), error)) << error;
+    ASSERT_TRUE(written(writePng(ref, noise(8, 8, 1))));
     ::setenv("POCKET_UPDATE_GOLDEN", "1", 1);
     const gfx::Framebuffer fb = noise(8, 8, 2);
     EXPECT_TRUE(compareWithGolden(fb, ref).matches);

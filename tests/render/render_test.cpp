@@ -112,10 +112,10 @@ TEST(Screenshot, WritesTheRenderedScreen) {
     ASSERT_TRUE(device.waitIdle()) << device.error();
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / "render_screenshot_test.png";
-    std::string error;
-    ASSERT_TRUE(writeScreenshot(file, error)) << error;
-    std::optional<gfx::Framebuffer> back = screen::readPng(file, error);
-    ASSERT_TRUE(back) << error;
+    const Expected<void> written = writeScreenshot(file);
+    ASSERT_TRUE(written) << written.error();
+    Expected<gfx::Framebuffer> back = screen::readPng(file);
+    ASSERT_TRUE(back) << back.error();
     gfx::Framebuffer drawn;
     renderScreen(drawn);
     EXPECT_TRUE(back->samePixels(drawn));
@@ -124,9 +124,9 @@ TEST(Screenshot, WritesTheRenderedScreen) {
 
 TEST(Screenshot, ReportsAFileThatCannotBeWritten) {
     Device device(testsupport::stashpointDevice());
-    std::string error;
-    EXPECT_FALSE(writeScreenshot("/nonexistent-folder/screen.png", error));
-    EXPECT_NE(error.find("nonexistent-folder"), std::string::npos) << error;
+    const Expected<void> written = writeScreenshot("/nonexistent-folder/screen.png");
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("nonexistent-folder"), std::string::npos) << written.error();
 }
 
 } // namespace

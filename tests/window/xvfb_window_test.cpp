@@ -244,10 +244,10 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the other process draws
     } while (std::chrono::steady_clock::now() < deadline);
     const std::filesystem::path dir = ::testing::TempDir();
-    std::string error;
-    screen::writePng(dir / ("window-" + step + "-expected.png"), expected, error);
+    // Pictures for the person reading the failure; one that cannot be written changes nothing.
+    (void)screen::writePng(dir / ("window-" + step + "-expected.png"), expected);
     if (shown)
-        screen::writePng(dir / ("window-" + step + "-shown.png"), *shown, error);
+        (void)screen::writePng(dir / ("window-" + step + "-shown.png"), *shown);
     return ::testing::AssertionFailure()
            << step << ": the window's screen never matched the renderer's picture"
            << (why.empty() ? "" : " (" + why + ")") << "; pictures in " << dir;
