@@ -114,7 +114,22 @@ cp "$exported" "$work/pocketsim.reg"
   fail "pocketsim does not read regedit's export as it was written"
 pass "a hive of ours through regedit /S and /E: all $count values read back identical by regtool and pocketsim"
 
-# 5. Every scenario on both platforms, compared line by line.
+# 5. The Win32 runner's exit codes, as pocketsim --script gives them, and 3 for what the desktop
+#    cannot check; each failure names its line.
+for case in holds:0 fails:1 unparsable:2 not-applicable:3; do
+  name=${case%:*}
+  want=${case#*:}
+  rc=0
+  POCKET_WINE_SESSION=1 bash scripts/wine-scenario.sh "tests/windows/runner/$name.sim" >"$work/$name.out" 2>&1 || rc=$?
+  [ "$rc" = "$want" ] || { cat "$work/$name.out" >&2; fail "wine-scenario.sh on $name.sim exited $rc, expected $want"; }
+done
+grep -q 'fails\.sim:7: expect text #1001 "not what the slot holds": found "kept"' "$work/fails.out" ||
+  { cat "$work/fails.out" >&2; fail "the failed expectation was not named with its line and what was found"; }
+grep -q 'not-applicable\.sim:7: expect hotkey 1 "Stashpoint": not applicable' "$work/not-applicable.out" ||
+  { cat "$work/not-applicable.out" >&2; fail "the command the desktop cannot check was not named"; }
+pass "the Win32 runner exits 0, 1, 2 and 3 as it should, naming the line"
+
+# 6. Every scenario on both platforms, compared line by line.
 if ! POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh; then
   fail "a scenario differs between pocketsim and Wine in a way docs/platform-differences.md does not list"
 fi

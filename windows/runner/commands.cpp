@@ -207,6 +207,18 @@ struct CommandRunner::Visitor {
         return notPerformed("a point of the handheld's screen has no place on the desktop");
     }
 
+    StepResult operator()(const Drag&) {
+        return notPerformed("points of the handheld's screen have no place on the desktop");
+    }
+
+    StepResult operator()(const Wheel&) {
+        return notPerformed("a point of the handheld's screen has no place on the desktop");
+    }
+
+    StepResult operator()(const StartFromMenu&) {
+        return notPerformed("the desktop has no Start menu of the handheld's");
+    }
+
     StepResult operator()(const Menu& c) {
         MenuPicker picker;
         std::string error;
