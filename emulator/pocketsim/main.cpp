@@ -179,6 +179,7 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
         pocket::sim::printInstalls(device.installArrivals());
         return powerOff(device, window->run(device));
     } catch (const pocket::BootError& e) {
+        window->hide(); // the message box stands alone, not over an empty window
         pocket::showStartError(std::string("the device cannot start: ") + e.what());
         return kCannotRun;
     }

@@ -302,6 +302,10 @@ void SdlHost::setTitle(const std::string& utf8) {
     SDL_SetWindowTitle(impl_->window, utf8.c_str());
 }
 
+void SdlHost::hide() {
+    SDL_HideWindow(impl_->window);
+}
+
 int SdlHost::scale() const {
     return impl_->scale;
 }

@@ -31,6 +31,7 @@ class SdlHost final : public Host {
     std::optional<InputEvent> pollInput() override;
 
     void setTitle(const std::string& utf8);
+    void hide();
     // The whole scale the window opened with.
     int scale() const;
 

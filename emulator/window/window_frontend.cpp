@@ -75,10 +75,16 @@ int DeviceWindow::run(Device& device) {
     return window::runFrontend(device, chrome, impl_->options, impl_->recorder.get());
 }
 
+void DeviceWindow::hide() {
+    impl_->host->hide();
+}
+
 void showStartError(const std::string& message) {
     std::fprintf(stderr, "pocketsim: %s\n", message.c_str());
-    if (::isatty(STDERR_FILENO) == 0)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "pocketsim", message.c_str(), nullptr);
+    if (::isatty(STDERR_FILENO) == 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "pocketsim cannot start", message.c_str(),
+                                 nullptr) != 0)
+        std::fprintf(stderr, "pocketsim: (no message box either: %s)\n", SDL_GetError());
 }
 
 } // namespace pocket

@@ -40,6 +40,8 @@ class DeviceWindow {
     // Starts stashpoint on the booted, idle device (when it is installed) and runs until the person
     // closes the window; a soft reset from the window starts stashpoint again.
     int run(Device& device);
+    // Takes the window off the screen (before a start-up error is shown in its place).
+    void hide();
 
   private:
     struct Impl;

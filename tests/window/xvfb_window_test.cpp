@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -66,11 +68,13 @@ struct Child {
     pid_t pid = -1;
     int stdinFd = -1;
     int stdoutFd = -1;
+    int stderrFd = -1;
 
     static Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                       bool pipeIn = false, bool pipeOut = false, int keepFd = -1) {
+                       bool pipeIn = false, bool pipeOut = false, int keepFd = -1,
+                       bool pipeErr = false) {
         Child c;
-        int in[2] = {-1, -1}, out[2] = {-1, -1};
+        int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (pipeIn && ::pipe2(in, O_CLOEXEC) == 0) {
@@ -80,6 +84,10 @@ struct Child {
         if (pipeOut && ::pipe2(out, O_CLOEXEC) == 0) {
             posix_spawn_file_actions_adddup2(&actions, out[1], 1);
             c.stdoutFd = out[0];
+        }
+        if (pipeErr && ::pipe2(err, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+            c.stderrFd = err[0];
         }
         (void)keepFd; // inherited as it is: opened without O_CLOEXEC
         std::vector<std::string> environment;
@@ -107,6 +115,8 @@ struct Child {
             ::close(in[0]);
         if (out[1] >= 0)
             ::close(out[1]);
+        if (err[1] >= 0)
+            ::close(err[1]);
         return c;
     }
 
@@ -147,12 +157,12 @@ std::string hostClipboard(const std::string& display) {
 // An Xvfb server on a display it picks itself.
 class VirtualDisplay {
   public:
-    bool start() {
+    bool start(const std::string& screen = "900x1000x24") {
         int fds[2];
         if (::pipe(fds) != 0)
             return false;
         server_ = Child::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                "900x1000x24", "-nolisten", "tcp"},
+                                screen, "-nolisten", "tcp"},
                                {}, false, false, fds[1]);
         ::close(fds[1]);
         std::string number;
@@ -178,6 +188,25 @@ class VirtualDisplay {
     std::string name_;
 };
 
+// A window's title, however it was set: WM_NAME of any type, or _NET_WM_NAME (UTF-8).
+std::string titleOf(Display* dpy, Window w) {
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1024, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            std::string title(reinterpret_cast<char*>(data), count);
+            XFree(data);
+            if (!title.empty())
+                return title;
+        }
+    }
+    return "";
+}
+
 Window findWindow(Display* dpy, const char* title) {
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -185,14 +214,10 @@ Window findWindow(Display* dpy, const char* title) {
     if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0)
         return 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
         XWindowAttributes attrs;
-        if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-            if (std::string(name).rfind(title, 0) == 0 &&
-                XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
+        if (titleOf(dpy, children[i]).rfind(title, 0) == 0 &&
+            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
+            found = children[i];
     }
     if (children != nullptr)
         XFree(children);
@@ -201,10 +226,18 @@ Window findWindow(Display* dpy, const char* title) {
 
 // The window's screen area, one device pixel per scaled block; none when a block is not of one
 // colour (the scaling would not be crisp).
-std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string& why) {
+// Where the frame is drawn in the window: its whole scale and its letterbox offset.
+struct Placement {
+    int scale = kScale;
+    int left = 0;
+    int top = 0;
+};
+
+std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string& why,
+                                             Placement at = {}) {
     const gfx::Rect s = window::frameLayout().screen;
-    XImage* image = XGetImage(dpy, w, s.left * kScale, s.top * kScale, s.width() * kScale,
-                              s.height() * kScale, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, w, at.left + s.left * at.scale, at.top + s.top * at.scale,
+                              s.width() * at.scale, s.height() * at.scale, AllPlanes, ZPixmap);
     if (image == nullptr) {
         why = "the window cannot be read";
         return std::nullopt;
@@ -213,9 +246,10 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
     std::optional<gfx::Framebuffer> result = fb;
     for (int y = 0; y < s.height() && result; ++y) {
         for (int x = 0; x < s.width(); ++x) {
-            const unsigned long first = XGetPixel(image, x * kScale, y * kScale);
-            for (int k = 0; k < kScale * kScale; ++k) {
-                if (XGetPixel(image, x * kScale + k % kScale, y * kScale + k / kScale) != first) {
+            const unsigned long first = XGetPixel(image, x * at.scale, y * at.scale);
+            for (int k = 0; k < at.scale * at.scale; ++k) {
+                if (XGetPixel(image, x * at.scale + k % at.scale, y * at.scale + k / at.scale) !=
+                    first) {
                     why = "the pixel at " + std::to_string(x) + "," + std::to_string(y) +
                           " is not scaled crisply";
                     result.reset();
@@ -233,12 +267,12 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
 
 // Waits until the window shows `expected`, within the budget. On failure writes both pictures.
 ::testing::AssertionResult windowShows(Display* dpy, Window w, const gfx::Framebuffer& expected,
-                                       const std::string& step) {
+                                       const std::string& step, Placement at = {}) {
     const auto deadline = std::chrono::steady_clock::now() + kBudget;
     std::string why;
     std::optional<gfx::Framebuffer> shown;
     do {
-        shown = windowScreen(dpy, w, why);
+        shown = windowScreen(dpy, w, why, at);
         if (shown && shown->samePixels(expected))
             return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the other process draws
@@ -265,14 +299,33 @@ std::pair<int, int> inWindow(gfx::Point p) {
     return {(s.left + p.x) * kScale + kScale / 2, (s.top + p.y) * kScale + kScale / 2};
 }
 
+std::string readAll(int fd) {
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class XvfbWindow : public ::testing::Test {
   protected:
+    // The virtual screen: room for the window at scale 2.
+    virtual std::string screenSize() const { return "900x1000x24"; }
+
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
             ASSERT_TRUE(onPath(tool))
                 << tool << " is not installed (scripts/install-deps.sh: xvfb, xdotool, xclip)";
         }
-        ASSERT_TRUE(display_.start()) << "Xvfb did not start";
+        ASSERT_TRUE(display_.start(screenSize())) << "Xvfb did not start";
         // A window that goes away while the tree is walked is no error of the test: Xlib's
         // default handler would end the process and leave the window process behind.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -288,26 +341,43 @@ class XvfbWindow : public ::testing::Test {
             XCloseDisplay(dpy_);
     }
 
-    void startWindow(const std::vector<std::string>& args = {"--host-clipboard"},
-                     const char* title = "pocketsim - stashpoint") {
-        // Under AddressSanitizer the window process skips the leak check at exit: the display's
-        // system libraries (D-Bus, X) keep allocations to the end. The other suites check the
-        // device's own code for leaks.
+    // The environment of a window process: this display and, under AddressSanitizer, no leak
+    // check at exit (the display's system libraries, D-Bus and X, keep allocations to the end; the
+    // other suites check the device's own code for leaks).
+    std::vector<std::string> windowEnvironment(std::vector<std::string> more = {}) const {
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = std::string("ASAN_OPTIONS=") +
-                                        (asan != nullptr ? std::string(asan) + ":" : "") +
-                                        "detect_leaks=0";
-        std::vector<std::string> command{POCKET_WINDOW_UNDER_TEST};
-        command.insert(command.end(), args.begin(), args.end());
-        app_ = Child::spawn(command, {"DISPLAY=" + display_.name(), asanOptions});
-        ASSERT_GT(app_.pid, 0);
+        more.push_back("DISPLAY=" + display_.name());
+        more.push_back(std::string("ASAN_OPTIONS=") +
+                       (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0");
+        return more;
+    }
+
+    // Waits for a window whose title starts with `title`; 0 when none appears in time.
+    Window waitForWindow(const char* title) {
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
-        while ((window_ = findWindow(dpy_, title)) == 0 &&
+        Window found = 0;
+        while ((found = findWindow(dpy_, title)) == 0 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return found;
+    }
+
+    void startWindow(std::vector<std::string> args = {POCKET_WINDOW_UNDER_TEST, "--host-clipboard"},
+                     std::vector<std::string> env = {}, bool pipeErrors = false,
+                     const char* title = "pocketsim - stashpoint") {
+        app_ = Child::spawn(args, windowEnvironment(std::move(env)), false, false, -1, pipeErrors);
+        ASSERT_GT(app_.pid, 0);
+        window_ = waitForWindow(title);
         ASSERT_NE(window_, 0u) << "no pocketsim window appeared";
         ASSERT_EQ(
             run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}, display_.name()), 0);
+    }
+
+    // The window's size in pixels.
+    std::pair<int, int> windowSize() {
+        XWindowAttributes attrs{};
+        XGetWindowAttributes(dpy_, window_, &attrs);
+        return {attrs.width, attrs.height};
     }
 
     void click(gfx::Point screenPoint) {
@@ -401,7 +471,8 @@ TEST_F(XvfbWindow, ACabinetHandedToTheRunningWindowInstallsAndTheStartMenuStarts
     EXPECT_FALSE(device.start(u"stashpoint")) << "an empty device has no stashpoint";
 
     const fs::path windowDevice = dir / "window";
-    startWindow({"--device", windowDevice.string()}, "pocketsim");
+    startWindow({POCKET_WINDOW_UNDER_TEST, "--device", windowDevice.string()}, {}, false,
+                "pocketsim");
     ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "empty"));
 
     // appmgr as setuplauncher starts it, on the package's Setup.ini as a Z: path.
@@ -475,6 +546,158 @@ TEST_F(XvfbWindow, AHostTextThatCannotBeFetchedIsNeverReplacedByTheOneBefore) {
     EXPECT_TRUE(windowShows(dpy_, window_, rendered(), "nothing pasted"));
     closeWindow();
     EXPECT_EQ(app_.wait(), 0);
+}
+
+// A screen with room for the window at scale 4.
+class XvfbBigScreen : public XvfbWindow {
+  protected:
+    std::string screenSize() const override { return "1400x2000x24"; }
+};
+
+// --scale N is honoured for every N asked: the window is N device pixels a pixel, and its screen
+// area is the renderer's picture, crisp.
+TEST_F(XvfbBigScreen, ScalesOneTwoAndFourGiveWindowsInThatRatio) {
+    Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    const gfx::Rect& frame = window::frameLayout().frame;
+    for (int scale : {1, 2, 4}) {
+        startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", std::to_string(scale)});
+        EXPECT_EQ(windowSize(), std::make_pair(frame.width() * scale, frame.height() * scale))
+            << "scale " << scale;
+        EXPECT_TRUE(windowShows(dpy_, window_, rendered(), "scale" + std::to_string(scale),
+                                Placement{scale, 0, 0}));
+        closeWindow();
+        EXPECT_EQ(app_.wait(), 0);
+    }
+}
+
+// Without --scale the window takes the largest whole scale whose window, with a title bar's
+// room, fits the screen.
+TEST_F(XvfbBigScreen, TheDefaultScaleIsTheLargestThatFits) {
+    startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "0"});
+    const gfx::Rect& frame = window::frameLayout().frame;
+    const auto [width, height] = windowSize();
+    ASSERT_EQ(width % frame.width(), 0) << width;
+    const int scale = width / frame.width();
+    EXPECT_EQ(height, frame.height() * scale);
+    EXPECT_LE(height + 32, 2000) << "it fits";
+    EXPECT_GT((frame.height() * (scale + 1)) + 32, 2000) << "one scale more would not";
+    closeWindow();
+    EXPECT_EQ(app_.wait(), 0);
+}
+
+// Resized to any size, the window keeps whole pixels: the largest whole scale that fits,
+// centred, the rest black.
+TEST_F(XvfbWindow, AResizedWindowLetterboxesTheScreenInWholePixels) {
+    Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "1"});
+    const gfx::Rect& frame = window::frameLayout().frame;
+    const int w = frame.width() * 2 + 11, h = frame.height() * 2 + 7;
+    ASSERT_EQ(run({"xdotool", "windowsize", "--sync", std::to_string(window_), std::to_string(w),
+                   std::to_string(h)},
+                  display_.name()),
+              0);
+    EXPECT_TRUE(windowShows(dpy_, window_, rendered(), "resized", Placement{2, 5, 3}));
+    closeWindow();
+    EXPECT_EQ(app_.wait(), 0);
+}
+
+// What a person does in pocketsim's window (a tap on a button, one in the text box, typing, a
+// hardware button) is recorded, and the recording replays headless on a fresh device and passes.
+TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "xvfb-recording";
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path inbox = dir / "device" / "store" / "Windows" / "AppMgr" / "Install";
+    std::filesystem::create_directories(inbox);
+    std::filesystem::copy_file(POCKET_PACKAGE_CAB, inbox / "Stashpoint.cab");
+    const std::filesystem::path recording = dir / "recorded.sim";
+
+    // Where the pad's controls are: the same layout on a device of this process.
+    Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    const gfx::Point slot2 = controlCentre(u"Stashpoint", IDC_SLOT2);
+    const gfx::Point box = controlCentre(u"Stashpoint", IDC_SLOTTEXT);
+
+    startWindow({POCKETSIM, "--device", (dir / "device").string(), "--record", recording.string(),
+                 "--scale", "2"},
+                {"XDG_CONFIG_HOME=" + (dir / "config").string(),
+                 "XDG_DATA_HOME=" + (dir / "data").string()});
+    // Each step waits until the recording has it: the recorder writes each input as it comes.
+    auto hasRecorded = [&](const std::string& part, int times,
+                           std::chrono::milliseconds budget = kBudget) {
+        const auto deadline = std::chrono::steady_clock::now() + budget;
+        for (;;) {
+            const std::string text = fileText(recording);
+            int n = 0;
+            for (std::size_t at = text.find(part); at != std::string::npos;
+                 at = text.find(part, at + 1))
+                ++n;
+            if (n >= times)
+                return ::testing::AssertionSuccess();
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no " << part << " in:\n" << text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    // The window may not take the pointer yet when its title first shows: tap until it does.
+    for (int tries = 0; tries < 20 && !hasRecorded("\ntap #1003\n", 1, std::chrono::seconds(1));
+         ++tries)
+        click(slot2);
+    ASSERT_TRUE(hasRecorded("\ntap #1003\n", 1));
+    click(box);
+    ASSERT_TRUE(hasRecorded("\ntap-at ", 1));
+    ASSERT_EQ(
+        run({"xdotool", "type", "--window", std::to_string(window_), "Hello"}, display_.name()), 0);
+    ASSERT_EQ(run({"xdotool", "key", "--window", std::to_string(window_), "F1"}, display_.name()),
+              0);
+    ASSERT_TRUE(hasRecorded("\nappbutton 1\n", 1));
+    click(box);
+    ASSERT_TRUE(hasRecorded("\ntap-at ", 2));
+    closeWindow();
+    ASSERT_EQ(app_.wait(), 0);
+
+    const std::string recorded = fileText(recording);
+    for (const char* line : {"\nstart stashpoint\n", "\ntap #1003\n", "\ntap-at ",
+                             "\ntype \"Hello\"\n", "\nappbutton 1\n", "\nexpect foreground ",
+                             "\nexpect text #1001 \"", "\nexpect selection #1001 "}) {
+        EXPECT_NE(recorded.find(line), std::string::npos)
+            << "no line starting " << line + 1 << "in:\n"
+            << recorded;
+    }
+    Child replay = Child::spawn({POCKETSIM, "--script", recording.string()},
+                                windowEnvironment({"DISPLAY="}), false, true, -1, true);
+    const std::string out = readAll(replay.stdoutFd);
+    const std::string errors = readAll(replay.stderrFd);
+    EXPECT_EQ(replay.wait(), 0) << errors << "\n" << recorded;
+    EXPECT_NE(out.find("expectations held"), std::string::npos) << out;
+}
+
+// A device that cannot boot (a hive it cannot read) stops pocketsim before its window runs; with
+// no terminal to read, the person sees why in a message box.
+TEST_F(XvfbWindow, ADeviceThatCannotStartSaysWhyInAMessageBox) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "xvfb-bad-hive";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "device");
+    {
+        std::ofstream hive(dir / "device" / "device.reg");
+        hive << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\n";
+    }
+    app_ = Child::spawn({POCKETSIM, "--device", (dir / "device").string()},
+                        windowEnvironment({"XDG_CONFIG_HOME=" + (dir / "config").string()}), false,
+                        false, -1, true);
+    ASSERT_GT(app_.pid, 0);
+    window_ = waitForWindow("pocketsim cannot start");
+    ASSERT_NE(window_, 0u) << "no message box appeared";
+    closeWindow();
+    const std::string errors = readAll(app_.stderrFd);
+    EXPECT_EQ(app_.wait(), 2);
+    EXPECT_NE(errors.find("the device cannot start"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("device.reg:3"), std::string::npos) << errors;
 }
 
 // Without a display nothing opens, and SDL is never let fall back to drawing off-screen.
