@@ -155,10 +155,10 @@ void Recorder::started(std::u16string_view program) {
 
 void Recorder::penDown(int x, int y) {
     flushTyping();
-    // Two taps within a double tap's time are written without a pause between them; a longer
-    // pause is written so that the replay does not make a double tap of them.
+    // Pen-downs within a double tap's time (500 ms) are written without a pause between them; a
+    // longer gap is kept, less the 100 ms a scenario's tap takes, so the replay's gap is the same.
     if (quiet_ >= 500)
-        line("wait " + std::to_string(quiet_));
+        line("wait " + std::to_string(quiet_ - 100));
     quiet_ = 0;
     down_ = tapCommand(x, y);
     downX_ = lastX_ = x;
@@ -184,7 +184,6 @@ void Recorder::penUp(int x, int y) {
         line(*down_);
     }
     down_.reset();
-    quiet_ = 0;
 }
 
 void Recorder::wheel(int x, int y, int notches) {

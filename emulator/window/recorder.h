@@ -59,7 +59,7 @@ class Recorder {
     int downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
     bool moved_ = false;
     bool shift_ = false, ctrl_ = false;
-    std::uint32_t quiet_ = 0; // milliseconds since the last input
+    std::uint32_t quiet_ = 0; // milliseconds since the last pen-down
     bool closed_ = false;
 };
 
