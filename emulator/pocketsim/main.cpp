@@ -46,14 +46,13 @@ fs::path programsDir() {
 // A hive that lives only as long as this run.
 class TemporaryHive {
   public:
-    TemporaryHive() : folder_(pocket::kernel::ScratchFolder::make("pocketsim-", error_)) {}
+    TemporaryHive() : folder_(pocket::kernel::ScratchFolder::make("pocketsim-")) {}
     bool ok() const { return folder_.has_value(); }
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return folder_.error(); }
     fs::path file() const { return folder_->path() / "device.reg"; }
 
   private:
-    std::string error_;
-    std::optional<pocket::kernel::ScratchFolder> folder_;
+    pocket::Expected<pocket::kernel::ScratchFolder> folder_;
 };
 
 // The script's text, or why it cannot be read (the system's reason).

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -40,8 +41,7 @@ TEST(ScratchFolder, TheNextRunRemovesWhatAKilledRunLeft) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::string error;
-        auto folder = ScratchFolder::make("pocketsim-", error);
+        auto folder = ScratchFolder::make("pocketsim-");
         if (!folder) {
             _exit(2);
         }
@@ -55,14 +55,15 @@ TEST(ScratchFolder, TheNextRunRemovesWhatAKilledRunLeft) {
     const std::set<std::string> killed = entries(tmp);
     ASSERT_EQ(killed.size(), 1u);
 
-    std::string error;
-    auto live = ScratchFolder::make("pocketsim-", error);
-    ASSERT_TRUE(live) << error;
+    auto madeLive = ScratchFolder::make("pocketsim-");
+    ASSERT_TRUE(madeLive) << madeLive.error();
+    std::optional<ScratchFolder> live(std::move(madeLive).value());
     fs::create_directory(tmp / "pocketsim-a1b2c3"); // the person's own, never marked by a run
     EXPECT_EQ(entries(tmp).count(*killed.begin()), 0u) << "the killed run's folder is still there";
 
-    auto next = ScratchFolder::make("pocketsim-", error);
-    ASSERT_TRUE(next) << error;
+    auto madeNext = ScratchFolder::make("pocketsim-");
+    ASSERT_TRUE(madeNext) << madeNext.error();
+    std::optional<ScratchFolder> next(std::move(madeNext).value());
     std::set<std::string> now = entries(tmp);
     EXPECT_EQ(now.count(live->path().filename().string()), 1u) << "a live run's folder went";
     EXPECT_EQ(now.count("pocketsim-a1b2c3"), 1u) << "a folder no run made went";

@@ -133,13 +133,14 @@ TEST(Store, ADeviceFolderRunsOneEmulatorAtATime) {
     TempDir dir;
     DeviceFolder folder{dir.path / "device"};
     EXPECT_FALSE(deviceRunning(folder));
-    std::string reason;
-    auto held = DeviceLock::acquire(folder, reason);
-    ASSERT_TRUE(held) << reason;
-    EXPECT_TRUE(deviceRunning(folder));
-    EXPECT_FALSE(DeviceLock::acquire(folder, reason));
-    EXPECT_NE(reason.find("another emulator"), std::string::npos) << reason;
-    held.reset();
+    {
+        auto held = DeviceLock::acquire(folder);
+        ASSERT_TRUE(held) << held.error();
+        EXPECT_TRUE(deviceRunning(folder));
+        auto second = DeviceLock::acquire(folder);
+        ASSERT_FALSE(second);
+        EXPECT_NE(second.error().find("another emulator"), std::string::npos) << second.error();
+    }
     EXPECT_FALSE(deviceRunning(folder));
 
     pocket::DeviceOptions options{POCKET_PROGRAMS_DIR};

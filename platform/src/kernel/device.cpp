@@ -44,20 +44,20 @@ struct DeviceFolderState {
 static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem::path& given) {
     auto state = std::make_unique<DeviceFolderState>();
     if (given.empty()) {
-        std::string error;
-        state->temporary = kernel::ScratchFolder::make("pocket-device-", error);
-        if (!state->temporary) {
-            throw BootError("cannot make a temporary device folder: " + error);
+        Expected<kernel::ScratchFolder> made = kernel::ScratchFolder::make("pocket-device-");
+        if (!made) {
+            throw BootError("cannot make a temporary device folder: " + made.error());
         }
+        state->temporary = std::move(made).value();
         state->folder.root = state->temporary->path();
     } else {
         state->folder.root = given;
     }
-    std::string reason;
-    state->lock = store::DeviceLock::acquire(state->folder, reason);
-    if (!state->lock) {
-        throw BootError(reason);
+    Expected<store::DeviceLock> lock = store::DeviceLock::acquire(state->folder);
+    if (!lock) {
+        throw BootError(lock.error());
     }
+    state->lock = std::move(lock).value();
     if (auto failed = store::Store(state->folder.storeRoot()).makeStandardFolders()) {
         throw BootError("the device's store cannot be made: " + *failed);
     }

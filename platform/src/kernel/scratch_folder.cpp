@@ -57,35 +57,34 @@ void removeAbandonedScratchFolders(const fs::path& temporary, std::string_view p
     }
 }
 
-std::optional<ScratchFolder> ScratchFolder::make(std::string_view prefix, std::string& error) {
+Expected<ScratchFolder> ScratchFolder::make(std::string_view prefix) {
     std::error_code ec;
     fs::path temporary = fs::temp_directory_path(ec);
     if (ec) {
-        error = "no temporary folder: " + ec.message();
-        return std::nullopt;
+        return unexpected("no temporary folder: " + ec.message());
     }
     removeAbandonedScratchFolders(temporary, prefix);
     std::string pattern = (temporary / (std::string(prefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a folder in " + temporary.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+        return unexpected("cannot make a folder in " + temporary.string() + ": " +
+                          std::strerror(errno));
     }
     fs::path dir = pattern;
     int fd = openFolder(dir);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-        error = "cannot lock " + dir.string() + ": " + std::strerror(errno);
+        std::string why = "cannot lock " + dir.string() + ": " + std::strerror(errno);
         if (fd >= 0) {
             ::close(fd);
         }
         fs::remove_all(dir, ec);
-        return std::nullopt;
+        return unexpected(why);
     }
     int marker = ::openat(fd, kMarker, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (marker < 0) {
-        error = "cannot mark " + dir.string() + ": " + std::strerror(errno);
+        std::string why = "cannot mark " + dir.string() + ": " + std::strerror(errno);
         ::close(fd);
         fs::remove_all(dir, ec);
-        return std::nullopt;
+        return unexpected(why);
     }
     ::close(marker);
     return ScratchFolder(std::move(dir), fd);

@@ -4,8 +4,9 @@
 // same kind that this user's runs left and that no live run holds.
 #pragma once
 
+#include "pocket/expected.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ namespace pocket::kernel {
 class ScratchFolder {
   public:
     // A folder named PREFIX and six random characters; abandoned ones of that prefix are removed
-    // first. Nullopt and why when no folder can be made.
-    static std::optional<ScratchFolder> make(std::string_view prefix, std::string& error);
+    // first. Or why no folder can be made.
+    static Expected<ScratchFolder> make(std::string_view prefix);
     ScratchFolder(ScratchFolder&& other) noexcept;
     ScratchFolder& operator=(ScratchFolder&& other) noexcept;
     ScratchFolder(const ScratchFolder&) = delete;

@@ -157,28 +157,28 @@ std::optional<std::string> Store::makeStandardFolders() const {
     return std::nullopt;
 }
 
-std::optional<DeviceLock> DeviceLock::acquire(const DeviceFolder& folder, std::string& reason) {
+Expected<DeviceLock> DeviceLock::acquire(const DeviceFolder& folder) {
     std::error_code ec;
     fs::create_directories(folder.root, ec);
     if (ec) {
-        reason = "cannot make the device folder " + folder.root.string() + ": " + ec.message();
-        return std::nullopt;
+        return unexpected("cannot make the device folder " + folder.root.string() + ": " +
+                          ec.message());
     }
     int fd = ::open(folder.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        reason = "cannot write in the device folder " + folder.root.string() + ": " +
-                 std::strerror(errno);
-        return std::nullopt;
+        return unexpected("cannot write in the device folder " + folder.root.string() + ": " +
+                          std::strerror(errno));
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {
             continue;
         }
-        reason = errno == EWOULDBLOCK
-                     ? "another emulator is running on the device " + folder.root.string()
-                     : "cannot lock " + folder.lockFile().string() + ": " + std::strerror(errno);
+        std::string why =
+            errno == EWOULDBLOCK
+                ? "another emulator is running on the device " + folder.root.string()
+                : "cannot lock " + folder.lockFile().string() + ": " + std::strerror(errno);
         ::close(fd);
-        return std::nullopt;
+        return unexpected(why);
     }
     return DeviceLock(fd);
 }

@@ -4,6 +4,8 @@
 // running emulator holds) and the Start menu's shortcuts. Leaves out file attributes and times.
 #pragma once
 
+#include "pocket/expected.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -73,8 +75,8 @@ inline constexpr std::string_view kInstallWorkPrefix = "install-";
 // The lock a running emulator holds on its device folder for as long as it runs.
 class DeviceLock {
   public:
-    // None when another emulator holds it or the folder cannot be written; `reason` says which.
-    static std::optional<DeviceLock> acquire(const DeviceFolder& folder, std::string& reason);
+    // Or why not: another emulator holds it, or the folder cannot be written.
+    static Expected<DeviceLock> acquire(const DeviceFolder& folder);
     DeviceLock(DeviceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     DeviceLock& operator=(DeviceLock&& other) noexcept;
     DeviceLock(const DeviceLock&) = delete;
