@@ -21,8 +21,11 @@ fi
 # Every file of the tree in the compile database; the generated ones (embedded resources) are not.
 # A finding is any warning or error clang-tidy prints; a run that fails for another reason fails too.
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-run-clang-tidy -p build/default -j "$jobs" -quiet \
+db=$(mktemp -d)
+trap 'rm -rf "$log" "$db"' EXIT
+# The program modules are built with a GCC-only option clang does not know.
+sed 's/ -fno-gnu-unique//g' build/default/compile_commands.json >"$db/compile_commands.json"
+run-clang-tidy -p "$db" -j "$jobs" -quiet \
   "$PWD/(platform|emulator|device|desktop|tools|tests|bench)/" >"$log" 2>&1
 tidy=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error): " | sort -u)

@@ -175,7 +175,7 @@ class Reader {
                                      : std::u16string(u"\u2022");
     }
 
-    void walk(const xmlNode* node, Style style, int depth) {
+    void walk(const xmlNode* node, const Style& style, int depth) {
         for (const xmlNode* n = node; n != nullptr; n = n->next) {
             if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
                 if (n->content != nullptr)

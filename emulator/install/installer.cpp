@@ -532,8 +532,13 @@ class Journal {
     }
     ~Journal() {
         if (!finished_) {
-            for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-                undo(*it, store_, work_);
+            // A step that cannot be put back now stays in the journal, and the next start puts
+            // it back as it does after a crash.
+            try {
+                for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+                    undo(*it, store_, work_);
+                }
+            } catch (const std::exception&) {
             }
         }
         if (fd_ >= 0) {

@@ -21,7 +21,6 @@
 namespace {
 
 using namespace pocket::help;
-using pocket::kernel::fromUtf8;
 using pocket::kernel::toUtf8;
 
 // A block as text for the tables: the kind's letter, the marker, then each span with its looks
@@ -37,11 +36,11 @@ std::string shown(const Block& b) {
     for (const Span& s : b.spans) {
         std::string t = s.text == u"\n" ? "|" : toUtf8(s.text);
         if (s.bold)
-            t = "*" + t + "*";
+            t = "*" + t.append("*");
         if (s.italic)
-            t = "/" + t + "/";
+            t = "/" + t.append("/");
         if (!s.link.empty())
-            t = "[" + t + "->" + toUtf8(s.link) + "]";
+            t = "[" + t.append("->").append(toUtf8(s.link)).append("]");
         out += t;
     }
     for (const std::u16string& a : b.anchors)
@@ -162,8 +161,7 @@ TEST(HelpPageLayout, WrapsWordsIndentsListsAndKeepsLinksAndAnchors) {
                             "4@4:Title",
                             "30@4:one two three ",
                             "43@4:four five six",
-                            "62@4:\xE2\x80\xA2"
-                            "abcdefghijklm",
+                            "62@4:\u2022abcdefghijklm",
                             "75@18:nopqrstuvwxyz",
                         }));
     ASSERT_EQ(l.links.size(), 1u);

@@ -14,8 +14,6 @@
 #include "registry/text.h"
 #include "store/store.h"
 
-extern char** environ;
-
 using namespace installtest;
 
 namespace {
@@ -74,6 +72,7 @@ std::string stateOf(const fs::path& folder) {
 int runDriver(std::vector<std::string> args) {
     args.insert(args.begin(), INSTALL_CRASH_DRIVER);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
