@@ -20,6 +20,7 @@
 #include "options.h"
 #include "kernel/scratch_folder.h"
 #include "pocket/device.h"
+#include "pocket/expected.h"
 #include "script_parser.h"
 
 #include "window/settings.h"
@@ -56,11 +57,10 @@ class TemporaryHive {
 };
 
 // The script's text, or why it cannot be read (the system's reason).
-std::optional<std::string> readFile(const std::string& path, std::string& why) {
+pocket::Expected<std::string> readFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        why = std::strerror(errno);
-        return std::nullopt;
+        return pocket::unexpected(std::string(std::strerror(errno)));
     }
     std::string text;
     char buffer[65536];
@@ -70,9 +70,9 @@ std::optional<std::string> readFile(const std::string& path, std::string& why) {
             continue;
         }
         if (n < 0) {
-            why = std::strerror(errno); // a folder says "Is a directory" here
+            std::string why = std::strerror(errno); // a folder says "Is a directory" here
             ::close(fd);
-            return std::nullopt;
+            return pocket::unexpected(why);
         }
         if (n == 0) {
             break;
@@ -109,10 +109,10 @@ bool startStashpoint(pocket::Device& device) {
 }
 
 int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
-    std::string why;
-    auto source = readFile(o.script, why);
+    auto source = readFile(o.script);
     if (!source) {
-        std::fprintf(stderr, "%s: the script cannot be read: %s\n", o.script.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: the script cannot be read: %s\n", o.script.c_str(),
+                     source.error().c_str());
         return kCannotRun;
     }
     pocket::script::ParseResult parsed = pocket::script::parseScript(*source, o.script);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <optional>
 
 namespace pocket::appmgr {
 
@@ -44,18 +43,17 @@ using Section = std::map<std::string, Entry>; // by lower-case key
 
 } // namespace
 
-std::optional<std::string> cabinetRelativePath(std::string_view name, std::string& why) {
+Expected<std::string> cabinetRelativePath(std::string_view name) {
     if (name.empty()) {
-        why = std::string("an empty cabinet name");
-        return std::nullopt;
+        return unexpected(std::string("an empty cabinet name"));
     }
     if (name.front() == '\\' || name.front() == '/') {
-        why = "\"" + std::string(name) + "\" starts at the root, outside the package folder";
-        return std::nullopt;
+        return unexpected("\"" + std::string(name) +
+                          "\" starts at the root, outside the package folder");
     }
     if (name.size() >= 2 && name[1] == ':') {
-        why = "\"" + std::string(name) + "\" names a drive, outside the package folder";
-        return std::nullopt;
+        return unexpected("\"" + std::string(name) +
+                          "\" names a drive, outside the package folder");
     }
     std::string out;
     size_t at = 0;
@@ -66,18 +64,16 @@ std::optional<std::string> cabinetRelativePath(std::string_view name, std::strin
         }
         std::string_view part = name.substr(at, end - at);
         if (part == "..") {
-            why = "\"" + std::string(name) + "\" leaves the package folder";
-            return std::nullopt;
+            return unexpected("\"" + std::string(name) + "\" leaves the package folder");
         }
         if (part.empty() || part == ".") {
-            why = "\"" + std::string(name) + "\" has an empty folder name";
-            return std::nullopt;
+            return unexpected("\"" + std::string(name) + "\" has an empty folder name");
         }
         for (unsigned char c : part) {
             if (c < 0x20 ||
                 std::string_view("<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos) {
-                why = "\"" + std::string(name) + "\" holds a character a file name cannot hold";
-                return std::nullopt;
+                return unexpected("\"" + std::string(name) +
+                                  "\" holds a character a file name cannot hold");
             }
         }
         if (!out.empty()) {
@@ -189,10 +185,9 @@ std::variant<SetupIni, IniError> parseSetupIni(std::string_view bytes) {
             comma = list.size();
         }
         std::string name = unquote(trim(list.substr(from, comma - from)));
-        std::string why;
-        auto path = cabinetRelativePath(name, why);
+        auto path = cabinetRelativePath(name);
         if (!path) {
-            return IniError{std::get<Entry>(cabs).line, "CabFiles: " + why};
+            return IniError{std::get<Entry>(cabs).line, "CabFiles: " + path.error()};
         }
         out.cabFiles.push_back(*path);
         from = comma + 1;

@@ -5,7 +5,8 @@
 // counts, as the desktop's profile reader does.
 #pragma once
 
-#include <optional>
+#include "pocket/expected.h"
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,6 @@ std::variant<SetupIni, IniError> parseSetupIni(std::string_view bytes);
 
 // A cabinet's name from CabFiles as a relative host path ("SH3\app.cab" is "SH3/app.cab"), or why
 // it leaves the ini's folder (a "..", a root, a drive) or cannot be a file name.
-std::optional<std::string> cabinetRelativePath(std::string_view name, std::string& why);
+Expected<std::string> cabinetRelativePath(std::string_view name);
 
 } // namespace pocket::appmgr

@@ -1,5 +1,6 @@
 // regtool: export, import, get, set and delete values of a hive file from the host's shell.
 // Reading commands do not take the hive's lock (a running emulator may hold it); changes do.
+#include "pocket/expected.h"
 #include "registry/durable_file.h"
 #include "registry/registry.h"
 #include "registry/text.h"
@@ -112,8 +113,8 @@ std::string describeValue(const Value& v) {
 }
 
 // Hex bytes: comma-separated items of one or two digits ("1,2,ff"), or pairs without commas
-// ("0102ff"); blanks are ignored. The reason when VALUE is not that.
-std::optional<Bytes> parseBinary(std::string_view s, std::string& why) {
+// ("0102ff"); blanks are ignored. Or why VALUE is not that.
+pocket::Expected<Bytes> parseBinary(std::string_view s) {
     auto hexByte = [](std::string_view item, Bytes& out) {
         unsigned value = 0;
         auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
@@ -134,8 +135,8 @@ std::optional<Bytes> parseBinary(std::string_view s, std::string& why) {
             size_t comma = digits.find(',', start);
             std::string_view item = std::string_view(digits).substr(start, comma - start);
             if (!hexByte(item, out)) {
-                why = "\"" + std::string(item) + "\" is not a byte (one or two hex digits)";
-                return std::nullopt;
+                return pocket::unexpected("\"" + std::string(item) +
+                                          "\" is not a byte (one or two hex digits)");
             }
             if (comma == std::string::npos)
                 return out;
@@ -143,13 +144,12 @@ std::optional<Bytes> parseBinary(std::string_view s, std::string& why) {
         }
     }
     if (digits.size() % 2 != 0) {
-        why = "hex bytes without commas come in pairs of digits";
-        return std::nullopt;
+        return pocket::unexpected(std::string("hex bytes without commas come in pairs of digits"));
     }
     for (size_t i = 0; i < digits.size(); i += 2) {
         if (!hexByte(std::string_view(digits).substr(i, 2), out)) {
-            why = "\"" + digits.substr(i, 2) + "\" is not a byte (two hex digits)";
-            return std::nullopt;
+            return pocket::unexpected("\"" + digits.substr(i, 2) +
+                                      "\" is not a byte (two hex digits)");
         }
     }
     return out;
@@ -228,10 +228,9 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
         data = {static_cast<std::uint8_t>(*n), static_cast<std::uint8_t>(*n >> 8),
                 static_cast<std::uint8_t>(*n >> 16), static_cast<std::uint8_t>(*n >> 24)};
     } else if (type == "binary") {
-        std::string why;
-        auto bytes = parseBinary(value, why);
+        auto bytes = parseBinary(value);
         if (!bytes)
-            return fail("a binary VALUE is hex bytes, e.g. 01,02,ff or 0102ff: " + why);
+            return fail("a binary VALUE is hex bytes, e.g. 01,02,ff or 0102ff: " + bytes.error());
         typeCode = 3;
         data = std::move(*bytes);
     } else {
