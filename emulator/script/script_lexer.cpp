@@ -212,7 +212,7 @@ std::string quoteString(std::u16string_view text) {
 }
 
 LexResult lexLine(std::string_view line) {
-    LexResult r;
+    std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
@@ -221,8 +221,7 @@ LexResult lexLine(std::string_view line) {
             continue;
         }
         if (c == '\0') {
-            r.error = "NUL byte in the line";
-            return r;
+            return unexpected(std::string("NUL byte in the line"));
         }
         bool idNext = i + 1 < line.size() &&
                       ((line[i + 1] >= '0' && line[i + 1] <= '9') || line[i + 1] == '-');
@@ -232,30 +231,27 @@ LexResult lexLine(std::string_view line) {
         if (c == '"') {
             t.quoted = true;
             ++i;
-            r.error = lexString(line, i, t.text);
-            if (!r.error.empty())
-                return r;
+            if (std::string why = lexString(line, i, t.text); !why.empty())
+                return unexpected(why);
             if (i < line.size() && !isBlank(line[i])) {
-                r.error = "expected a space after the closing quote";
-                return r;
+                return unexpected(std::string("expected a space after the closing quote"));
             }
         } else {
             std::size_t start = i;
             while (i < line.size() && !isBlank(line[i]) && line[i] != '"' && line[i] != '\0')
                 ++i;
             if (i < line.size() && line[i] == '"') {
-                r.error = "a quote inside a word (put a space before the string)";
-                return r;
+                return unexpected(
+                    std::string("a quote inside a word (put a space before the string)"));
             }
             t.raw.assign(line.substr(start, i - start));
             if (!utf8ToUtf16(t.raw, t.text)) {
-                r.error = "invalid UTF-8 in a word";
-                return r;
+                return unexpected(std::string("invalid UTF-8 in a word"));
             }
         }
-        r.tokens.push_back(std::move(t));
+        tokens.push_back(std::move(t));
     }
-    return r;
+    return tokens;
 }
 
 } // namespace pocket::script

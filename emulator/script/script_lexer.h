@@ -2,6 +2,8 @@
 // escapes into UTF-16. It knows nothing of the commands; errors carry no file or line.
 #pragma once
 
+#include "pocket/expected.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +17,8 @@ struct Token {
     bool operator==(const Token&) const = default;
 };
 
-struct LexResult {
-    std::vector<Token> tokens;
-    std::string error; // empty when the line was well formed
-};
+// A line's tokens, or why it is not well formed.
+using LexResult = Expected<std::vector<Token>>;
 
 // Words are runs of anything but blanks and quotes. A `#` that begins a token starts a comment,
 // unless a digit or '-' follows it (`#1001` is a control id). Strings take the escapes

@@ -545,10 +545,10 @@ ParseResult parseScript(std::string_view text, std::string_view file) {
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         LexResult lex = lexLine(line);
         try {
-            if (!lex.error.empty())
-                throw Failure{lex.error};
-            if (!lex.tokens.empty() && !isHashWord(lex.tokens.front()))
-                r.commands.push_back({lineNo, parseCommand(lex.tokens, 0, false)});
+            if (!lex)
+                throw Failure{lex.error()};
+            if (!lex->empty() && !isHashWord(lex->front()))
+                r.commands.push_back({lineNo, parseCommand(*lex, 0, false)});
         } catch (const Failure& f) {
             if (r.errors.size() == kMaxParseErrors) {
                 r.stoppedEarly = true;

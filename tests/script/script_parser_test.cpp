@@ -381,9 +381,9 @@ TEST(ScriptLexer, AQuotedTextReadsBackAsItWas) {
         const std::string quoted = quoteString(r.text);
         EXPECT_EQ(quoted, r.quoted) << r.name;
         LexResult lexed = lexLine("type " + quoted);
-        ASSERT_EQ(lexed.error, "") << r.name;
-        ASSERT_EQ(lexed.tokens.size(), 2u) << r.name;
-        EXPECT_EQ(lexed.tokens[1].text, r.text) << r.name;
+        ASSERT_TRUE(lexed) << r.name << ": " << lexed.error();
+        ASSERT_EQ(lexed->size(), 2u) << r.name;
+        EXPECT_EQ((*lexed)[1].text, r.text) << r.name;
     }
 }
 
