@@ -362,7 +362,8 @@ class XvfbWindow : public ::testing::Test {
         return found;
     }
 
-    void startWindow(std::vector<std::string> args = {POCKET_WINDOW_UNDER_TEST, "--host-clipboard"},
+    void startWindow(const std::vector<std::string>& args = {POCKET_WINDOW_UNDER_TEST,
+                                                             "--host-clipboard"},
                      std::vector<std::string> env = {}, bool pipeErrors = false,
                      const char* title = "pocketsim - stashpoint") {
         app_ = Child::spawn(args, windowEnvironment(std::move(env)), false, false, -1, pipeErrors);
