@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -110,7 +111,8 @@ TEST_F(ShellExecuteExATest, FailsWithTheErrorWhenTheFileCannotBeStarted) {
         {"a folder", z("folder"), ERROR_ACCESS_DENIED},
         {"not a program", z("garbage"), ERROR_BAD_FORMAT},
         {"another drive", "C:\\Program Files\\CEAppMgr.exe", ERROR_PATH_NOT_FOUND},
-        {"empty name", "", ERROR_FILE_NOT_FOUND},
+        {"empty name (shell-execute-probe.out f5)", "", ERROR_INVALID_PARAMETER},
+        {"two quotes (f9)", "\"\"", ERROR_INVALID_NAME},
     };
     for (const FailCase& c : cases) {
         auto info = startInfo(c.file.c_str(), "\"x\"");
@@ -153,6 +155,8 @@ TEST_F(ShellExecuteExATest, TheFileNamedAsTheShellReadsIt) {
         file = quoted ? "\"" + drive + "\"" : drive;
         auto info = startInfo(file.c_str(), "\"Z:\\probe dir\\Setup.ini\"");
         ASSERT_TRUE(ShellExecuteExA(&info)) << c.cite << ": error " << GetLastError();
+        // Above 32 is all the documentation promises; the probed shell answers 33.
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(info.hInstApp), 33u) << c.cite;
         auto record = desktop_test::waitForRecord(record_);
         ASSERT_TRUE(record) << c.cite << ": the program did not run";
         std::vector<std::string> expected = {(temp_.path() / c.copy).string(),
@@ -163,7 +167,7 @@ TEST_F(ShellExecuteExATest, TheFileNamedAsTheShellReadsIt) {
 
 struct BoxCase {
     const char* cite;
-    std::string file;
+    std::optional<std::string> file; // lpFile, none for NULL
     ULONG mask;
     std::string box; // what the shell's error box says, "" for none
     DWORD error;
@@ -187,9 +191,16 @@ TEST_F(ShellExecuteExATest, AFailureShowsTheShellsErrorBoxUnlessAskedNot) {
          3},
         {"f4 the same with SEE_MASK_FLAG_NO_UI", nowhere, SEE_MASK_FLAG_NO_UI, "",
          ERROR_PATH_NOT_FOUND, 3},
+        // No file named is a wrong call: ERROR_INVALID_PARAMETER, and hInstApp 11 as the probed
+        // shell answers (no documented SE_ERR_ code names the case); the box shows as for f1.
+        {"f5 an empty lpFile", "", SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_PARAMETER, 11},
+        {"f6 an empty lpFile with fMask 0", "", 0,
+         "Error: Cannot start: no file is named.\n", ERROR_INVALID_PARAMETER, 11},
+        {"f7 no lpFile", std::nullopt, SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_PARAMETER, 11},
+        {"f9 an lpFile of two quotes", "\"\"", SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_NAME, 2},
     };
     for (const BoxCase& c : cases) {
-        auto info = startInfo(c.file.c_str(), "\"Z:\\Setup.ini\"");
+        auto info = startInfo(c.file ? c.file->c_str() : nullptr, "\"Z:\\Setup.ini\"");
         info.fMask = c.mask;
         testing::internal::CaptureStderr();
         BOOL started = ShellExecuteExA(&info);

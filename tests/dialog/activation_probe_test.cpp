@@ -64,6 +64,18 @@ void findCases() {
              found(u"PROBESTEPS", u"stashpoint"), found(nullptr, u"stashPOINT"),
              found(u"ProbeSteps", u"Stash"),      found(u"ProbeSteps", u""),
              found(u"NoSuchClassHere", nullptr),  found(u"Button", u"button")};
+    // The last error after each, set to 1234 beforehand.
+    auto error = [](LPCWSTR cls, LPCWSTR title) {
+        SetLastError(1234);
+        std::string s = found(cls, title);
+        return s + " " + std::to_string(GetLastError());
+    };
+    for (const std::string& line :
+         {error(u"NoSuchClassHere", nullptr), error(u"ProbeSteps", u"No such title"),
+          error(nullptr, u"No such title"), error(MAKEINTRESOURCEW(0xC123), nullptr),
+          error(u"ProbeSteps", u"Stashpoint")}) {
+        g_log.push_back(line);
+    }
 }
 
 LRESULT CALLBACK stepsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -334,15 +346,21 @@ TEST_F(ActivationProbeTest, ADisabledWindowsControlKeepsTheFocus) {
 
 TEST_F(ActivationProbeTest, FindWindowMatchesClassAndTitleWithoutRegardToCase) {
     step(kFind);
-    // w7's error code is not compared: the probed system sets none.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"host",    // w1 the exact title
-                                               "host",    // w2 the title in other case
-                                               "host",    // w3 the class in other case
-                                               "host",    // w4 no class, other case
-                                               "none",    // w5 a prefix of the title
-                                               "none",    // w6 an empty title
-                                               "none",    // w7 an unknown class
-                                               "none"})); // w8 a child's class and title
+    // Finding nothing leaves the last error as it was (w9 to w13): the documentation names no
+    // code for it, and the probed system sets none, not even for a class no one registered.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"host",      // w1 the exact title
+                                               "host",      // w2 the title in other case
+                                               "host",      // w3 the class in other case
+                                               "host",      // w4 no class, other case
+                                               "none",      // w5 a prefix of the title
+                                               "none",      // w6 an empty title
+                                               "none",      // w7 an unknown class
+                                               "none",      // w8 a child's class and title
+                                               "none 1234", // w9 an unknown class
+                                               "none 1234", // w10 a known class, no such title
+                                               "none 1234", // w11 no class, no such title
+                                               "none 1234", // w12 a class atom no window has
+                                               "host 1234"})); // w13 found
 }
 
 } // namespace

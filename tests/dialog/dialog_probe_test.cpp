@@ -33,6 +33,9 @@ enum : WORD {
     kOpenOwned = 107,    // pad: a dialog owned by a window the program disabled first
     kErrors = 108,       // pad: EndDialog on what is no dialog
     kQuit = 110,         // view: PostQuitMessage(9)
+    kQuitThenView = 111, // pad: PostQuitMessage(4), then run the view
+    kQuitThenEarly = 112, // pad: PostQuitMessage(5), then a dialog that ends in WM_INITDIALOG
+    kEndThenQuit = 113,  // view: EndDialog(view, 8), then PostQuitMessage(3)
     kInit = 0xFFFF,      // stands for WM_INITDIALOG in the procedures' switches
 };
 
@@ -82,6 +85,10 @@ INT_PTR CALLBACK viewProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
     case kQuit:
         PostQuitMessage(9);
         return TRUE;
+    case kEndThenQuit:
+        EndDialog(d, 8);
+        PostQuitMessage(3);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -125,6 +132,16 @@ INT_PTR CALLBACK padProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
     case kOpenEarly:
         g_log.push_back("early returned " + std::to_string(run(IDD_PROBE_VIEW, d, earlyProc)));
         return TRUE;
+    case kQuitThenView:
+    case kQuitThenEarly: {
+        bool early = LOWORD(wParam) == kQuitThenEarly;
+        PostQuitMessage(early ? 5 : 4);
+        INT_PTR r = run(IDD_PROBE_VIEW, d, early ? earlyProc : viewProc);
+        g_log.push_back(std::string(early ? "early" : "view") + " returned " + std::to_string(r) +
+                        ", view made " + std::to_string(g_view != nullptr || g_early != nullptr) +
+                        ", owner enabled " + std::to_string(IsWindowEnabled(d)));
+        return TRUE;
+    }
     case kOpenOwned:
         g_other = CreateWindowExW(0, u"ProbeHost", u"other", WS_VISIBLE, 0, 30, 100, 100, nullptr,
                                   nullptr, g_instance, nullptr);
@@ -421,19 +438,47 @@ TEST_F(DialogProbeTest, EndDialogRefusesWhatIsNoDialog) {
                      }));
 }
 
-TEST_F(DialogProbeTest, AQuitInTheInnerLoopEndsBothLoopsAndReachesTheProgram) {
-    start();
-    command(g_pad, kOpenView);
-    command(g_view, kQuit);
-    ASSERT_EQ(g_log.size(), 2u);
-    EXPECT_EQ(g_log[0].rfind("view returned ", 0), 0u) << "q2";
-    EXPECT_EQ(g_log[1].rfind("pad returned ", 0), 0u) << "q3";
-    EXPECT_FALSE(IsWindow(g_view)) << "q2";
-    EXPECT_FALSE(IsWindow(g_pad)) << "q3";
-    auto processes = device->processes();
-    ASSERT_EQ(processes.size(), 1u);
-    EXPECT_FALSE(processes[0].running);
-    EXPECT_EQ(processes[0].exitCode, 9) << "q4: the program's own loop meets the quit";
+struct QuitCase {
+    const char* cite; // the lines of dialog-probe.out
+    WORD to;          // the pad, or the view opened first
+    WORD command;
+    std::vector<std::string> log;
+    DWORD exitCode; // the quit's code, which reaches the program's own loop
+};
+
+// A loop that a quit ends answers IDOK and posts the quit again, for the loop around it; a dialog
+// begun with a quit waiting is made and then ends at once, its owner left disabled as under q2; a
+// dialog ended before its loop meets the quit answers what EndDialog gave, and the quit waits.
+TEST_F(DialogProbeTest, AQuitEndsEveryModalLoopAndReachesTheProgram) {
+    enum : WORD { kPad, kView };
+    const QuitCase cases[] = {
+        {"q1 to q4: a quit in the inner loop", kView, kQuit,
+         {"view returned 1", "pad returned 1"}, 9},
+        {"p1: a quit waiting, then DialogBox", kPad, kQuitThenView,
+         {"view returned 1, view made 1, owner enabled 0", "pad returned 1"}, 4},
+        {"p2: a quit waiting, then a dialog ended in WM_INITDIALOG", kPad, kQuitThenEarly,
+         {"early returned 7, view made 1, owner enabled 1", "pad returned 1"}, 5},
+        {"p3: EndDialog(8), then a quit", kView, kEndThenQuit,
+         {"view returned 8", "pad returned 1"}, 3},
+    };
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.cite);
+        TearDown();
+        SetUp();
+        start();
+        if (c.to == kView) {
+            command(g_pad, kOpenView);
+        }
+        HWND view = g_view;
+        command(c.to == kView ? g_view : g_pad, c.command);
+        EXPECT_EQ(g_log, c.log);
+        EXPECT_FALSE(IsWindow(view));
+        EXPECT_FALSE(IsWindow(g_pad));
+        auto processes = device->processes();
+        ASSERT_EQ(processes.size(), 1u);
+        EXPECT_FALSE(processes[0].running);
+        EXPECT_EQ(processes[0].exitCode, c.exitCode) << "the program's own loop meets the quit";
+    }
 }
 
 } // namespace

@@ -31,8 +31,10 @@ namespace {
 std::mutex gRecordMutex;
 std::optional<pocket::desktop::ShellExecuteRecord> gLastRecord;
 
-// The shell's old-style result in hInstApp: above 32 on success, else an SE_ERR_ code.
-constexpr ULONG_PTR kStarted = 42;
+// The shell's old-style result in hInstApp: above 32 on success, else an SE_ERR_ code. The
+// documentation asks only for a value above 32; the probed shell gives 33 (shell-execute-probe.out
+// s1 to s7).
+constexpr ULONG_PTR kStarted = 33;
 
 constexpr ULONG_PTR kNoAssociation = 31; // SE_ERR_NOASSOC
 
@@ -49,6 +51,10 @@ const char* reasonText(DWORD error) {
         return "it is not a program that can be started";
     case ERROR_NO_ASSOCIATION:
         return "no program is set to open it";
+    case ERROR_INVALID_PARAMETER:
+        return "no file is named";
+    case ERROR_INVALID_NAME:
+        return "the name is not a file's name";
     default:
         return "it cannot be started";
     }
@@ -59,11 +65,19 @@ const char* reasonText(DWORD error) {
 // hInstApp (f2, f4). The code stays as it was found: the box does not change it.
 BOOL fail(SHELLEXECUTEINFOA* info, std::string_view file, DWORD error) {
     if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0) {
-        std::string text = "Cannot start " + std::string(file) + ": " + reasonText(error) + ".";
+        std::string named = file.empty() ? std::string() : " " + std::string(file);
+        std::string text = "Cannot start" + named + ": " + reasonText(error) + ".";
         MessageBoxA(info->hwnd, text.c_str(), "Error", MB_OK | MB_ICONERROR);
     }
-    // The SE_ERR_ codes up to 32 share their numbers with the errors they stand for.
+    // The SE_ERR_ codes up to 32 share their numbers with the errors they stand for. No file named
+    // answers 11 and a name of two quotes 2, as the probed shell does (f5 to f9); the documented
+    // codes name neither case.
     ULONG_PTR code = error <= 32 ? error : kNoAssociation;
+    if (error == ERROR_INVALID_PARAMETER) {
+        code = ERROR_BAD_FORMAT;
+    } else if (error == ERROR_INVALID_NAME) {
+        code = ERROR_FILE_NOT_FOUND; // SE_ERR_FNF
+    }
     info->hInstApp = reinterpret_cast<HINSTANCE>(code);
     SetLastError(error);
     return FALSE;
@@ -220,11 +234,16 @@ extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
     }
     SHELLEXECUTEINFOA* info = pExecInfo;
     info->hProcess = nullptr;
-    std::string_view file = unquoted(info->lpFile != nullptr ? info->lpFile : "");
+    std::string_view given = info->lpFile != nullptr ? info->lpFile : "";
+    std::string_view file = unquoted(given);
     if (info->lpVerb != nullptr && info->lpVerb[0] != '\0' && strcasecmp(info->lpVerb, "open") != 0)
         return fail(info, file, ERROR_NO_ASSOCIATION);
+    // No file at all is a wrong call; two quotes around nothing a name that is no file's (f5 to
+    // f9).
+    if (given.empty())
+        return fail(info, file, ERROR_INVALID_PARAMETER);
     if (file.empty())
-        return fail(info, file, ERROR_FILE_NOT_FOUND);
+        return fail(info, given, ERROR_INVALID_NAME);
 
     auto here = pocket::desktop::hostCurrentDirectory();
     if (auto* error = std::get_if<std::uint32_t>(&here))

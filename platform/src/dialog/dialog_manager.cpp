@@ -376,8 +376,14 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
             DispatchMessageW(&msg);
         }
     }
+    // A loop that a quit ended answers IDOK, as one begun with a quit already waiting does; a
+    // dialog ended before the quit came answers what EndDialog gave (dialog-probe.out q2, q3, p1
+    // to p3).
     DialogState* state = dialogOf(dlg);
-    INT_PTR result = state != nullptr ? state->result : 0;
+    INT_PTR result = quit ? IDOK : 0;
+    if (state != nullptr && state->ended) {
+        result = state->result;
+    }
     if (IsWindow(dlg)) {
         DestroyWindow(dlg);
     }

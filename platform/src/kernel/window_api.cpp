@@ -439,7 +439,8 @@ HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
         }
         return h;
     }
-    setLastError(ERROR_FILE_NOT_FOUND);
+    // Nothing found is no failure of the call: the last error stays as it was, whatever was
+    // asked for (activation-probe.out w9 to w13).
     return nullptr;
 }
 

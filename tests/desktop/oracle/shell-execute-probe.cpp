@@ -73,20 +73,20 @@ static DWORD WINAPI watcher(void*) {
 
 static std::string g_dir;  // "C:\probe dir"
 static std::wstring g_out; // the child's file
-static void run(const char* label, const std::string& file, const char* parameters, ULONG mask) {
+static void run(const char* label, const char* file, const char* parameters, ULONG mask) {
     DeleteFileW(g_out.c_str());
     SHELLEXECUTEINFOA info;
     memset(&info, 0, sizeof info);
     info.cbSize = sizeof info;
     info.fMask = mask;
-    info.lpFile = file.c_str();
+    info.lpFile = file;
     info.lpParameters = parameters;
     info.nShow = SW_SHOWDEFAULT;
     SetLastError(0);
     BOOL ok = ShellExecuteExA(&info);
     DWORD error = GetLastError();
     printf("%s: lpFile [%s] lpParameters [%s] fMask %#lx: returned %d error=%lu hInstApp=%lld\n",
-           label, file.c_str(), parameters ? parameters : "(null)", mask, ok, ok ? 0 : error,
+           label, file ? file : "(null)", parameters ? parameters : "(null)", mask, ok, ok ? 0 : error,
            (long long)(INT_PTR)info.hInstApp);
     if (ok) {
         FILE* f = NULL;
@@ -103,6 +103,9 @@ static void run(const char* label, const std::string& file, const char* paramete
             fclose(f);
     }
     fflush(stdout);
+}
+static void run(const char* label, const std::string& file, const char* parameters, ULONG mask) {
+    run(label, file.c_str(), parameters, mask);
 }
 
 int wmain() {
@@ -138,6 +141,10 @@ int wmain() {
     run("f4 the same with SEE_MASK_FLAG_NO_UI", "C:\\no such dir\\child.exe", setup,
         SEE_MASK_FLAG_NO_UI);
     run("f5 an empty lpFile", "", setup, SEE_MASK_FLAG_NO_UI);
+    run("f6 an empty lpFile with fMask 0", "", setup, 0);
+    run("f7 no lpFile", (const char*)NULL, setup, SEE_MASK_FLAG_NO_UI);
+    run("f8 an empty lpFile, no parameters", "", NULL, SEE_MASK_FLAG_NO_UI);
+    run("f9 an lpFile of two quotes", "\"\"", setup, SEE_MASK_FLAG_NO_UI);
     g_watching = 0;
     Sleep(200);
     printf("shell execute probe: done\n");

@@ -2,7 +2,8 @@
 // dialog ends: the messages in order (c, v, e, n), where activation, focus, visibility and the
 // owner's enabling stand between EndDialog and the loop's return, EndDialog under an inner modal
 // loop, inside WM_INITDIALOG (i), with an owner disabled beforehand (o), on a modeless dialog
-// (m), its errors (x), and a WM_QUIT met in nested modal loops (q).
+// (m), its errors (x), a WM_QUIT met in nested modal loops (q), and a dialog begun with a WM_QUIT
+// already waiting (p).
 // Run: /work/shared/oracle/run-probe.sh tests/dialog/oracle/dialog-probe.cpp OUT
 #include "probe_log.h"
 
@@ -229,6 +230,65 @@ static INT_PTR CALLBACK padProc(HWND d, UINT m, WPARAM, LPARAM) {
     return TRUE;
 }
 
+// p: a dialog begun while a WM_QUIT waits in the queue. If its loop runs on, a timer ends it.
+static bool g_sawInit;
+static INT_PTR CALLBACK quitFirstProc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        g_sawInit = true;
+        g_view = d;
+        SetTimer(d, 1, 1000, NULL);
+        return TRUE;
+    }
+    if (m == WM_TIMER) {
+        KillTimer(d, 1);
+        printf("p: the loop ran on past the quit; the timer ends it with 77\n");
+        EndDialog(d, 77);
+        return TRUE;
+    }
+    return FALSE;
+}
+static INT_PTR CALLBACK quitEndedProc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        g_sawInit = true;
+        g_view = d;
+        EndDialog(d, 6);
+        return TRUE;
+    }
+    return FALSE;
+}
+static INT_PTR CALLBACK endThenQuitProc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        g_sawInit = true;
+        g_view = d;
+        SetTimer(d, 1, 200, NULL);
+        return TRUE;
+    }
+    if (m == WM_TIMER) {
+        KillTimer(d, 1);
+        EndDialog(d, 8);
+        PostQuitMessage(3);
+        return TRUE;
+    }
+    return FALSE;
+}
+static void quitWaiting(const char* label, DLGPROC proc, int quitCode) {
+    MSG msg;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+    }
+    EnableWindow(g_host, TRUE);
+    g_sawInit = false;
+    g_view = NULL;
+    if (quitCode >= 0)
+        PostQuitMessage(quitCode);
+    INT_PTR r = run(viewTemplate(), g_host, proc, "late");
+    BOOL got = PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+    printf("%s: DialogBox returned %d, WM_INITDIALOG seen=%d, IsWindow=%d, owner enabled=%d, "
+           "WM_QUIT then waiting=%d wParam=%d\n",
+           label, (int)r, g_sawInit, g_view ? IsWindow(g_view) : -1, IsWindowEnabled(g_host), got,
+           got ? (int)msg.wParam : -1);
+    fflush(stdout);
+}
+
 int wmain() {
     probeStart();
     SetWindowsHookExW(WH_CBT, cbtHook, NULL, GetCurrentThreadId());
@@ -255,6 +315,11 @@ int wmain() {
     BOOL got = PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
     printf("q4: the program's own loop then finds WM_QUIT=%d wParam=%d\n", got,
            got ? (int)msg.wParam : -1);
+
+    quitWaiting("p1 PostQuitMessage(4), then DialogBox", quitFirstProc, 4);
+    quitWaiting("p2 PostQuitMessage(5), then DialogBox of one ended in WM_INITDIALOG",
+                quitEndedProc, 5);
+    quitWaiting("p3 EndDialog(8) then PostQuitMessage(3) in the loop", endThenQuitProc, -1);
     printf("dialog probe: done\n");
     return 0;
 }

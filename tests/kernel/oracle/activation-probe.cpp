@@ -189,6 +189,22 @@ static void findSection() {
            GetLastError());
     printf("w8: FindWindowW of a child's class and title found %s\n",
            found(L"Button", L"button").c_str());
+    // The last-error code when nothing matches: set beforehand to 1234, so "left as it was" shows.
+    struct {
+        const char* what;
+        const wchar_t *cls, *title;
+    } misses[] = {{"an unknown class", L"NoSuchClassHere", NULL},
+                  {"a known class, no such title", L"ProbeWindow", L"No such title"},
+                  {"no class, no such title", NULL, L"No such title"},
+                  {"a class atom no window has", (const wchar_t*)MAKEINTATOM(0xC123), NULL},
+                  {"the class and title that match", L"ProbeWindow", L"Stashpoint"}};
+    int n = 9;
+    for (const auto& m : misses) {
+        SetLastError(1234);
+        HWND h = FindWindowW(m.cls, m.title);
+        DWORD e = GetLastError();
+        printf("w%d: FindWindowW(%s) found %s error=%lu\n", n++, m.what, nameOf(h).c_str(), e);
+    }
 
     SetForegroundWindow(g_b);
     settle();
