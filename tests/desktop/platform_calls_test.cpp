@@ -194,8 +194,8 @@ TEST_F(ShellExecuteExATest, AFailureShowsTheShellsErrorBoxUnlessAskedNot) {
         // No file named is a wrong call: ERROR_INVALID_PARAMETER, and hInstApp 11 as the probed
         // shell answers (no documented SE_ERR_ code names the case); the box shows as for f1.
         {"f5 an empty lpFile", "", SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_PARAMETER, 11},
-        {"f6 an empty lpFile with fMask 0", "", 0,
-         "Error: Cannot start: no file is named.\n", ERROR_INVALID_PARAMETER, 11},
+        {"f6 an empty lpFile with fMask 0", "", 0, "Error: Cannot start: no file is named.\n",
+         ERROR_INVALID_PARAMETER, 11},
         {"f7 no lpFile", std::nullopt, SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_PARAMETER, 11},
         {"f9 an lpFile of two quotes", "\"\"", SEE_MASK_FLAG_NO_UI, "", ERROR_INVALID_NAME, 2},
     };

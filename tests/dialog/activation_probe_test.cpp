@@ -348,18 +348,18 @@ TEST_F(ActivationProbeTest, FindWindowMatchesClassAndTitleWithoutRegardToCase) {
     step(kFind);
     // Finding nothing leaves the last error as it was (w9 to w13): the documentation names no
     // code for it, and the probed system sets none, not even for a class no one registered.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"host",      // w1 the exact title
-                                               "host",      // w2 the title in other case
-                                               "host",      // w3 the class in other case
-                                               "host",      // w4 no class, other case
-                                               "none",      // w5 a prefix of the title
-                                               "none",      // w6 an empty title
-                                               "none",      // w7 an unknown class
-                                               "none",      // w8 a child's class and title
-                                               "none 1234", // w9 an unknown class
-                                               "none 1234", // w10 a known class, no such title
-                                               "none 1234", // w11 no class, no such title
-                                               "none 1234", // w12 a class atom no window has
+    EXPECT_EQ(g_log, (std::vector<std::string>{"host",         // w1 the exact title
+                                               "host",         // w2 the title in other case
+                                               "host",         // w3 the class in other case
+                                               "host",         // w4 no class, other case
+                                               "none",         // w5 a prefix of the title
+                                               "none",         // w6 an empty title
+                                               "none",         // w7 an unknown class
+                                               "none",         // w8 a child's class and title
+                                               "none 1234",    // w9 an unknown class
+                                               "none 1234",    // w10 a known class, no such title
+                                               "none 1234",    // w11 no class, no such title
+                                               "none 1234",    // w12 a class atom no window has
                                                "host 1234"})); // w13 found
 }
 

@@ -23,20 +23,20 @@ using testsupport::sent;
 
 // Commands the test posts to the program's dialogs; each does one step of the probe.
 enum : WORD {
-    kOpenView = 100,     // pad: run the view, owned by the pad
-    kOpenAbout = 101,    // view: run the about, owned by the host
-    kViewToFront = 102,  // about: SetForegroundWindow(view)
-    kEndPad = 103,       // pad: EndDialog(pad)
-    kOpenModeless = 104, // pad: a modeless view owned by the pad
-    kEndModeless = 105,  // pad: EndDialog(modeless, 5)
-    kOpenEarly = 106,    // pad: a dialog that ends in its WM_INITDIALOG
-    kOpenOwned = 107,    // pad: a dialog owned by a window the program disabled first
-    kErrors = 108,       // pad: EndDialog on what is no dialog
-    kQuit = 110,         // view: PostQuitMessage(9)
-    kQuitThenView = 111, // pad: PostQuitMessage(4), then run the view
+    kOpenView = 100,      // pad: run the view, owned by the pad
+    kOpenAbout = 101,     // view: run the about, owned by the host
+    kViewToFront = 102,   // about: SetForegroundWindow(view)
+    kEndPad = 103,        // pad: EndDialog(pad)
+    kOpenModeless = 104,  // pad: a modeless view owned by the pad
+    kEndModeless = 105,   // pad: EndDialog(modeless, 5)
+    kOpenEarly = 106,     // pad: a dialog that ends in its WM_INITDIALOG
+    kOpenOwned = 107,     // pad: a dialog owned by a window the program disabled first
+    kErrors = 108,        // pad: EndDialog on what is no dialog
+    kQuit = 110,          // view: PostQuitMessage(9)
+    kQuitThenView = 111,  // pad: PostQuitMessage(4), then run the view
     kQuitThenEarly = 112, // pad: PostQuitMessage(5), then a dialog that ends in WM_INITDIALOG
-    kEndThenQuit = 113,  // view: EndDialog(view, 8), then PostQuitMessage(3)
-    kInit = 0xFFFF,      // stands for WM_INITDIALOG in the procedures' switches
+    kEndThenQuit = 113,   // view: EndDialog(view, 8), then PostQuitMessage(3)
+    kInit = 0xFFFF,       // stands for WM_INITDIALOG in the procedures' switches
 };
 
 HINSTANCE g_instance;
@@ -452,14 +452,26 @@ struct QuitCase {
 TEST_F(DialogProbeTest, AQuitEndsEveryModalLoopAndReachesTheProgram) {
     enum : WORD { kPad, kView };
     const QuitCase cases[] = {
-        {"q1 to q4: a quit in the inner loop", kView, kQuit,
-         {"view returned 1", "pad returned 1"}, 9},
-        {"p1: a quit waiting, then DialogBox", kPad, kQuitThenView,
-         {"view returned 1, view made 1, owner enabled 0", "pad returned 1"}, 4},
-        {"p2: a quit waiting, then a dialog ended in WM_INITDIALOG", kPad, kQuitThenEarly,
-         {"early returned 7, view made 1, owner enabled 1", "pad returned 1"}, 5},
-        {"p3: EndDialog(8), then a quit", kView, kEndThenQuit,
-         {"view returned 8", "pad returned 1"}, 3},
+        {"q1 to q4: a quit in the inner loop",
+         kView,
+         kQuit,
+         {"view returned 1", "pad returned 1"},
+         9},
+        {"p1: a quit waiting, then DialogBox",
+         kPad,
+         kQuitThenView,
+         {"view returned 1, view made 1, owner enabled 0", "pad returned 1"},
+         4},
+        {"p2: a quit waiting, then a dialog ended in WM_INITDIALOG",
+         kPad,
+         kQuitThenEarly,
+         {"early returned 7, view made 1, owner enabled 1", "pad returned 1"},
+         5},
+        {"p3: EndDialog(8), then a quit",
+         kView,
+         kEndThenQuit,
+         {"view returned 8", "pad returned 1"},
+         3},
     };
     for (const QuitCase& c : cases) {
         SCOPED_TRACE(c.cite);

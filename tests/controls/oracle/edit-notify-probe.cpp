@@ -7,11 +7,15 @@
 #include "probe_harness.h"
 
 static int g_changes;
-static bool g_logging;      // c and f lines: each message below is written to g_log
+static bool g_logging; // c and f lines: each message below is written to g_log
 static std::string g_log;
 
 static const char* nameOf(HWND w) {
-    return w == g_dlg ? "dlg" : w == g_edit ? "multi" : w == g_single ? "single" : w ? "other" : "none";
+    return w == g_dlg      ? "dlg"
+           : w == g_edit   ? "multi"
+           : w == g_single ? "single"
+           : w             ? "other"
+                           : "none";
 }
 
 static LRESULT CALLBACK countChanges(int code, WPARAM wp, LPARAM lp) {
@@ -190,7 +194,12 @@ int wmain() {
     }
 
     section("f. focus notices: focus messages and the parent's notices, in order");
-    focusNotices("f1 SetFocus(multi) from single", [] { SetFocus(g_single); pump(); g_log.clear(); SetFocus(g_edit); });
+    focusNotices("f1 SetFocus(multi) from single", [] {
+        SetFocus(g_single);
+        pump();
+        g_log.clear();
+        SetFocus(g_edit);
+    });
     focusNotices("f2 SetFocus(single) from multi", [] { SetFocus(g_single); });
     focusNotices("f3 SetFocus(single) again", [] { SetFocus(g_single); });
     focusNotices("f4 SetFocus(dlg) from single", [] { SetFocus(g_dlg); });
@@ -205,7 +214,8 @@ int wmain() {
         SetFocus(g_edit);
         SendMessageW(g_single, EM_SETREADONLY, FALSE, 0);
     });
-    focusNotices("f10 EnableWindow(multi, FALSE) holding focus", [] { EnableWindow(g_edit, FALSE); });
+    focusNotices("f10 EnableWindow(multi, FALSE) holding focus",
+                 [] { EnableWindow(g_edit, FALSE); });
     EnableWindow(g_edit, TRUE);
     focusNotices("f11 DestroyWindow(multi) holding focus", [] {
         SetFocus(g_edit);

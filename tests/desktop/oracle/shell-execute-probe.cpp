@@ -86,8 +86,8 @@ static void run(const char* label, const char* file, const char* parameters, ULO
     BOOL ok = ShellExecuteExA(&info);
     DWORD error = GetLastError();
     printf("%s: lpFile [%s] lpParameters [%s] fMask %#lx: returned %d error=%lu hInstApp=%lld\n",
-           label, file ? file : "(null)", parameters ? parameters : "(null)", mask, ok, ok ? 0 : error,
-           (long long)(INT_PTR)info.hInstApp);
+           label, file ? file : "(null)", parameters ? parameters : "(null)", mask, ok,
+           ok ? 0 : error, (long long)(INT_PTR)info.hInstApp);
     if (ok) {
         FILE* f = NULL;
         for (int i = 0; i < 100 && !f; ++i) {
