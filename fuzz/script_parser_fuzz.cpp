@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     pocket::script::LexResult lexed =
         pocket::script::lexLine("type " + pocket::script::quoteString(units));
-    if (!lexed.error.empty() || lexed.tokens.size() != 2 || lexed.tokens[1].text != units)
+    if (!lexed || lexed->size() != 2 || (*lexed)[1].text != units)
         std::abort();
     return 0;
 }
