@@ -415,7 +415,7 @@ TEST_F(XvfbWindow, PasteFromTheHostTheHardwareButtonAndCopyBackMatchTheRenderer)
     ASSERT_TRUE(device.waitIdle()) << device.error();
 
     setHostClipboard(display_.name(), "From the host\nline two");
-    startWindow();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
     ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "start"));
 
     // "Paste " brings in the host's text, its LF turned into the device's CRLF.
@@ -472,8 +472,8 @@ TEST_F(XvfbWindow, ACabinetHandedToTheRunningWindowInstallsAndTheStartMenuStarts
     EXPECT_FALSE(device.start(u"stashpoint")) << "an empty device has no stashpoint";
 
     const fs::path windowDevice = dir / "window";
-    startWindow({POCKET_WINDOW_UNDER_TEST, "--device", windowDevice.string()}, {}, false,
-                "pocketsim");
+    ASSERT_NO_FATAL_FAILURE(startWindow(
+        {POCKET_WINDOW_UNDER_TEST, "--device", windowDevice.string()}, {}, false, "pocketsim"));
     ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "empty"));
 
     // appmgr as setuplauncher starts it, on the package's Setup.ini as a Z: path.
@@ -528,7 +528,7 @@ TEST_F(XvfbWindow, AHostTextThatCannotBeFetchedIsNeverReplacedByTheOneBefore) {
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     setHostClipboard(display_.name(), "earlier");
-    startWindow();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
     const gfx::Point paste = controlCentre(u"Stashpoint", IDC_PAD_PASTE);
     click(paste);
     device.setClipboard(u"earlier");
@@ -563,7 +563,8 @@ TEST_F(XvfbBigScreen, ScalesOneTwoAndFourGiveWindowsInThatRatio) {
     ASSERT_TRUE(device.waitIdle()) << device.error();
     const gfx::Rect& frame = window::frameLayout().frame;
     for (int scale : {1, 2, 4}) {
-        startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", std::to_string(scale)});
+        ASSERT_NO_FATAL_FAILURE(
+            startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", std::to_string(scale)}));
         EXPECT_EQ(windowSize(), std::make_pair(frame.width() * scale, frame.height() * scale))
             << "scale " << scale;
         EXPECT_TRUE(windowShows(dpy_, window_, rendered(), "scale" + std::to_string(scale),
@@ -576,7 +577,7 @@ TEST_F(XvfbBigScreen, ScalesOneTwoAndFourGiveWindowsInThatRatio) {
 // Without --scale the window takes the largest whole scale whose window, with a title bar's
 // room, fits the screen.
 TEST_F(XvfbBigScreen, TheDefaultScaleIsTheLargestThatFits) {
-    startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "0"});
+    ASSERT_NO_FATAL_FAILURE(startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "0"}));
     const gfx::Rect& frame = window::frameLayout().frame;
     const auto [width, height] = windowSize();
     ASSERT_EQ(width % frame.width(), 0) << width;
@@ -594,7 +595,7 @@ TEST_F(XvfbWindow, AResizedWindowLetterboxesTheScreenInWholePixels) {
     Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
-    startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "1"});
+    ASSERT_NO_FATAL_FAILURE(startWindow({POCKET_WINDOW_UNDER_TEST, "--scale", "1"}));
     const gfx::Rect& frame = window::frameLayout().frame;
     const int w = frame.width() * 2 + 11, h = frame.height() * 2 + 7;
     ASSERT_EQ(run({"xdotool", "windowsize", "--sync", std::to_string(window_), std::to_string(w),
@@ -624,10 +625,10 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
     const gfx::Point slot2 = controlCentre(u"Stashpoint", IDC_SLOT2);
     const gfx::Point box = controlCentre(u"Stashpoint", IDC_SLOTTEXT);
 
-    startWindow({POCKETSIM, "--device", (dir / "device").string(), "--record", recording.string(),
-                 "--scale", "2"},
-                {"XDG_CONFIG_HOME=" + (dir / "config").string(),
-                 "XDG_DATA_HOME=" + (dir / "data").string()});
+    ASSERT_NO_FATAL_FAILURE(startWindow({POCKETSIM, "--device", (dir / "device").string(),
+                                         "--record", recording.string(), "--scale", "2"},
+                                        {"XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string()}));
     // Each step waits until the recording has it: the recorder writes each input as it comes.
     auto hasRecorded = [&](const std::string& part, int times,
                            std::chrono::milliseconds budget = kBudget) {
