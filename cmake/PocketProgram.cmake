@@ -43,10 +43,19 @@ function(pocket_add_program name)
       COMMENT "Embedding resources of ${name}")
   endif()
   add_library(${name} MODULE ${P_SOURCES} ${embedded})
-  target_link_libraries(${name} PRIVATE pocket_platform)
+  # The platform library is always loaded in the host before any program, so a module resolves
+  # its platform calls there without naming the library: a start then neither walks the library's
+  # dependencies nor sorts them again at load and unload. The platform's headers are still used.
+  target_include_directories(${name} PRIVATE
+    $<TARGET_PROPERTY:pocket_platform,INTERFACE_INCLUDE_DIRECTORIES>)
+  add_dependencies(${name} pocket_platform)
+  # A program shows the platform its entry point and its resources alone (both say so where they
+  # are declared), as an executable does: its own calls and globals bind inside the module when
+  # it is built, not symbol by symbol at every start.
   # A unique symbol (an inline variable, a template's static) would pin the module in memory, so
-  # that a later start shares the earlier one's statics: GCC emits none with this.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  # that a later start shares the earlier one's statics: GCC emits none with -fno-gnu-unique.
+  target_compile_options(${name} PRIVATE -fvisibility=hidden
+    $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   target_include_directories(${name} PRIVATE ${P_INCLUDES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${P_OUTPUT_NAME}

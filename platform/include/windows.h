@@ -609,11 +609,14 @@ typedef struct _PROCESS_INFORMATION {
 
 /* ---- Program entry ---- */
 
-/* The device's programs are Unicode; the desktop launcher is an ANSI program. */
+/* The device's programs are Unicode; the desktop launcher is an ANSI program. A program module
+   shows the platform its entry point whatever the module's default visibility. */
 #ifdef POCKET_DESKTOP
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
 #else
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nShowCmd);
+__attribute__((visibility("default"))) int WINAPI WinMain(HINSTANCE hInstance,
+                                                          HINSTANCE hPrevInstance, LPWSTR lpCmdLine,
+                                                          int nShowCmd);
 #endif
 
 /* ---- Errors ---- */
