@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -638,6 +641,133 @@ TEST(KernelModules, CopiesOfModulesLeaveNothingBehindAKill) {
     std::vector<std::string> end = left();
     EXPECT_TRUE(end.empty()) << "left behind: " << end.front();
     std::filesystem::remove_all(tmp);
+}
+
+// A programs folder of the test's own, removed afterwards.
+struct ProgramsFolder {
+    std::filesystem::path path;
+    ProgramsFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kernel-programs-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path = pattern;
+        }
+    }
+    ~ProgramsFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    // Writes `module` as NAME.so, padded with zeros to `size` bytes (the loader reads no further
+    // than the module's own end), in place when `inPlace`, else beside it and renamed over it.
+    void put(const char* name, const char* module, std::size_t size = 0, bool inPlace = false) {
+        std::ifstream in(module, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(std::max(size, bytes.size()), '\0');
+        std::filesystem::path target = path / (std::string(name) + ".so");
+        std::filesystem::path written = inPlace ? target : path / "next.so";
+        {
+            // Opened for writing only: the file keeps its inode when rewritten in place.
+            std::ofstream out(written, std::ios::binary | std::ios::in | std::ios::out);
+            if (!out) {
+                out.open(written, std::ios::binary);
+            }
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::filesystem::resize_file(written, bytes.size());
+        if (!inPlace) {
+            std::filesystem::rename(written, target);
+        }
+    }
+};
+
+std::size_t moduleSize(const char* module) {
+    return static_cast<std::size_t>(std::filesystem::file_size(module));
+}
+
+// Starts the statics program and lets it end; its exit code.
+int runStatics(pocket::Device& device) {
+    auto id = device.start(u"statics");
+    EXPECT_TRUE(id && device.waitIdle()) << device.error();
+    for (const auto& p : device.processes()) {
+        if (id && p.id == *id && !p.running) {
+            return p.exitCode;
+        }
+    }
+    return -1;
+}
+
+// Starts the statics program until the kernel keeps its module's copy between starts, which it
+// does once the file has not changed for a moment; whether it came to that.
+bool runStaticsUntilKept(pocket::Device& device) {
+    for (int i = 0; i < 200 && kernel().moduleCopies.kept() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(runStatics(device), 4201);
+    }
+    return kernel().moduleCopies.kept() == 1;
+}
+
+// A restart loads the copy the last start left (no second copy of the file), and still begins
+// with the statics the file has; two starts at once each run a copy of their own.
+TEST(KernelModules, EveryStartBeginsWithTheStaticsOfItsModuleFile) {
+    ProgramsFolder folder;
+    folder.put("statics", STATICS_MODULE);
+    pocket::Device device(pocket::DeviceOptions{folder.path});
+    ASSERT_TRUE(runStaticsUntilKept(device)) << "no module copy was kept between starts";
+    for (int start = 0; start < 3; ++start) {
+        EXPECT_EQ(runStatics(device), 4201) << "start " << start;
+        EXPECT_EQ(kernel().moduleCopies.kept(), 1u) << "start " << start;
+    }
+
+    kernel().debugOutput.clear();
+    ASSERT_TRUE(device.start(u"statics", u"stay"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(kernel().moduleCopies.kept(), 0u) << "the running start did not take the kept copy";
+    ASSERT_TRUE(device.start(u"statics", u"stay"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    EXPECT_EQ(kernel().debugOutput,
+              (std::vector<std::u16string>{u"statics 4201", u"statics 4201"}));
+    device.reset();
+    EXPECT_EQ(kernel().moduleCopies.kept(), 2u);
+    EXPECT_EQ(runStatics(device), 4201);
+}
+
+// However the program's file changes between two starts, the second runs the file as it is then:
+// a kept copy is never taken for a changed file, nor kept of a file that had only just changed
+// (a rewrite as quick as the clock that stamps it could leave its times as they were).
+TEST(KernelModules, AStartRunsTheModuleFileAsItIsThen) {
+    const std::size_t size = std::max(moduleSize(STATICS_MODULE), moduleSize(SEVEN_MODULE));
+    struct Case {
+        const char* name;
+        bool settled; // a kept copy of the first file, or a start right after the file was written
+        bool inPlace;
+        bool sameTimes; // same size, and the write time put back as it was
+    };
+    const Case cases[] = {
+        {"replaced by a new file", true, false, false},
+        {"rewritten in place", true, true, false},
+        {"rewritten in place, same size, same write time", true, true, true},
+        {"rewritten in place at once after a start", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramsFolder folder;
+        pocket::Device device(pocket::DeviceOptions{folder.path});
+        folder.put("statics", STATICS_MODULE, size);
+        if (c.settled) {
+            ASSERT_TRUE(runStaticsUntilKept(device)) << "no module copy was kept between starts";
+        } else {
+            ASSERT_EQ(runStatics(device), 4201);
+        }
+        std::filesystem::path file = folder.path / "statics.so";
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        folder.put("statics", SEVEN_MODULE, c.sameTimes ? size : 0, c.inPlace);
+        if (c.sameTimes) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        }
+        EXPECT_EQ(runStatics(device), 7);
+    }
 }
 
 // Host names and pages are read with the one strict codec: an overlong form is no character, so

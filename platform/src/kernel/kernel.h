@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/module_copies.h"
 #include "kernel/scheduler.h"
 #include "kernel/thread.h"
 #include "kernel/trace.h"
@@ -25,8 +26,8 @@ struct Process {
     std::u16string name;         // as started, e.g. "stashpoint" or "PegHelp.exe"
     std::u16string commandLine;  // what WinMain received
     std::filesystem::path image; // the program's module file
-    int copyFd = -1;             // the private in-memory copy of the module this process runs
-    void* library = nullptr;     // dlopen handle of the copy
+    ModuleCopies::Copy copy;     // the in-memory copy of the module this process runs
+    void* library = nullptr;     // dlopen handle of the copy, this process's alone
     HINSTANCE instance = nullptr;
     bool running = true;
     int exitCode = 0;
@@ -64,6 +65,8 @@ class Kernel {
 
     // Processes, in start order; ended ones stay for their exit codes.
     std::vector<std::unique_ptr<Process>> processes;
+    // Copies of program modules no process has loaded, for the next start of the same file.
+    ModuleCopies moduleCopies;
     const std::filesystem::path programsDir;
     const store::Store store;
 

@@ -1,12 +1,9 @@
 // Processes of the emulated device: programs found by executable name in the programs folder,
 // each start running a private copy of the program's module on an emulated thread of its own.
-// The copies live in memory (memfd), so nothing is left on disk however the host process ends.
+// The copies live in memory (memfd, see module_copies.h), so nothing is left on disk however the
+// host process ends.
 // Leaves out handles to processes (the programs never wait for one another).
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/sendfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,53 +29,24 @@ thread_local Thread* t_current = nullptr;
 
 using WinMainEntry = Kernel::Entry;
 
-// The name under which the dynamic loader knows a module copy. It matches a module already
-// loaded under the same name, so a copy's descriptor stays open while the copy is loaded.
-std::string copyPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// A private copy of the module file in memory; -1 with errno set on failure.
-int copyModule(const std::filesystem::path& image, const std::string& label) {
-    int in = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return -1;
-    }
-    struct stat st {};
-    int out = ::fstat(in, &st) == 0 ? ::memfd_create(label.c_str(), MFD_CLOEXEC) : -1;
-    off_t offset = 0;
-    while (out >= 0 && offset < st.st_size) {
-        ssize_t n = ::sendfile(out, in, &offset, static_cast<size_t>(st.st_size - offset));
-        if (n <= 0 && errno != EINTR) {
-            int saved = n == 0 ? EIO : errno;
-            ::close(out);
-            out = -1;
-            errno = saved;
-        }
-    }
-    int saved = errno;
-    ::close(in);
-    errno = saved;
-    return out;
-}
-
-// Unloads a copy. A module the loader keeps resident (it has symbols that pin it) keeps its
-// descriptor for the life of the host process, so that no later copy reuses its name.
-void unloadCopy(void*& library, int& fd) {
+// Unloads a process's module and gives its copy back for a later start. A module the loader keeps
+// resident (it has symbols that pin it) keeps its copy open for the life of the host process, so
+// that no later copy reuses its name.
+void unloadCopy(void*& library, ModuleCopies::Copy& copy, ModuleCopies& copies) {
     if (library != nullptr) {
         dlclose(library);
         library = nullptr;
     }
-    if (fd < 0) {
+    if (copy.fd < 0) {
         return;
     }
-    if (void* still = dlopen(copyPath(fd).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    if (void* still = dlopen(ModuleCopies::loadPath(copy.fd).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(still);
         std::fprintf(stderr, "pocket: a program module stays loaded after its process ended\n");
     } else {
-        ::close(fd);
+        copies.giveBack(copy);
     }
-    fd = -1;
+    copy = {};
 }
 
 } // namespace
@@ -288,7 +256,7 @@ static void endProcess(Process& process, int exitCode) {
         activateWindow(k.windows.find(k.windows.nextActivationCandidate(nullptr)), WA_ACTIVE);
     }
     resources::detachModule(process.instance);
-    unloadCopy(process.library, process.copyFd);
+    unloadCopy(process.library, process.copy, k.moduleCopies);
     process.running = false;
     process.exitCode = exitCode;
     thread.wait = WaitKind::Done;
@@ -334,21 +302,21 @@ std::unique_ptr<Process> Kernel::newProcess(std::u16string_view name,
 static std::variant<WinMainEntry, DWORD> loadModule(Process& process,
                                                     const std::filesystem::path& image) {
     process.image = image;
-    process.copyFd =
-        copyModule(image, std::to_string(process.id) + "-" + image.filename().string());
-    if (process.copyFd < 0) {
+    process.copy = kernel().moduleCopies.take(image);
+    if (process.copy.fd < 0) {
         std::fprintf(stderr, "pocket: cannot copy %s: %s\n", image.c_str(), std::strerror(errno));
         return DWORD{ERROR_ACCESS_DENIED};
     }
-    process.library = dlopen(copyPath(process.copyFd).c_str(), RTLD_NOW | RTLD_LOCAL);
+    process.library =
+        dlopen(ModuleCopies::loadPath(process.copy.fd).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (process.library == nullptr) {
         std::fprintf(stderr, "pocket: cannot load %s: %s\n", image.c_str(), dlerror());
-        unloadCopy(process.library, process.copyFd);
+        unloadCopy(process.library, process.copy, kernel().moduleCopies);
         return DWORD{ERROR_BAD_FORMAT};
     }
     auto entry = reinterpret_cast<WinMainEntry>(dlsym(process.library, "WinMain"));
     if (entry == nullptr) {
-        unloadCopy(process.library, process.copyFd);
+        unloadCopy(process.library, process.copy, kernel().moduleCopies);
         return DWORD{ERROR_BAD_FORMAT};
     }
     auto* data = static_cast<const unsigned char*>(dlsym(process.library, "pocket_resource_data"));
