@@ -8,6 +8,7 @@
 
 #include "controls/edit_control.h"
 #include "device_view.h"
+#include "dialog/dialog.h"
 #include "gfx/look.h"
 #include "kernel/kernel.h"
 #include "registry/registry.h"
@@ -186,16 +187,86 @@ struct Driver::Runner {
                          std::to_string(p.y));
     }
 
+    static POINT middle(const RECT& r) {
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    StepResult operator()(const TapFrame& c) {
+        if (c.part == TapFrame::Part::Ok) {
+            // Shown for the active window when it is a dialog that asked for it.
+            Window* active = windows().find(windows().active());
+            dialog::DialogState* state =
+                active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
+            if (state == nullptr || !state->doneButton) {
+                return fail("the navigation bar shows no ok (the active window is " +
+                            windowName(active) + ")");
+            }
+            gfx::Rect r = gfx::layoutNavigationBar(true).ok;
+            POINT p = middle(RECT{r.left, r.top, r.right, r.bottom});
+            return tapAt(p.x, p.y, "tapped the navigation bar's ok");
+        }
+        Window* dlg = dialog();
+        if (dlg == nullptr) {
+            return fail("no dialog is shown");
+        }
+        RECT box = dialog::closeBoxRect(*dlg);
+        if (box.right <= box.left) {
+            return fail(windowName(dlg) + " has no caption with a close box");
+        }
+        if (c.part == TapFrame::Part::Close) {
+            POINT p = middle(box);
+            return tapAt(p.x, p.y, "tapped the close box of " + windowName(dlg));
+        }
+        // The caption between the frame and the close box.
+        RECT r = windows().screenRect(*dlg);
+        int frame = kernel::WindowManager::nonClientInsets(*dlg).left;
+        POINT p = middle(RECT{r.left + frame, box.top, box.left, box.bottom});
+        return tapAt(p.x, p.y, "tapped the caption of " + windowName(dlg));
+    }
+
+    // A point of the screen, or of the control `within` names, counted from its top left corner;
+    // a tap or the start of a drag must be on the control (a drag may end past it).
+    std::optional<POINT> pointOf(const std::optional<Target>& within, int x, int y,
+                                 std::string& error, bool onControl = true) {
+        if (!within) {
+            return POINT{x, y};
+        }
+        Window* w = control(*within, error);
+        if (w == nullptr) {
+            return std::nullopt;
+        }
+        RECT r = windows().screenRect(*w);
+        POINT p{r.left + x, r.top + y};
+        if (onControl && (p.x >= r.right || p.y >= r.bottom)) {
+            error = "the point " + std::to_string(x) + ", " + std::to_string(y) + " is outside " +
+                    describeTarget(*within) + " (" + std::to_string(r.right - r.left) + " x " +
+                    std::to_string(r.bottom - r.top) + ")";
+            return std::nullopt;
+        }
+        return p;
+    }
+
     StepResult operator()(const TapAt& c) {
-        return tapAt(c.x, c.y, "tapped " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        std::string error;
+        std::optional<POINT> p = pointOf(c.within, c.x, c.y, error);
+        if (!p) {
+            return fail(error);
+        }
+        return tapAt(p->x, p->y, "tapped " + std::to_string(p->x) + ", " + std::to_string(p->y));
     }
 
     StepResult operator()(const Drag& c) {
-        if (!device().drag(c.x1, c.y1, c.x2, c.y2)) {
+        std::string error;
+        std::optional<POINT> from = pointOf(c.within, c.x1, c.y1, error);
+        std::optional<POINT> to = from ? pointOf(c.within, c.x2, c.y2, error, false) : std::nullopt;
+        if (!to) {
+            return fail(error);
+        }
+        if (!device().drag(from->x, from->y, to->x, to->y)) {
             return lost(device().error());
         }
-        return ok("dragged from " + std::to_string(c.x1) + ", " + std::to_string(c.y1) + " to " +
-                  std::to_string(c.x2) + ", " + std::to_string(c.y2));
+        return ok("dragged from " + std::to_string(from->x) + ", " + std::to_string(from->y) +
+                  " to " + std::to_string(to->x) + ", " + std::to_string(to->y));
     }
 
     StepResult operator()(const Wheel& c) {

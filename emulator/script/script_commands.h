@@ -44,20 +44,30 @@ struct Tap {
     Target target;
     bool operator==(const Tap&) const = default;
 };
+// A button a window's frame shows, named by what it is wherever the platform draws it: the
+// navigation bar's "ok" of the active window that asked for it, the close box of the top dialog's
+// caption, or that caption away from its close box.
+struct TapFrame {
+    enum class Part { Ok, Close, Caption };
+    Part part = Part::Ok;
+    bool operator==(const TapFrame&) const = default;
+};
+// A screen point, or with `within` a point of that control counted from its top left corner.
 struct TapAt {
     int x = 0;
     int y = 0;
+    std::optional<Target> within;
     bool operator==(const TapAt&) const = default;
 };
-// Pen down at the first point, moved to the second, up there.
+// Pen down at the first point, moved to the second, up there (points as TapAt's).
 struct Drag {
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
+    std::optional<Target> within;
     bool operator==(const Drag&) const = default;
 };
-// A bar button's caption, then the item names down the pop-up and its sub-menus.
 // The host's mouse wheel over a screen point: notches, positive away from the person (up).
 struct Wheel {
     int x = 0;
@@ -65,6 +75,8 @@ struct Wheel {
     int notches = 0;
     bool operator==(const Wheel&) const = default;
 };
+// A bar button's caption, then the item names down the pop-up and its sub-menus; with no items
+// the button's pop-up is left open.
 struct Menu {
     std::u16string button;
     std::vector<std::u16string> items;
@@ -201,11 +213,11 @@ struct Wait {
 };
 
 using Action =
-    std::variant<Start, StartFromMenu, ExpectRunning, ExpectExited, Tap, TapAt, Drag, Wheel, Menu,
-                 Type, Key, Select, AppButton, SetClipboard, EmptyClipboard, ExpectClipboard,
-                 RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText, ExpectSelection,
-                 ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts, ExpectHotkey,
-                 ExpectRegWrites, Reset, Screenshot, Wait>;
+    std::variant<Start, StartFromMenu, ExpectRunning, ExpectExited, Tap, TapFrame, TapAt, Drag,
+                 Wheel, Menu, Type, Key, Select, AppButton, SetClipboard, EmptyClipboard,
+                 ExpectClipboard, RegSet, RegDelete, ExpectReg, ExpectWindow, ExpectText,
+                 ExpectSelection, ExpectLaunched, ExpectControl, In, Mark, ExpectBroadcasts,
+                 ExpectHotkey, ExpectRegWrites, Reset, Screenshot, Wait>;
 
 struct InnerCommand {
     Action action;

@@ -109,6 +109,11 @@ class Args {
         return value;
     }
 
+    // Whether a TARGET comes next (a #word or a quoted caption).
+    bool targetNext() const {
+        return at_ < tokens_.size() && (tokens_[at_].quoted || isHashWord(tokens_[at_]));
+    }
+
     // #ID or "caption".
     Target target() {
         if (at_ >= tokens_.size())
@@ -183,16 +188,33 @@ Action expectExited(Args& a) {
     return finish(a, e);
 }
 Action tap(Args& a) {
+    if (!a.targetNext() && a.left() > 0) {
+        using Part = TapFrame::Part;
+        static const std::map<std::string, Part> parts = {
+            {"ok", Part::Ok}, {"close", Part::Close}, {"caption", Part::Caption}};
+        const Token& word = a.next("TARGET");
+        auto found = parts.find(lower(word.raw));
+        if (found == parts.end())
+            a.fail("TARGET must be #ID, a quoted caption, ok, close or caption, got " +
+                   shown(word));
+        return finish(a, TapFrame{found->second});
+    }
     return finish(a, Tap{a.target()});
+}
+// Screen points, or points of a control when a TARGET comes first.
+std::optional<Target> pointsWithin(Args& a) {
+    return a.targetNext() ? std::optional(a.target()) : std::nullopt;
 }
 Action tapAt(Args& a) {
     TapAt t;
+    t.within = pointsWithin(a);
     t.x = int(a.integer("X", 0, 239));
     t.y = int(a.integer("Y", 0, 319));
     return finish(a, t);
 }
 Action drag(Args& a) {
     Drag d;
+    d.within = pointsWithin(a);
     d.x1 = int(a.integer("X1", 0, 239));
     d.y1 = int(a.integer("Y1", 0, 319));
     d.x2 = int(a.integer("X2", 0, 239));
@@ -210,8 +232,6 @@ Action wheel(Args& a) {
 }
 Action menu(Args& a) {
     Menu m{a.string("BUTTON"), {}};
-    if (a.left() == 0)
-        a.fail("missing ITEM");
     while (a.left() > 0)
         m.items.push_back(a.string("ITEM"));
     return m;
@@ -434,14 +454,18 @@ const std::vector<Handler>& handlers() {
          expectRunning},
         {"expect exited", "expect exited NAME CODE", "the last start of NAME ended with this code",
          expectExited},
-        {"tap", "tap #ID | tap \"caption\"", "tap a control of the top dialog at its centre", tap},
-        {"tap-at", "tap-at X Y", "tap a screen point", tapAt},
-        {"drag", "drag X1 Y1 X2 Y2", "pen down at the first point, moved to the second, up there",
+        {"tap", "tap #ID | tap \"caption\" | tap ok | tap close | tap caption",
+         "tap a control of the top dialog at its centre; the navigation bar's ok, the top "
+         "dialog's close box or its caption",
+         tap},
+        {"tap-at", "tap-at [TARGET] X Y", "tap a screen point, or a point of a control", tapAt},
+        {"drag", "drag [TARGET] X1 Y1 X2 Y2",
+         "pen down at the first point, moved to the second, up there (of a control: its points)",
          drag},
         {"wheel", "wheel X Y N", "turn the host's mouse wheel N notches over a point (up; -N down)",
          wheel},
-        {"menu", "menu \"BUTTON\" \"ITEM\" [\"ITEM\"...]",
-         "pick an item from a menu-bar button's pop-up", menu},
+        {"menu", "menu \"BUTTON\" [\"ITEM\"...]",
+         "pick an item from a menu-bar button's pop-up (none: leave the pop-up open)", menu},
         {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},
         {"key", "key [Shift+][Ctrl+]NAME",
          "press a key: Enter Escape Tab Back Delete Left Right Up "

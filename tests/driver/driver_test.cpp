@@ -133,6 +133,11 @@ const FailingCase kFailing[] = {
     {"menu item", "menu \"Tools\" \"Print\"", "no item \"Print\""},
     {"sub-menu item", "menu \"Tools\" \"Pop 'n Swap\" \"Use Button 9\"",
      "no item \"Use Button 9\""},
+    {"ok where no window asked for one", "tap ok",
+     "the navigation bar shows no ok (the active window is a window \"Stashpoint\")"},
+    {"close box of a dialog without a caption", "tap close", "\"Stashpoint\" has no caption"},
+    {"a point past the control", "tap-at #1001 4 200", "the point 4, 200 is outside #1001"},
+    {"a drag that starts past the control", "drag \"Copy\" 0 90 0 0", "is outside \"Copy\""},
     {"in a dialog that is not shown", "in \"About...\" tap #1", "no dialog \"About...\""},
     {"in a dialog", "in \"Stashpoint\" expect text #1001 \"x\"", "found \"kept\""},
 };

@@ -57,8 +57,15 @@ TEST(ScriptParser, GoodLines) {
         {"tap \"Paste \"", Tap{caption(u"Paste ")}},
         {"tap-at 120 160", TapAt{120, 160}},
         {"tap-at 0 319", TapAt{0, 319}},
+        {"tap-at #1001 3 100", TapAt{3, 100, id(1001)}},
+        {"tap-at \"Copy\" 0 0", TapAt{0, 0, caption(u"Copy")}},
+        {"tap ok", TapFrame{TapFrame::Part::Ok}},
+        {"tap Close", TapFrame{TapFrame::Part::Close}},
+        {"tap caption # of About", TapFrame{TapFrame::Part::Caption}},
         {"drag 10 60 200 90", Drag{10, 60, 200, 90}},
         {"drag 239 319 0 0", Drag{239, 319, 0, 0}},
+        {"drag #1001 3 20 200 20", Drag{3, 20, 200, 20, id(1001)}},
+        {"menu \"Tools\"", Menu{u"Tools", {}}},
         {"menu \"Tools\" \"About\"", Menu{u"Tools", {u"About"}}},
         {"menu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\"",
          Menu{u"Tools", {u"Pop 'n Swap", u"Use Button 2"}}},
@@ -164,31 +171,38 @@ TEST(ScriptParser, BadLines) {
         {"unknown reg", "reg list K", "s.scn:1: unknown command 'reg list'"},
         {"bare expect", "expect", "s.scn:1: unknown command 'expect'"},
         {"string first", "\"tap\" #1", "s.scn:1: a line must start with a command, not a string"},
-        {"tap without target", "tap", "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
+        {"tap without target", "tap",
+         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap close | tap "
+         "caption)"},
         {"tap with two", "tap #1 \"Copy\"",
-         "s.scn:1: unexpected argument \"Copy\" (usage: tap #ID | tap \"caption\")"},
+         "s.scn:1: unexpected argument \"Copy\" (usage: tap #ID | tap \"caption\" | tap ok | tap "
+         "close | tap caption)"},
         {"tap id -1", "tap #-1",
          "s.scn:1: control id must be an integer from 0 to 65535, got '-1' (usage: tap #ID | tap "
-         "\"caption\")"},
+         "\"caption\" | tap ok | tap close | tap caption)"},
         {"tap bare word", "tap Paste",
-         "s.scn:1: TARGET must be #ID or a quoted caption, got 'Paste' (usage: tap #ID | tap "
-         "\"caption\")"},
+         "s.scn:1: TARGET must be #ID, a quoted caption, ok, close or caption, got 'Paste' (usage: "
+         "tap #ID | tap "
+         "\"caption\" | tap ok | tap close | tap caption)"},
         {"tap id not a number", "tap #12a",
          "s.scn:1: control id must be an integer from 0 to 65535, got '12a' (usage: tap #ID | tap "
-         "\"caption\")"},
+         "\"caption\" | tap ok | tap close | tap caption)"},
         {"tap-at off screen", "tap-at 240 10",
-         "s.scn:1: X must be an integer from 0 to 239, got '240' (usage: tap-at X Y)"},
-        {"tap-at quoted", "tap-at \"1\" 2",
-         "s.scn:1: X must be an integer from 0 to 239, got \"1\" (usage: tap-at X Y)"},
+         "s.scn:1: X must be an integer from 0 to 239, got '240' (usage: tap-at [TARGET] X Y)"},
+        {"tap-at a control, one number", "tap-at \"1\" 2",
+         "s.scn:1: missing Y (usage: tap-at [TARGET] X Y)"},
+        {"tap ok twice", "tap ok ok",
+         "s.scn:1: unexpected argument 'ok' (usage: tap #ID | tap \"caption\" | tap ok | tap close "
+         "| tap caption)"},
         {"drag off screen", "drag 10 20 30 320",
-         "s.scn:1: Y2 must be an integer from 0 to 319, got '320' (usage: drag X1 Y1 X2 Y2)"},
-        {"drag short of a point", "drag 10 20 30", "s.scn:1: missing Y2 (usage: drag X1 Y1 X2 Y2)"},
+         "s.scn:1: Y2 must be an integer from 0 to 319, got '320' (usage: drag [TARGET] X1 Y1 X2 "
+         "Y2)"},
+        {"drag short of a point", "drag 10 20 30",
+         "s.scn:1: missing Y2 (usage: drag [TARGET] X1 Y1 X2 Y2)"},
         {"drag with five", "drag 1 2 3 4 5",
-         "s.scn:1: unexpected argument '5' (usage: drag X1 Y1 X2 Y2)"},
-        {"menu with one name", "menu \"Tools\"",
-         "s.scn:1: missing ITEM (usage: menu \"BUTTON\" \"ITEM\" [\"ITEM\"...])"},
+         "s.scn:1: unexpected argument '5' (usage: drag [TARGET] X1 Y1 X2 Y2)"},
         {"menu with a word", "menu Tools \"About\"",
-         "s.scn:1: BUTTON must be a quoted string, got 'Tools' (usage: menu \"BUTTON\" \"ITEM\" "
+         "s.scn:1: BUTTON must be a quoted string, got 'Tools' (usage: menu \"BUTTON\" "
          "[\"ITEM\"...])"},
         {"startmenu a word", "startmenu Stashpoint",
          "s.scn:1: LABEL must be a quoted string, got 'Stashpoint' (usage: startmenu \"label\")"},
@@ -267,7 +281,8 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: missing COMMAND (usage: in \"title\" COMMAND ...)"},
         {"in nested", "in \"A\" in \"B\" tap #1", "s.scn:1: 'in' cannot be nested"},
         {"in bad inner", "in \"A\" tap",
-         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")"},
+         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap close | tap "
+         "caption)"},
         {"unterminated", "type \"abc", "s.scn:1: unterminated string (missing closing quote)"},
         {"backslash at end", "type \"abc\\",
          "s.scn:1: unterminated string (missing closing quote)"},
@@ -429,7 +444,7 @@ TEST(ScriptParser, AHashWordAfterACommandStartsAComment) {
     }
     ParseResult missing = parseScript("tap-at 10 #20", "h.scn");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.errors.at(0).describe(), "h.scn:1: missing Y (usage: tap-at X Y)");
+    EXPECT_EQ(missing.errors.at(0).describe(), "h.scn:1: missing Y (usage: tap-at [TARGET] X Y)");
 }
 
 // Every error of a script is reported, in line order, up to the limit; nothing of it runs.
@@ -439,7 +454,8 @@ TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
     for (const ParseError& e : three.errors)
         found.push_back(e.describe());
     EXPECT_EQ(found, (std::vector<std::string>{
-                         "m.scn:1: missing TARGET (usage: tap #ID | tap \"caption\")",
+                         "m.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap "
+                         "close | tap caption)",
                          "m.scn:3: unknown command 'bogus'",
                          "m.scn:4: unexpected argument '2' (usage: wait [MS])",
                          "m.scn:5: a line must start with a command, not a string",
