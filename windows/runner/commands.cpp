@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "desktop_registry.h"
 #include "desktop_view.h"
+#include "done_button.h"
 #include "input.h"
 #include "menus.h"
 #include "script_lexer.h"
@@ -144,6 +146,19 @@ struct CommandRunner::Visitor {
         return settled(std::move(done));
     }
 
+    // A tap as quick as a hand's: down and up before the program takes either, so that nothing
+    // held down (a scroll bar's arrow, a caption's button) repeats or tracks while the runner
+    // waits for idle.
+    StepResult click(POINT at, std::string done) {
+        std::string error;
+        if (!movePointer(at, error)) {
+            return failed(error);
+        }
+        pressLeftButton();
+        releaseLeftButton();
+        return settled(std::move(done));
+    }
+
     StepResult operator()(const Start& c) {
         std::u16string arguments;
         for (size_t i = 0; i < c.args.size(); ++i) {
@@ -203,12 +218,124 @@ struct CommandRunner::Visitor {
                             std::to_string(p.y));
     }
 
-    StepResult operator()(const TapAt&) {
-        return notPerformed("a point of the handheld's screen has no place on the desktop");
+    // Where a person sees a window: the point must show that window, not another one over it.
+    static std::optional<std::string> hiddenAt(POINT p, HWND w, const std::string& what) {
+        HWND there = WindowFromPoint(p);
+        if (there != nullptr && GetAncestor(there, GA_ROOT) == GetAncestor(w, GA_ROOT)) {
+            return std::nullopt;
+        }
+        return what + " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") shows " +
+               windowName(there != nullptr ? GetAncestor(there, GA_ROOT) : nullptr) +
+               ", not its window";
     }
 
-    StepResult operator()(const Drag&) {
-        return notPerformed("points of the handheld's screen have no place on the desktop");
+    static POINT middle(const RECT& r) {
+        return POINT{(r.left + r.right - 1) / 2, (r.top + r.bottom - 1) / 2};
+    }
+
+    // The navigation bar's "ok" is the caption's close box of a dialog that asked for it (the
+    // shell stand-in marks it); any other close box is the dialog's own.
+    StepResult operator()(const TapFrame& c) {
+        if (c.part == TapFrame::Part::Ok) {
+            HWND active = GetForegroundWindow();
+            RECT box = active != nullptr && GetPropW(active, kDoneButtonProperty) != nullptr
+                           ? framePart(active, HTCLOSE)
+                           : RECT{};
+            if (box.right <= box.left) {
+                return failed("the navigation bar shows no ok (the active window is " +
+                              windowName(active) + ")");
+            }
+            return click(middle(box), "tapped the navigation bar's ok, the caption's close box");
+        }
+        HWND dlg = dialog();
+        if (dlg == nullptr) {
+            return failed("no dialog is shown");
+        }
+        bool ownClose = GetPropW(dlg, kDoneButtonProperty) == nullptr;
+        RECT box = ownClose ? framePart(dlg, HTCLOSE) : RECT{};
+        if (box.right <= box.left) {
+            return failed(windowName(dlg) + " has no caption with a close box");
+        }
+        RECT part = c.part == TapFrame::Part::Close ? box : framePart(dlg, HTCAPTION);
+        const char* what = c.part == TapFrame::Part::Close ? "the close box" : "the caption";
+        if (part.right <= part.left) {
+            return failed(windowName(dlg) + " has no caption");
+        }
+        POINT p = middle(part);
+        if (auto hidden = hiddenAt(p, dlg, what)) {
+            return failed(*hidden);
+        }
+        return click(p, std::string("tapped ") + what + " of " + windowName(dlg) + " at " +
+                            std::to_string(p.x) + ", " + std::to_string(p.y));
+    }
+
+    // A point of a control, counted from its top left corner: the control is where the desktop
+    // put it, and the point is the same part of it as on the handheld. A tap and the start of a
+    // drag must be on the control; a drag may end past it.
+    std::optional<POINT> pointOf(const Target& within, int x, int y, bool onControl,
+                                 std::string& error) {
+        HWND w = control(within, error);
+        if (w == nullptr) {
+            return std::nullopt;
+        }
+        RECT r = {};
+        GetWindowRect(w, &r);
+        POINT p{r.left + x, r.top + y};
+        if (onControl && (p.x >= r.right || p.y >= r.bottom)) {
+            error = "the point " + std::to_string(x) + ", " + std::to_string(y) + " is outside " +
+                    describeTarget(within) + " (" + std::to_string(r.right - r.left) + " x " +
+                    std::to_string(r.bottom - r.top) + ")";
+            return std::nullopt;
+        }
+        if (onControl) {
+            if (auto hidden = hiddenAt(p, w, "the point of " + describeTarget(within))) {
+                error = *hidden;
+                return std::nullopt;
+            }
+        }
+        return p;
+    }
+
+    StepResult operator()(const TapAt& c) {
+        if (!c.within) {
+            return notPerformed("a point of the handheld's screen has no place on the desktop");
+        }
+        std::string error;
+        std::optional<POINT> p = pointOf(*c.within, c.x, c.y, true, error);
+        if (!p) {
+            return failed(error);
+        }
+        return click(*p, "tapped " + std::to_string(p->x) + ", " + std::to_string(p->y));
+    }
+
+    // Pen down, moved in steps as a hand moves it (each taken before the next), up at the end.
+    StepResult operator()(const Drag& c) {
+        if (!c.within) {
+            return notPerformed("points of the handheld's screen have no place on the desktop");
+        }
+        std::string error;
+        std::optional<POINT> from = pointOf(*c.within, c.x1, c.y1, true, error);
+        std::optional<POINT> to = from ? pointOf(*c.within, c.x2, c.y2, false, error) : from;
+        if (!to) {
+            return failed(error);
+        }
+        if (!movePointer(*from, error)) {
+            return failed(error);
+        }
+        pressLeftButton();
+        constexpr int kSteps = 8;
+        bool moved = r.programs_.settle(error);
+        for (int step = 1; moved && step <= kSteps; ++step) {
+            POINT at{from->x + (to->x - from->x) * step / kSteps,
+                     from->y + (to->y - from->y) * step / kSteps};
+            moved = movePointer(at, error) && r.programs_.settle(error);
+        }
+        releaseLeftButton();
+        if (!moved) {
+            return failed(error);
+        }
+        return settled("dragged from " + std::to_string(from->x) + ", " + std::to_string(from->y) +
+                       " to " + std::to_string(to->x) + ", " + std::to_string(to->y));
     }
 
     StepResult operator()(const Wheel&) {

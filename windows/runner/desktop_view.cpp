@@ -162,4 +162,55 @@ POINT centreOf(HWND window) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+static LRESULT hitTest(HWND window, int x, int y) {
+    DWORD_PTR hit = HTNOWHERE;
+    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000, &hit);
+    return static_cast<LRESULT>(hit);
+}
+
+// The run of pixels around `from` (inclusive) along one axis where `inside` holds.
+template <typename Inside>
+static std::pair<int, int> runAround(int from, int low, int high, Inside inside) {
+    int first = from;
+    int last = from;
+    while (first - 1 >= low && inside(first - 1)) {
+        --first;
+    }
+    while (last + 1 < high && inside(last + 1)) {
+        ++last;
+    }
+    return {first, last};
+}
+
+RECT framePart(HWND window, LRESULT part) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    int middle = (r.left + r.right) / 2;
+    // The caption's rows, at the middle of the window, then across the row at their middle.
+    int captionTop = r.top;
+    while (captionTop < r.bottom && captionTop < r.top + 64 &&
+           hitTest(window, middle, captionTop) != HTCAPTION) {
+        ++captionTop;
+    }
+    if (captionTop >= r.bottom || hitTest(window, middle, captionTop) != HTCAPTION) {
+        return RECT{};
+    }
+    auto [top, bottom] = runAround(captionTop, r.top, r.bottom,
+                                   [&](int y) { return hitTest(window, middle, y) == HTCAPTION; });
+    int row = (top + bottom) / 2;
+    int x = part == HTCAPTION ? middle : r.right - 1;
+    while (x >= r.left && hitTest(window, x, row) != part) {
+        --x;
+    }
+    if (x < r.left) {
+        return RECT{};
+    }
+    auto [left, right] =
+        runAround(x, r.left, r.right, [&](int at) { return hitTest(window, at, row) == part; });
+    int centre = (left + right) / 2;
+    auto [partTop, partBottom] =
+        runAround(row, r.top, r.bottom, [&](int y) { return hitTest(window, centre, y) == part; });
+    return RECT{left, partTop, right + 1, partBottom + 1};
+}
+
 } // namespace pocket::winrunner

@@ -49,4 +49,8 @@ std::string windowName(HWND window);
 
 POINT centreOf(HWND window);
 
+// Where on its frame a window answers WM_NCHITTEST with `part` (HTCLOSE, HTCAPTION), found across
+// its caption as the window itself says: its own code draws it. Empty when it has no such part.
+RECT framePart(HWND window, LRESULT part);
+
 } // namespace pocket::winrunner

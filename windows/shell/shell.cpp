@@ -2,13 +2,15 @@
 // programs: a menu bar goes on the program's strip at the bottom of a 240 x 320 screen at the
 // corner of the desktop's work area (menu_strip.cpp), a full-screen dialog fills that screen above
 // the strip, and settings changes need nothing.
-// Leaves out bar images, the input panel and the Done button of the navigation bar.
+// The navigation bar's Done button ("ok") becomes the caption's close box (done_button.h).
+// Leaves out bar images and the input panel.
 #include "aygshell.h"
 
 #include <cstddef>
 #include <span>
 #include <vector>
 
+#include "done_button.h"
 #include "menu_strip.h"
 #include "resources/menubar_template.h"
 
@@ -53,6 +55,39 @@ bool makeButtons(HINSTANCE instance, const pocket::resources::MenuBar& bar,
     return true;
 }
 
+constexpr wchar_t kDialogProcProperty[] = L"pocket_desktop_done_button_proc";
+
+// The close box of a dialog that asked for "ok" (and its system menu's Close) is that "ok".
+LRESULT CALLBACK DoneButtonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto previous = reinterpret_cast<WNDPROC>(GetPropW(dialog, kDialogProcProperty));
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropW(dialog, kDialogProcProperty);
+        RemovePropW(dialog, kDoneButtonProperty);
+    }
+    return CallWindowProcW(previous, dialog, message, wParam, lParam);
+}
+
+void addDoneButton(HWND dialog) {
+    if (GetPropW(dialog, kDoneButtonProperty) != nullptr) {
+        return;
+    }
+    LONG_PTR previous =
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DoneButtonProc));
+    SetPropW(dialog, kDialogProcProperty, reinterpret_cast<HANDLE>(previous));
+    SetPropW(dialog, kDoneButtonProperty, reinterpret_cast<HANDLE>(1));
+    // A full-screen dialog may have no caption of its own (DS_CONTROL takes it away on the
+    // desktop): the navigation bar it stands for is always there.
+    SetWindowLongPtrW(dialog, GWL_STYLE,
+                      GetWindowLongPtrW(dialog, GWL_STYLE) | WS_CAPTION | WS_SYSMENU);
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
@@ -78,6 +113,9 @@ extern "C" BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     } else if ((pshidi->dwFlags & SHIDIF_SIZEDLG) != 0) {
         MoveWindow(pshidi->hDlg, screen.left, screen.top, screen.right - screen.left,
                    r.bottom - r.top, FALSE);
+    }
+    if ((pshidi->dwFlags & SHIDIF_DONEBUTTON) != 0) {
+        addDoneButton(pshidi->hDlg);
     }
     return TRUE;
 }
