@@ -116,7 +116,7 @@ pass "a hive of ours through regedit /S and /E: all $count values read back iden
 
 # 5. The Win32 runner's exit codes, as pocketsim --script gives them, and 3 for what the desktop
 #    cannot check; each failure names its line.
-for case in holds:0 fails:1 unparsable:2 not-applicable:3; do
+for case in holds:0 fails:1 unparsable:2 not-applicable:3 no-ok:1; do
   name=${case%:*}
   want=${case#*:}
   rc=0
@@ -127,7 +127,13 @@ grep -q 'fails\.sim:7: expect text #1001 "not what the slot holds": found "kept"
   { cat "$work/fails.out" >&2; fail "the failed expectation was not named with its line and what was found"; }
 grep -q 'not-applicable\.sim:7: expect hotkey 1 "Stashpoint": not applicable' "$work/not-applicable.out" ||
   { cat "$work/not-applicable.out" >&2; fail "the command the desktop cannot check was not named"; }
-pass "the Win32 runner exits 0, 1, 2 and 3 as it should, naming the line"
+for runner in "$work/no-ok.out" "$work/no-ok.psim"; do
+  [ "$runner" = "$work/no-ok.psim" ] &&
+    { "$root/build/default/bin/pocketsim" --script tests/windows/runner/no-ok.sim >"$runner" 2>&1 && fail "pocketsim held tap ok on the pad"; }
+  grep -q 'no-ok\.sim:7: tap ok: the navigation bar shows no ok (the active window is a window "Stashpoint")' "$runner" ||
+    { cat "$runner" >&2; fail "tap ok where no window asked for one was not refused with the reason"; }
+done
+pass "the Win32 runner exits 0, 1, 2 and 3 as it should, naming the line; both runners refuse an ok that is not there"
 
 # 6. Every scenario on both platforms, compared line by line.
 if ! POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh; then
