@@ -240,6 +240,11 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     // Over the environment: SDL reads an empty SDL_VIDEODRIVER as "any driver", off-screen ones
     // too.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    // Every tap counts, the one that gives the window the focus too: on X11, SDL otherwise drops
+    // a button press handled within 10 ms of the focus arriving, which is the first tap on a
+    // window that has just opened whenever both wait in the queue while the device boots or
+    // draws.
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open display " + displayName() + " (" + SDL_GetError() + ")";
         return nullptr;

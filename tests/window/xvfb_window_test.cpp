@@ -370,8 +370,11 @@ class XvfbWindow : public ::testing::Test {
         ASSERT_GT(app_.pid, 0);
         window_ = waitForWindow(title);
         ASSERT_NE(window_, 0u) << "no pocketsim window appeared";
-        ASSERT_EQ(
-            run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}, display_.name()), 0);
+        if (focusWhenStarted_) {
+            ASSERT_EQ(
+                run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}, display_.name()),
+                0);
+        }
     }
 
     // The window's size in pixels.
@@ -404,6 +407,8 @@ class XvfbWindow : public ::testing::Test {
 
     VirtualDisplay display_;
     Display* dpy_ = nullptr;
+    // Focus given to the window as a window manager would; else the pointer's entering gives it.
+    bool focusWhenStarted_ = true;
     Child app_;
     Window window_ = 0;
 };
@@ -549,6 +554,30 @@ TEST_F(XvfbWindow, AHostTextThatCannotBeFetchedIsNeverReplacedByTheOneBefore) {
     EXPECT_EQ(app_.wait(), 0);
 }
 
+// The first tap on a window that has just opened is performed, as soon as its title shows and
+// before its first picture: ten fresh windows, half given the focus first as a window manager
+// would, half focused by the pointer's arrival with the tap, each shows the tap's result. (The
+// focus and the press handled together was a tap dropped.)
+TEST_F(XvfbWindow, TheFirstTapOnAFreshWindowIsPerformed) {
+    Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    const gfx::Framebuffer untouched = rendered();
+    const gfx::Point slot2 = controlCentre(u"Stashpoint", IDC_SLOT2);
+    tapAt(device, slot2);
+    const gfx::Framebuffer tapped = rendered();
+    ASSERT_FALSE(tapped.samePixels(untouched)) << "the tap on slot 2 changes the screen";
+    for (int n = 0; n < 10; ++n) {
+        focusWhenStarted_ = n % 2 == 0;
+        startWindow({POCKET_WINDOW_UNDER_TEST});
+        click(slot2);
+        EXPECT_TRUE(windowShows(dpy_, window_, tapped, "first-tap-" + std::to_string(n)))
+            << (focusWhenStarted_ ? "focused first" : "focused by the pointer");
+        closeWindow();
+        EXPECT_EQ(app_.wait(), 0);
+    }
+}
+
 // A screen with room for the window at scale 4.
 class XvfbBigScreen : public XvfbWindow {
   protected:
@@ -630,9 +659,8 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
                                         {"XDG_CONFIG_HOME=" + (dir / "config").string(),
                                          "XDG_DATA_HOME=" + (dir / "data").string()}));
     // Each step waits until the recording has it: the recorder writes each input as it comes.
-    auto hasRecorded = [&](const std::string& part, int times,
-                           std::chrono::milliseconds budget = kBudget) {
-        const auto deadline = std::chrono::steady_clock::now() + budget;
+    auto hasRecorded = [&](const std::string& part, int times) {
+        const auto deadline = std::chrono::steady_clock::now() + kBudget;
         for (;;) {
             const std::string text = fileText(recording);
             int n = 0;
@@ -646,10 +674,7 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     };
-    // The window may not take the pointer yet when its title first shows: tap until it does.
-    for (int tries = 0; tries < 20 && !hasRecorded("\ntap #1003\n", 1, std::chrono::seconds(1));
-         ++tries)
-        click(slot2);
+    click(slot2);
     ASSERT_TRUE(hasRecorded("\ntap #1003\n", 1));
     click(box);
     ASSERT_TRUE(hasRecorded("\ntap-at ", 1));
