@@ -639,8 +639,8 @@ TEST_F(XvfbWindow, AResizedWindowLetterboxesTheScreenInWholePixels) {
 // What a person does in pocketsim's window (a tap on a button, one in the text box, typing, a
 // hardware button) is recorded, and the recording replays headless on a fresh device and passes.
 TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / "xvfb-recording";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("xvfb-recording-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const std::filesystem::path inbox = dir / "device" / "store" / "Windows" / "AppMgr" / "Install";
     std::filesystem::create_directories(inbox);
@@ -702,12 +702,14 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
     const std::string errors = readAll(replay.stderrFd);
     EXPECT_EQ(replay.wait(), 0) << errors << "\n" << recorded;
     EXPECT_NE(out.find("expectations held"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
 }
 
 // A device that cannot boot (a hive it cannot read) stops pocketsim before its window runs; with
 // no terminal to read, the person sees why in a message box.
 TEST_F(XvfbWindow, ADeviceThatCannotStartSaysWhyInAMessageBox) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "xvfb-bad-hive";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("xvfb-bad-hive-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "device");
     {
@@ -725,6 +727,7 @@ TEST_F(XvfbWindow, ADeviceThatCannotStartSaysWhyInAMessageBox) {
     EXPECT_EQ(app_.wait(), 2);
     EXPECT_NE(errors.find("the device cannot start"), std::string::npos) << errors;
     EXPECT_NE(errors.find("device.reg:3"), std::string::npos) << errors;
+    std::filesystem::remove_all(dir);
 }
 
 // Without a display nothing opens, and SDL is never let fall back to drawing off-screen.
