@@ -19,6 +19,7 @@ extern "C" const size_t pocket_resource_size;
 namespace {
 
 using testsupport::anyValue;
+using testsupport::posted;
 using testsupport::sent;
 
 // Commands the test posts to the program's dialogs; each does one step of the probe.
@@ -242,7 +243,6 @@ class DialogProbeTest : public ::testing::Test {
 TEST_F(DialogProbeTest, MakingADialogSendsItsMessagesInTheMeasuredOrder) {
     testsupport::MessageRecord record;
     start();
-    // EN_SETFOCUS (c14) is left out: our edit box sends no focus notices.
     static const testsupport::MessageRow rows[] = {
         MESSAGE_ROW("c1", "host", WM_ENABLE, sent, 0, 0),
         MESSAGE_ROW("c2", "pad", WM_SETFONT, sent, anyValue, 0),
@@ -257,6 +257,7 @@ TEST_F(DialogProbeTest, MakingADialogSendsItsMessagesInTheMeasuredOrder) {
         MESSAGE_ROW("c11", "pad-1001", EM_SETSEL, sent, 0, 2147483647),
         MESSAGE_ROW("c12", "pad", WM_ACTIVATE, sent, WA_ACTIVE, "none"),
         MESSAGE_ROW("c13", "pad-1001", WM_SETFOCUS, sent, "none", 0),
+        MESSAGE_ROW("c14", "pad", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "pad-1001"),
         MESSAGE_ROW("c15", "pad", WM_SHOWWINDOW, sent, 1, 0),
     };
     EXPECT_TRUE(record.matches(names(), rows));
@@ -270,6 +271,7 @@ TEST_F(DialogProbeTest, ADialogOverADialogTakesTheActivationAndTheFocus) {
     testsupport::MessageRecord record;
     command(g_pad, kOpenView);
     static const testsupport::MessageRow rows[] = {
+        MESSAGE_ROW("the test's step", "pad", WM_COMMAND, posted, kOpenView, 0),
         MESSAGE_ROW("v1", "pad", WM_ENABLE, sent, 0, 0),
         MESSAGE_ROW("v2", "view", WM_SETFONT, sent, anyValue, 0),
         MESSAGE_ROW("v3", "view-1001", WM_SHOWWINDOW, sent, 1, 0),
@@ -284,7 +286,9 @@ TEST_F(DialogProbeTest, ADialogOverADialogTakesTheActivationAndTheFocus) {
         MESSAGE_ROW("v12", "pad", WM_ACTIVATE, sent, WA_INACTIVE, "view"),
         MESSAGE_ROW("v13", "view", WM_ACTIVATE, sent, WA_ACTIVE, "pad"),
         MESSAGE_ROW("v14", "pad-1001", WM_KILLFOCUS, sent, "view-1001", 0),
+        MESSAGE_ROW("v15", "pad", WM_COMMAND, sent, MAKELONG(1001, EN_KILLFOCUS), "pad-1001"),
         MESSAGE_ROW("v16", "view-1001", WM_SETFOCUS, sent, "pad-1001", 0),
+        MESSAGE_ROW("v17", "view", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "view-1001"),
         MESSAGE_ROW("v18", "view", WM_SHOWWINDOW, sent, 1, 0),
     };
     EXPECT_TRUE(record.matches(names(), rows));
@@ -300,13 +304,16 @@ TEST_F(DialogProbeTest, EndDialogHandsBackAtOnceAndTheLoopDestroysTheDialog) {
     testsupport::MessageRecord record;
     command(g_view, IDC_PROBE_BACK);
     static const testsupport::MessageRow rows[] = {
+        MESSAGE_ROW("the test's step", "view", WM_COMMAND, posted, IDC_PROBE_BACK, 0),
         MESSAGE_ROW("e1", "pad", WM_ENABLE, sent, 1, 0),
         MESSAGE_ROW("e2", "view-1001", WM_KILLFOCUS, sent, "view", 0),
+        MESSAGE_ROW("e3", "view", WM_COMMAND, sent, MAKELONG(1001, EN_KILLFOCUS), "view-1001"),
         MESSAGE_ROW("e4", "view", WM_SETFOCUS, sent, "view-1001", 0),
         MESSAGE_ROW("e5", "view", WM_ACTIVATE, sent, WA_INACTIVE, "pad"),
         MESSAGE_ROW("e6", "pad", WM_ACTIVATE, sent, WA_ACTIVE, "view"),
         MESSAGE_ROW("e7", "view", WM_KILLFOCUS, sent, "pad-1001", 0),
         MESSAGE_ROW("e8", "pad-1001", WM_SETFOCUS, sent, "view", 0),
+        MESSAGE_ROW("e9", "pad", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "pad-1001"),
         MESSAGE_ROW("e10", "view", WM_DESTROY, sent, 0, 0),
         MESSAGE_ROW("e11", "view-1001", WM_DESTROY, sent, 0, 0),
         MESSAGE_ROW("e12", "view-1020", WM_DESTROY, sent, 0, 0),
@@ -334,13 +341,16 @@ TEST_F(DialogProbeTest, EndDialogUnderAnInnerModalLoopHandsBackAtOnce) {
     testsupport::MessageRecord record;
     command(g_view, IDC_PROBE_BACK);
     static const testsupport::MessageRow rows[] = {
+        MESSAGE_ROW("the test's step", "view", WM_COMMAND, posted, IDC_PROBE_BACK, 0),
         MESSAGE_ROW("n1", "pad", WM_ENABLE, sent, 1, 0),
         MESSAGE_ROW("n2", "view-1001", WM_KILLFOCUS, sent, "view", 0),
+        MESSAGE_ROW("n3", "view", WM_COMMAND, sent, MAKELONG(1001, EN_KILLFOCUS), "view-1001"),
         MESSAGE_ROW("n4", "view", WM_SETFOCUS, sent, "view-1001", 0),
         MESSAGE_ROW("n5", "view", WM_ACTIVATE, sent, WA_INACTIVE, "pad"),
         MESSAGE_ROW("n6", "pad", WM_ACTIVATE, sent, WA_ACTIVE, "view"),
         MESSAGE_ROW("n7", "view", WM_KILLFOCUS, sent, "pad-1001", 0),
         MESSAGE_ROW("n8", "pad-1001", WM_SETFOCUS, sent, "view", 0),
+        MESSAGE_ROW("n9", "pad", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "pad-1001"),
     };
     EXPECT_TRUE(record.matches(names(), rows));
     EXPECT_EQ(state(), "active=pad fg=pad focus=pad-1001 | vis pad=1 view=0 about=1 | en host=0 "
@@ -413,12 +423,16 @@ TEST_F(DialogProbeTest, EndDialogHidesAModelessDialogAndLeavesIt) {
     testsupport::MessageRecord record;
     command(g_pad, kEndModeless);
     static const testsupport::MessageRow rows[] = {
+        MESSAGE_ROW("the test's step", "pad", WM_COMMAND, posted, kEndModeless, 0),
         MESSAGE_ROW("m1", "modeless-1001", WM_KILLFOCUS, sent, "modeless", 0),
+        MESSAGE_ROW("m2", "modeless", WM_COMMAND, sent, MAKELONG(1001, EN_KILLFOCUS),
+                    "modeless-1001"),
         MESSAGE_ROW("m3", "modeless", WM_SETFOCUS, sent, "modeless-1001", 0),
         MESSAGE_ROW("m4", "modeless", WM_ACTIVATE, sent, WA_INACTIVE, "pad"),
         MESSAGE_ROW("m5", "pad", WM_ACTIVATE, sent, WA_ACTIVE, "modeless"),
         MESSAGE_ROW("m6", "modeless", WM_KILLFOCUS, sent, "pad-1001", 0),
         MESSAGE_ROW("m7", "pad-1001", WM_SETFOCUS, sent, "modeless", 0),
+        MESSAGE_ROW("m8", "pad", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "pad-1001"),
     };
     EXPECT_TRUE(record.matches(names(), rows));
     EXPECT_EQ(g_log, std::vector<std::string>{"EndDialog(modeless) 1"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/message_order.h"
 #include "controls/controls.h"
 #include "controls/edit_control.h"
 #include "dialog/dialog.h"
@@ -59,7 +60,10 @@ INT_PTR CALLBACK innerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
 }
 
-INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+enum FocusStep : WPARAM { kFocus, kDisable, kDestroy };
+constexpr UINT kFocusStep = WM_USER + 1;
+
+INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         g_outer = dlg;
@@ -72,9 +76,21 @@ INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             log(SHCreateMenuBar(&mb) ? "menubar made" : "menubar failed");
         }
         return TRUE;
+    case kFocusStep: // a focus step of the focus-notice test: SetFocus, disable or destroy lParam
+        if (wParam == kFocus) {
+            SetFocus(reinterpret_cast<HWND>(lParam));
+        } else if (wParam == kDisable) {
+            EnableWindow(reinterpret_cast<HWND>(lParam), FALSE);
+        } else {
+            DestroyWindow(reinterpret_cast<HWND>(lParam));
+        }
+        return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_CHANGE) {
             ++g_changes;
+            return FALSE;
+        }
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS) {
             return FALSE;
         }
         log("outer command " + std::to_string(LOWORD(wParam)));
@@ -456,13 +472,63 @@ TEST_F(DialogTest, AnEditBoxTellsItsParentOfChangesAsMeasured) {
         idle();
         EXPECT_EQ(g_changes, c.notices) << c.cite;
     }
-    // The probed control tells an undo twice (n multi: WM_UNDO of a typed x); one change, one
-    // notice here.
+}
+
+struct UndoNoticeCase {
+    const char* cite;      // the line of tests/controls/oracle/edit-notify-probe.out
+    int selStart, selEnd;  // on "hello", the undo buffer emptied
+    const char16_t* typed; // then typed
+    UINT before;           // then sent, or 0
+    UINT undo;             // WM_UNDO or EM_UNDO
+    const char16_t* text;  // after the undo
+    int notices;           // EN_CHANGE notices of the undo
+};
+
+// An undo that changes the text tells the parent twice, one with nothing to undo once: the
+// probed control's count (the documentation says only that the text may have changed).
+TEST_F(DialogTest, AnUndoTellsItsParentAsMeasured) {
+    startDialogs();
+    device->setClipboard(std::u16string(u"CLIP"));
+    const UndoNoticeCase cases[] = {
+        {"c WM_UNDO of a typed x", 5, 5, u"x", 0, WM_UNDO, u"hello", 2},
+        {"c EM_UNDO of a typed x", 5, 5, u"x", 0, EM_UNDO, u"hello", 2},
+        {"c WM_UNDO of xy typed over 1,3", 1, 3, u"xy", 0, WM_UNDO, u"hello", 2},
+        {"c WM_UNDO of a backspace at 5", 5, 5, u"\b", 0, WM_UNDO, u"hello", 2},
+        {"c WM_UNDO of WM_PASTE over 0,5", 0, 5, u"", WM_PASTE, WM_UNDO, u"hello", 2},
+        {"c WM_UNDO of WM_CUT 1,3", 1, 3, u"", WM_CUT, WM_UNDO, u"hello", 2},
+        {"c WM_UNDO of an undo (typed x)", 5, 5, u"x", WM_UNDO, WM_UNDO, u"hellox", 2},
+        {"c WM_UNDO with nothing to undo", 5, 5, u"", 0, WM_UNDO, u"hello", 1},
+    };
+    for (int id : {IDC_MULTI, IDC_SINGLE}) {
+        HWND box = GetDlgItem(g_outer, id);
+        for (const UndoNoticeCase& c : cases) {
+            std::string cite = std::string(c.cite) + (id == IDC_MULTI ? " (multi)" : " (single)");
+            SetWindowTextW(box, u"hello");
+            SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+            SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(c.selStart), c.selEnd);
+            for (const char16_t* t = c.typed; *t != 0; ++t) {
+                SendMessageW(box, WM_CHAR, *t, 1);
+            }
+            if (c.before != 0) {
+                SendMessageW(box, c.before, 0, 0);
+            }
+            idle();
+            g_changes = 0;
+            EXPECT_EQ(SendMessageW(box, c.undo, 0, 0), TRUE) << cite;
+            idle();
+            EXPECT_EQ(g_changes, c.notices) << cite;
+            char16_t text[16] = {};
+            GetWindowTextW(box, text, 16);
+            EXPECT_EQ(std::u16string(text), c.text) << cite;
+        }
+    }
     HWND box = GetDlgItem(g_outer, IDC_MULTI);
-    SendMessageW(box, WM_CHAR, 'x', 0);
+    SendMessageW(box, WM_CHAR, 'x', 1);
+    SendMessageW(box, EM_SETREADONLY, TRUE, 0);
     g_changes = 0;
     SendMessageW(box, WM_UNDO, 0, 0);
-    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(g_changes, 0) << "a read-only box undoes nothing and tells nothing";
+    SendMessageW(box, EM_SETREADONLY, FALSE, 0);
 }
 
 TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
@@ -470,6 +536,91 @@ TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
     idle();
     EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "not a resource -1",
                                                "unknown class -1", "owner enabled"}));
+}
+
+// The parent hears EN_KILLFOCUS right after the box's WM_KILLFOCUS and EN_SETFOCUS right after
+// its WM_SETFOCUS, a read-only box too; a box losing the focus by being disabled or destroyed
+// tells it as well. Each table copies the probe's f line.
+TEST_F(DialogTest, AnEditBoxTellsItsParentOfTheFocusAsMeasured) {
+    using testsupport::sent;
+    startDialogs();
+    HWND multi = GetDlgItem(g_outer, IDC_MULTI);
+    HWND single = GetDlgItem(g_outer, IDC_SINGLE);
+    const testsupport::WindowNames names{{"dlg", g_outer}, {"multi", multi}, {"single", single}};
+    const int kMulti = IDC_MULTI, kSingle = IDC_SINGLE;
+    auto step = [&](FocusStep what, HWND target) {
+        PostMessageW(g_outer, kFocusStep, what, reinterpret_cast<LPARAM>(target));
+        idle();
+    };
+    step(kFocus, single);
+    {
+        testsupport::MessageRecord record;
+        step(kFocus, multi);
+        static const testsupport::MessageRow rows[] = {
+            MESSAGE_ROW("f1", "single", WM_KILLFOCUS, sent, "multi", 0),
+            MESSAGE_ROW("f1", "dlg", WM_COMMAND, sent, MAKELONG(kSingle, EN_KILLFOCUS), "single"),
+            MESSAGE_ROW("f1", "multi", WM_SETFOCUS, sent, "single", 0),
+            MESSAGE_ROW("f1", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_SETFOCUS), "multi"),
+        };
+        EXPECT_TRUE(record.matches(names, rows));
+    }
+    {
+        testsupport::MessageRecord record;
+        step(kFocus, multi);
+        std::span<const testsupport::MessageRow> none;
+        EXPECT_TRUE(record.matches(names, none)) << "f3: the focus it has already";
+    }
+    {
+        testsupport::MessageRecord record;
+        step(kFocus, nullptr);
+        step(kFocus, multi);
+        static const testsupport::MessageRow rows[] = {
+            MESSAGE_ROW("f6", "multi", WM_KILLFOCUS, sent, "none", 0),
+            MESSAGE_ROW("f6", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_KILLFOCUS), "multi"),
+            MESSAGE_ROW("f7", "multi", WM_SETFOCUS, sent, "none", 0),
+            MESSAGE_ROW("f7", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_SETFOCUS), "multi"),
+        };
+        EXPECT_TRUE(record.matches(names, rows));
+    }
+    {
+        SendMessageW(single, EM_SETREADONLY, TRUE, 0);
+        testsupport::MessageRecord record;
+        step(kFocus, single);
+        static const testsupport::MessageRow rows[] = {
+            MESSAGE_ROW("f8", "multi", WM_KILLFOCUS, sent, "single", 0),
+            MESSAGE_ROW("f8", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_KILLFOCUS), "multi"),
+            MESSAGE_ROW("f8", "single", WM_SETFOCUS, sent, "multi", 0),
+            MESSAGE_ROW("f8", "dlg", WM_COMMAND, sent, MAKELONG(kSingle, EN_SETFOCUS), "single"),
+        };
+        EXPECT_TRUE(record.matches(names, rows)) << "a read-only box";
+        SendMessageW(single, EM_SETREADONLY, FALSE, 0);
+    }
+    step(kFocus, multi);
+    {
+        testsupport::MessageRecord record;
+        step(kDisable, multi);
+        static const testsupport::MessageRow rows[] = {
+            MESSAGE_ROW("f10", "multi", WM_KILLFOCUS, sent, "none", 0),
+            MESSAGE_ROW("f10", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_KILLFOCUS), "multi"),
+        };
+        EXPECT_TRUE(record.matches(names, rows)) << "disabled while it has the focus";
+        EnableWindow(multi, TRUE);
+    }
+    step(kFocus, multi);
+    {
+        testsupport::MessageRecord record;
+        step(kDestroy, multi);
+        static const testsupport::MessageRow rows[] = {
+            MESSAGE_ROW("f11", "multi", WM_KILLFOCUS, sent, "dlg", 0),
+            MESSAGE_ROW("f11", "dlg", WM_COMMAND, sent, MAKELONG(kMulti, EN_KILLFOCUS), "multi"),
+            MESSAGE_ROW("f11", "dlg", WM_SETFOCUS, sent, "multi", 0),
+            // The dialog hands it on to its first tab stop left: "single" there, a button here,
+            // which tells nothing.
+            MESSAGE_ROW("f11", "dlg", WM_KILLFOCUS, sent, "dlg-202", 0),
+            MESSAGE_ROW("f11", "dlg-202", WM_SETFOCUS, sent, "dlg", 0),
+        };
+        EXPECT_TRUE(record.matches(names, rows)) << "destroyed while it has the focus";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The edit control's window: it routes messages to the edit model, measures with the screen's
-// font so a tap lands where the person sees it, and tells the parent of changes (EN_CHANGE).
+// font so a tap lands where the person sees it, and tells the parent of changes (EN_CHANGE) and
+// of the focus coming and going (EN_SETFOCUS, EN_KILLFOCUS).
 // Leaves out horizontal scrolling, password boxes and text limits.
 #include "controls/edit_control.h"
 
@@ -87,6 +88,28 @@ static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange,
         notifyParent(hwnd, EN_CHANGE);
     }
     return result;
+}
+
+// An undo tells the parent twice when it changed the text, and once when there was nothing to
+// undo (edit-notify-probe.out c lines); a read-only box undoes nothing and tells nothing.
+static LRESULT onUndo(HWND hwnd, EditControlState& s) {
+    std::uint64_t before = s.model.revision;
+    LRESULT result = change(
+        hwnd, s, [&] { return edit::undo(s.model) ? TRUE : FALSE; },
+        s.model.readOnly ? Notice::Never : Notice::Always);
+    if (s.model.revision != before && kernel::kernel().windows.find(hwnd) != nullptr) {
+        notifyParent(hwnd, EN_CHANGE);
+    }
+    return result;
+}
+
+// The parent hears of the focus after the box has taken or lost it, read-only or not
+// (edit-notify-probe.out f lines, dialog-probe.out c14, v15).
+static LRESULT onFocus(HWND hwnd, EditControlState& s, bool focused) {
+    s.focused = focused;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    notifyParent(hwnd, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+    return 0;
 }
 
 static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
@@ -244,7 +267,7 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return edit::canUndo(m) ? TRUE : FALSE;
     case EM_UNDO:
     case WM_UNDO:
-        return change(hwnd, *s, [&] { return edit::undo(m) ? TRUE : FALSE; });
+        return onUndo(hwnd, *s);
     case EM_EMPTYUNDOBUFFER:
         edit::emptyUndoBuffer(m);
         return 0;
@@ -320,13 +343,9 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return m.multiLine ? TRUE : FALSE;
     case WM_SETFOCUS:
-        s->focused = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return onFocus(hwnd, *s, true);
     case WM_KILLFOCUS:
-        s->focused = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return onFocus(hwnd, *s, false);
     case WM_SIZE:
         updateGeometry(*w, *s);
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -103,7 +103,7 @@ static void sendCommand(HWND dlg, int id, HWND from) {
 // first tab stop; false when there is neither.
 static bool restoreFocus(HWND dlg, const DialogState& state) {
     if (Window* saved = kernel::kernel().windows.find(state.savedFocus);
-        saved != nullptr && saved->parent == dlg) {
+        saved != nullptr && saved->parent == dlg && !saved->destroying) {
         SetFocus(saved->handle);
         return true;
     }

@@ -164,7 +164,17 @@ static void destroyTree(Window& window) {
     }
     WindowManager& wm = kernel().windows;
     if (Window* focus = wm.find(wm.focus()); focus != nullptr && wm.isAncestor(*w, *focus)) {
-        wm.setFocusHandle(nullptr);
+        // A control destroyed with the focus hands it to its parent, which hears of it as the
+        // control loses it (edit-notify-probe.out f11); a window going whole leaves none.
+        Window* parent = w->isChild() ? wm.find(w->parent) : nullptr;
+        if (parent != nullptr && !parent->destroying) {
+            setFocusTo(parent);
+        } else {
+            wm.setFocusHandle(nullptr);
+        }
+        if ((w = wm.find(hwnd)) == nullptr) {
+            return;
+        }
     }
     sendDestroy(*w);
     removeTree(hwnd);
