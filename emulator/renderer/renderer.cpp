@@ -256,7 +256,7 @@ class ScreenPainter {
         e.selEnd = sel.end;
         e.caret = m.caret;
         e.caretLine = edit::caretLine(m);
-        e.tabWidth = m.tabWidth;
+        e.tabs = m.tabStops;
         e.focused = state.focused;
         e.readOnly = m.readOnly;
         e.align = m.align == edit::Align::Right    ? gfx::Align::Right

@@ -384,6 +384,57 @@ TEST_F(EditControl, DefaultTabStopsAre32DialogUnitsApart) {
     EXPECT_EQ(x(3) - x(0), 96) << "t \"a\\t\\tx\"";
 }
 
+struct TabStopsCase {
+    const char* cite;         // the line of edit-tabstops-probe.out
+    std::vector<INT> stops;   // EM_SETTABSTOPS's array, in dialog units
+    bool none;                // EM_SETTABSTOPS(0, NULL)
+    std::vector<int> tabEnds; // where the text after each tab of "\tx\tx\tx\tx" starts
+};
+
+// EM_SETTABSTOPS in dialog units of the box's font, the fraction dropped: the probe's 7-pixel
+// base unit turned 10 units into 17 pixels; the handheld's 6 makes 15, and 11 units 16. One stop
+// repeats; several stand in the order given, and past the last the default stops go on every 32
+// units; none at all, or a stop of 0 or less, are as the probe found them. (The probe's box was
+// wider: its fifth tab is left out here, where the text would wrap.)
+TEST_F(EditControl, TabStopsAsSetAreWhereTabsTakeTheText) {
+    const TabStopsCase cases[] = {
+        {"s1 default", {}, false, {48, 96, 144, 192}},
+        {"s2 every 16", {16}, false, {24, 48, 72, 96}},
+        {"s3 every 10", {10}, false, {15, 30, 45, 60}},
+        {"s4 every 11 (16.5 pixels: 16)", {11}, false, {16, 32, 48, 64}},
+        {"s5 at 8,20,40, then every 32", {8, 20, 40}, false, {12, 30, 60, 96}},
+        {"s6 at 20,8: the 8 is passed already", {20, 8}, false, {30, 48, 96, 144}},
+        {"s7 none given: the default", {}, true, {48, 96, 144, 192}},
+        {"s8 every 0: a tab takes no room", {0}, false, {0, 0, 0, 0}},
+        {"s9 every 32", {32}, false, {48, 96, 144, 192}},
+        {"s10 every -8: as 0", {-8}, false, {0, 0, 0, 0}},
+    };
+    auto x = [&](std::size_t i) { return static_cast<short>(LOWORD(send(EM_POSFROMCHAR, i))); };
+    const char16_t* text = u"\tx\tx\tx\tx";
+    for (const TabStopsCase& c : cases) {
+        if (!c.stops.empty() || c.none) {
+            EXPECT_EQ(send(EM_SETTABSTOPS, c.stops.size(),
+                           reinterpret_cast<LPARAM>(c.none ? nullptr : c.stops.data())),
+                      TRUE)
+                << c.cite;
+        }
+        reset(text);
+        std::vector<int> ends;
+        for (std::size_t tab = 0; tab < 4; ++tab) {
+            // After a stop of no room the x before the tab is its own end.
+            ends.push_back(x(2 * tab + 1) - x(0) - (c.tabEnds[tab] == 0 ? x(2 * tab) - x(0) : 0));
+        }
+        EXPECT_EQ(ends, c.tabEnds) << c.cite;
+    }
+    INT sixteen = 16;
+    send(EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&sixteen));
+    SetWindowTextW(g_edit, u"\tx");
+    EXPECT_EQ(x(1) - x(0), 24) << "s12 the stops stay through a new text";
+    EXPECT_EQ(SendMessageW(g_other, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&sixteen)), FALSE)
+        << "s13 a single-line box keeps none";
+    EXPECT_EQ(SendMessageW(g_other, EM_SETTABSTOPS, 0, 0), FALSE) << "s14";
+}
+
 TEST_F(EditControl, TheScrollBarIsWhereTheBoxDrawsIt) {
     const pocket::kernel::Window& w = *kernel().windows.find(g_edit);
     RECT bar = kernel().windows.verticalScrollBarOnScreen(w);

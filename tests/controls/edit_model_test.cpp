@@ -1106,12 +1106,12 @@ TEST(EditModelTabs, TextAfterATabStartsAtTheNextStop) {
     };
     for (const Row& r : rows) {
         EditState s = laidOut(r.text, 0);
-        s.tabWidth = 80;
+        s.tabStops = 80;
         for (auto [pos, x] : r.xs)
             EXPECT_EQ(positionPoint(s, pos).x, x) << r.name << ": x of " << pos;
     }
     EditState s = laidOut(u"a\tx", 0);
-    s.tabWidth = 80;
+    s.tabStops = 80;
     EXPECT_EQ(charFromPoint(s, {44, 5}), 1u) << "t click in the tab's left half";
     EXPECT_EQ(charFromPoint(s, {46, 5}), 2u) << "t click in the tab's right half";
     EXPECT_EQ(charFromPoint(s, {79, 5}), 2u) << "t click at the tab's end";
@@ -1126,13 +1126,13 @@ TEST(EditModelTabs, ATabWrapsAndHangsAsASpaceDoes) {
     for (int i = 0; i < 12; ++i)
         twelve += u"ab\t";
     EditState s = laidOut(twelve, 300);
-    s.tabWidth = 80;
+    s.tabStops = 80;
     s.linesValid = false;
     EXPECT_EQ(layout(s),
               (std::vector<VisualLine>{{0, 12, 12, true}, {12, 24, 24, true}, {24, 36, 36}}))
         << "actual " << show(layout(s));
     EditState full = laidOut(u"xxxxxx\tyy", 60);
-    full.tabWidth = 80;
+    full.tabStops = 80;
     full.linesValid = false;
     EXPECT_EQ(layout(full), (std::vector<VisualLine>{{0, 7, 7, true}, {7, 9, 9}}))
         << "a tab past a full line hangs: actual " << show(layout(full));

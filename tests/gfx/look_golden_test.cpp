@@ -184,7 +184,7 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     box.rect = rect;
     box.text = text;
     box.lines = lines;
-    box.tabWidth = 48;
+    box.tabs = 48;
     Framebuffer drawn(kScreenWidth, 30, kWhite);
     drawEditBox(drawn, fonts(), box);
 

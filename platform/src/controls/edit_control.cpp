@@ -112,11 +112,44 @@ static LRESULT onFocus(HWND hwnd, EditControlState& s, bool focused) {
     return 0;
 }
 
+// A tab stop in pixels: dialog units of the box's font, the fraction dropped
+// (edit-tabstops-probe.out s3, s4: 10 and 11 units of a 7-pixel font stop every 17 and 19 pixels).
+static int tabStopPixels(int dlu) {
+    return dlu * dialog::kBaseUnitX / 4;
+}
+static gfx::TabStops defaultTabStops() {
+    return gfx::TabStops(tabStopPixels(32));
+}
+
+// EM_SETTABSTOPS: none given, the default stops every 32 dialog units; one, a stop every so many
+// units (0 or less: a tab takes no room); more, those stops in the order given and past the last
+// the default ones (edit-tabstops-probe.out s1 to s12). Only a multi-line box keeps them (s13,
+// s14). The box is laid out again at once but not redrawn: the program repaints when it likes.
+static LRESULT onSetTabStops(EditControlState& s, WPARAM count, LPARAM lParam) {
+    if (!s.model.multiLine) {
+        return FALSE;
+    }
+    const auto* given = reinterpret_cast<const INT*>(lParam);
+    if (count == 0 || given == nullptr) {
+        edit::setTabStops(s.model, defaultTabStops());
+    } else if (count == 1) {
+        edit::setTabStops(s.model, gfx::TabStops(tabStopPixels(given[0])));
+    } else {
+        std::vector<int> stops;
+        stops.reserve(count);
+        for (WPARAM i = 0; i < count; ++i) {
+            stops.push_back(tabStopPixels(given[i]));
+        }
+        edit::setTabStops(s.model, gfx::TabStops(std::move(stops), tabStopPixels(32)));
+    }
+    return TRUE;
+}
+
 static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
     auto state = std::make_unique<EditControlState>();
     state->model.multiLine = (cs.style & ES_MULTILINE) != 0;
     state->model.readOnly = (cs.style & ES_READONLY) != 0;
-    state->model.tabWidth = dialog::dluToPixelsX(32); // the default tab stops
+    state->model.tabStops = defaultTabStops();
     state->model.align = (cs.style & ES_RIGHT) != 0    ? edit::Align::Right
                          : (cs.style & ES_CENTER) != 0 ? edit::Align::Center
                                                        : edit::Align::Left;
@@ -295,6 +328,8 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case EM_LIMITTEXT:
         return 0;
+    case EM_SETTABSTOPS:
+        return onSetTabStops(*s, wParam, lParam);
     case WM_COPY:
         edit::copy(m, clipboard);
         return 0;

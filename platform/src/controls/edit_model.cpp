@@ -54,7 +54,7 @@ const TextMetrics& metricsOf(const EditState& s) {
 // to the next tab stop, anything else its width in the font.
 int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
     if (s.text[q] == u'\t')
-        return gfx::nextTabStop(x, std::max(1, s.tabWidth)) - x;
+        return s.tabStops.next(x) - x;
     return metricsOf(s).runWidth(std::u16string_view(s.text).substr(q, n - q));
 }
 
@@ -642,6 +642,13 @@ void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int 
     s.metrics = metrics;
     s.clientWidth = clientWidth;
     s.visibleLines = visibleLines;
+    s.goalX = -1;
+    invalidateLayout(s);
+    s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));
+}
+
+void setTabStops(EditState& s, gfx::TabStops tabs) {
+    s.tabStops = std::move(tabs);
     s.goalX = -1;
     invalidateLayout(s);
     s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));

@@ -4,6 +4,8 @@
 // ClipboardAccess).
 #pragma once
 
+#include "gfx/text_metrics.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -100,7 +102,7 @@ struct EditState {
     Align align = Align::Left;   // ES_CENTER / ES_RIGHT
     const TextMetrics* metrics = nullptr;  // the control's font (not owned); null: 6 x 13 fixed
     int clientWidth = 0;                   // wrap width in pixels; 0 or less: no wrapping
-    int tabWidth = 48;                     // pixels between tab stops (32 dialog units)
+    gfx::TabStops tabStops{48};            // where tabs take the text (every 32 dialog units)
     int visibleLines = 1;                  // lines the client area shows, for scrolling
     std::size_t firstVisibleLine = 0;      // EM_GETFIRSTVISIBLELINE
     mutable std::vector<VisualLine> lines; // layout cache
@@ -135,6 +137,7 @@ void selectWordAt(EditState& s, Point p);       // WM_LBUTTONDBLCLK: the word an
 
 // --- layout and scrolling ------------------------------------------------------------------
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines);
+void setTabStops(EditState& s, gfx::TabStops tabs); // EM_SETTABSTOPS, in pixels
 const std::vector<VisualLine>& layout(const EditState& s);
 std::size_t lineCount(const EditState& s);                     // EM_GETLINECOUNT
 std::size_t lineFromChar(const EditState& s, std::size_t pos); // EM_LINEFROMCHAR

@@ -10,8 +10,9 @@
 namespace pocket::dialog {
 
 // Dialog units to pixels, with the fixed base units of the device (6 x 13).
+inline constexpr int kBaseUnitX = 6;
 inline int dluToPixelsX(int dlu) {
-    return MulDiv(dlu, 6, 4);
+    return MulDiv(dlu, kBaseUnitX, 4);
 }
 inline int dluToPixelsY(int dlu) {
     return MulDiv(dlu, 13, 8);

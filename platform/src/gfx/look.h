@@ -127,7 +127,7 @@ struct EditBox {
     std::size_t selEnd = 0;
     std::size_t caret = 0;     // shown while focused
     std::size_t caretLine = 0; // the line it shows on (at a wrap, the end of one or the next)
-    int tabWidth = 48;         // pixels between tab stops
+    TabStops tabs;             // where its tabs take the text
     bool focused = false;
     bool readOnly = false;
     Align align = Align::Left;

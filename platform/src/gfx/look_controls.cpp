@@ -253,10 +253,10 @@ Rect drawEditFrame(Framebuffer& fb, const EditBox& e, const EditLayout& layout) 
 
 // A line's text from x, each tab taking it on to the next stop; tabs themselves draw nothing.
 void drawTabbedText(Framebuffer& fb, const Font& font, int x, int y, std::u16string_view s,
-                    int tabWidth, Color color) {
+                    const TabStops& tabs, Color color) {
     for (std::size_t from = 0; from <= s.size();) {
         const std::size_t tab = std::min(s.find(u'\t', from), s.size());
-        font.drawText(fb, x + widthWithTabs(s.substr(0, from), tabWidth, font), y,
+        font.drawText(fb, x + widthWithTabs(s.substr(0, from), tabs, font), y,
                       s.substr(from, tab - from), color);
         from = tab + 1;
     }
@@ -265,7 +265,7 @@ void drawTabbedText(Framebuffer& fb, const Font& font, int x, int y, std::u16str
 // Where the line's text starts, as the box aligns it.
 int editLineLeft(const EditBox& e, const EditLayout& layout, std::u16string_view s,
                  const Font& font) {
-    return alignedLeft(layout.text, widthWithTabs(s, e.tabWidth, font), e.align);
+    return alignedLeft(layout.text, widthWithTabs(s, e.tabs, font), e.align);
 }
 
 // One line at the row's top y: its text, and over it the selected part in the selection's
@@ -275,17 +275,17 @@ void drawEditLine(Framebuffer& fb, const Font& font, const EditBox& e, const Edi
     assert(line.start + line.length <= e.text.size());
     const std::u16string_view s = e.text.substr(line.start, line.length);
     const int x = editLineLeft(e, layout, s, font);
-    drawTabbedText(fb, font, x, y, s, e.tabWidth, e.enabled ? kWindowText : kGrayText);
+    drawTabbedText(fb, font, x, y, s, e.tabs, e.enabled ? kWindowText : kGrayText);
     const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
     const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
     if (!e.focused || a >= b)
         return;
-    const int xa = x + widthWithTabs(s.substr(0, a - line.start), e.tabWidth, font);
-    const int xb = x + widthWithTabs(s.substr(0, b - line.start), e.tabWidth, font);
+    const int xa = x + widthWithTabs(s.substr(0, a - line.start), e.tabs, font);
+    const int xb = x + widthWithTabs(s.substr(0, b - line.start), e.tabs, font);
     const Rect selected{xa, y, xb, y + font.lineHeight()};
     fb.pushClip(selected);
     fb.fillRect(selected, kSelection);
-    drawTabbedText(fb, font, x, y, s, e.tabWidth, kSelectionText);
+    drawTabbedText(fb, font, x, y, s, e.tabs, kSelectionText);
     fb.popClip();
 }
 
@@ -301,8 +301,7 @@ void drawEditCaret(Framebuffer& fb, const Font& font, const EditBox& e, const Ed
     const Line& line = e.lines[e.caretLine];
     const std::u16string_view s = e.text.substr(line.start, line.length);
     const std::size_t into = std::min(e.caret - std::min(e.caret, line.start), s.size());
-    const int x =
-        editLineLeft(e, layout, s, font) + widthWithTabs(s.substr(0, into), e.tabWidth, font);
+    const int x = editLineLeft(e, layout, s, font) + widthWithTabs(s.substr(0, into), e.tabs, font);
     const int y = layout.text.top + static_cast<int>(e.caretLine - e.firstLine) * lh;
     fb.pushClip(back);
     fb.vline(std::min(x, back.right - 1), y, y + lh, kBlack);

@@ -82,14 +82,14 @@ std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetri
     return lines;
 }
 
-int widthWithTabs(std::u16string_view line, int tabWidth, const TextMetrics& metrics) {
+int widthWithTabs(std::u16string_view line, const TabStops& tabs, const TextMetrics& metrics) {
     int x = 0;
     for (std::size_t from = 0; from <= line.size();) {
         const std::size_t tab = std::min(line.find(u'\t', from), line.size());
         x += metrics.width(line.substr(from, tab - from));
         if (tab == line.size())
             break;
-        x = nextTabStop(x, tabWidth);
+        x = tabs.next(x);
         from = tab + 1;
     }
     return x;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pocket::gfx {
@@ -58,12 +59,32 @@ struct Line {
 // its tabs at tab stops, in its own model, which lays out again only what an edit changed.)
 std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetrics& metrics);
 
-// Where a tab takes text that has reached x pixels into its line: the next stop past x, stops
-// every tabWidth (> 0) pixels from the line's start.
-inline int nextTabStop(int x, int tabWidth) {
-    return (x / tabWidth + 1) * tabWidth;
+// Where a line's tabs take its text: to the first of the given stops (pixels from the line's start,
+// in the order given) past where the text has reached, and past all of them to the next multiple
+// of `every`; an `every` of 0 or less makes a tab take no room.
+struct TabStops {
+    std::vector<int> stops;
+    int every = 48;
+
+    TabStops() = default;
+    TabStops(int everyPixels) : every(everyPixels) {} // NOLINT: a stop every so many pixels
+    TabStops(std::vector<int> at, int thenEvery) : stops(std::move(at)), every(thenEvery) {}
+
+    int next(int x) const {
+        for (int stop : stops) {
+            if (stop > x)
+                return stop;
+        }
+        return every > 0 ? (x / every + 1) * every : x;
+    }
+    bool operator==(const TabStops&) const = default;
+};
+
+// Where a tab takes text that has reached x pixels into its line.
+inline int nextTabStop(int x, const TabStops& tabs) {
+    return tabs.next(x);
 }
-// The width of a line's text with its tabs at their stops (tabWidth > 0).
-int widthWithTabs(std::u16string_view line, int tabWidth, const TextMetrics& metrics);
+// The width of a line's text with its tabs at their stops.
+int widthWithTabs(std::u16string_view line, const TabStops& tabs, const TextMetrics& metrics);
 
 } // namespace pocket::gfx
