@@ -569,7 +569,7 @@ TEST_F(XvfbWindow, TheFirstTapOnAFreshWindowIsPerformed) {
     ASSERT_FALSE(tapped.samePixels(untouched)) << "the tap on slot 2 changes the screen";
     for (int n = 0; n < 10; ++n) {
         focusWhenStarted_ = n % 2 == 0;
-        startWindow({POCKET_WINDOW_UNDER_TEST});
+        ASSERT_NO_FATAL_FAILURE(startWindow({POCKET_WINDOW_UNDER_TEST}));
         click(slot2);
         EXPECT_TRUE(windowShows(dpy_, window_, tapped, "first-tap-" + std::to_string(n)))
             << (focusWhenStarted_ ? "focused first" : "focused by the pointer");
