@@ -286,6 +286,51 @@ TEST_F(ResourceCalls, DetachingForgetsTheModuleAndItsHandles) {
     EXPECT_FALSE(findResource(module_, ResourceId{10}, ResourceId{7}));
 }
 
+// A program started again is a new module with the same resources: its pictures are its own
+// handles, alive when the first module goes, and a picture whose bytes differ by one is not the
+// one seen before.
+TEST_F(ResourceCalls, AModuleWithTheSameResourcesHasItsOwnPicturesOfTheSamePixels) {
+    HBITMAP first = LoadBitmapW(module_, MAKEINTRESOURCEW(127));
+    HICON firstIcon = LoadIconW(module_, MAKEINTRESOURCEW(101));
+    ASSERT_TRUE(first && firstIcon);
+    const Bitmap before = *bitmapPixels(first);
+
+    std::vector<std::byte> again = moduleBlob().vec();
+    const HMODULE restarted = fakeModule(0x20000);
+    ASSERT_TRUE(attachModule(restarted, reinterpret_cast<const unsigned char*>(again.data()),
+                             again.size()));
+    HBITMAP second = LoadBitmapW(restarted, MAKEINTRESOURCEW(127));
+    HICON secondIcon = LoadIconW(restarted, MAKEINTRESOURCEW(101));
+    ASSERT_TRUE(second && secondIcon);
+    EXPECT_NE(second, first);
+    EXPECT_NE(secondIcon, firstIcon);
+    detachModule(module_);
+    ASSERT_NE(bitmapPixels(second), nullptr);
+    EXPECT_EQ(bitmapPixels(second)->pixels, before.pixels);
+    EXPECT_EQ(iconPixels(secondIcon)->at(0, 0), 0xFFFFFFFFu);
+    detachModule(restarted);
+
+    // The same blob with the bitmap's top row swapped: 0, 1 instead of 1, 0.
+    Bytes changed = test::resPreamble();
+    Bytes bitmap = twoByTwoBitmap();
+    std::vector<std::byte> bits = bitmap.vec();
+    bits[bits.size() - 4] = std::byte{0x40};
+    Bytes swapped;
+    for (std::byte b : bits)
+        swapped.u8(static_cast<unsigned>(b));
+    changed.append(test::resRecord(2, 127, swapped));
+    std::vector<std::byte> other = changed.vec();
+    const HMODULE rebuilt = fakeModule(0x30000);
+    ASSERT_TRUE(
+        attachModule(rebuilt, reinterpret_cast<const unsigned char*>(other.data()), other.size()));
+    const Bitmap* third = bitmapPixels(LoadBitmapW(rebuilt, MAKEINTRESOURCEW(127)));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->at(0, 0), 0xFF000000u);
+    EXPECT_EQ(third->at(1, 0), 0xFFFFFFFFu);
+    detachModule(rebuilt);
+    SetUp(); // the fixture's module, for TearDown
+}
+
 TEST(ResourceModules, AMalformedBlobLeavesTheModuleWithoutResources) {
     const unsigned char junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     HMODULE module = fakeModule(0x50000);

@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +34,34 @@ constexpr std::size_t kMaxNameLength = 256;
 
 enum class HandleKind { Bitmap, Icon, Accelerators, Menu };
 
+// Pictures decoded before, by the exact bytes they came from: a program started again (a new
+// module copy with the same resources) copies its pictures instead of decoding them again. Each
+// module still owns its own copy, so its handles die with it.
+class DecodedPictures {
+  public:
+    template <class Decode>
+    std::optional<Bitmap> get(char kind, std::span<const std::byte> bytes, Decode decode) {
+        std::string key(1, kind);
+        key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (auto it = pictures_.find(key); it != pictures_.end()) {
+            return it->second;
+        }
+        std::optional<Bitmap> picture = decode(bytes);
+        if (!picture) {
+            return picture;
+        }
+        if (pictures_.size() == kKept) {
+            pictures_.clear(); // bounded: many programs' pictures never pile up
+        }
+        pictures_.emplace(std::move(key), *picture);
+        return picture;
+    }
+
+  private:
+    static constexpr std::size_t kKept = 64;
+    std::unordered_map<std::string, Bitmap> pictures_;
+};
+
 struct ModuleResources {
     ResourceDirectory directory; // HRSRC tokens point at its entries
     std::map<const ResourceEntry*, std::unique_ptr<Bitmap>> bitmaps;
@@ -44,6 +75,7 @@ struct Registry {
     std::mutex lock;
     std::map<HMODULE, std::unique_ptr<ModuleResources>> modules;
     std::unordered_map<const void*, HandleKind> handles;
+    DecodedPictures decoded;
 
     ModuleResources* module(HMODULE m) {
         auto it = modules.find(m);
@@ -277,7 +309,7 @@ HICON loadIconSized(HMODULE module, LPCWSTR name, int size) {
     auto entries = parseIconGroup(group->data);
     const IconGroupEntry* pick = entries ? pickIcon(*entries, size) : nullptr;
     const ResourceEntry* image = pick ? res->directory.find(kIcon, pick->iconId) : nullptr;
-    auto pixels = image ? parseIconImage(image->data) : std::nullopt;
+    auto pixels = image ? reg.decoded.get('i', image->data, parseIconImage) : std::nullopt;
     if (!pixels) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
@@ -408,7 +440,7 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     if (auto it = res->bitmaps.find(e); it != res->bitmaps.end()) {
         return reinterpret_cast<HBITMAP>(it->second.get());
     }
-    auto pixels = parseDib(e->data);
+    auto pixels = reg.decoded.get('b', e->data, parseDib);
     if (!pixels) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
