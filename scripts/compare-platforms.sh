@@ -3,10 +3,11 @@
 # on pocketsim and on a real Win32 user interface (Wine, through scripts/wine-scenario.sh), and
 # prints a table: scenario, pocketsim, Wine, agree? with the first differing expectation.
 # A line differs when one platform held it and the other did not; commands the desktop cannot
-# check or perform (n/a) are counted, not compared, and so are the lines after an action it could
-# not perform, up to the next reset. Exits 1 on a difference that docs/platform-
-# differences.md does not list (each entry names the scenario line, its text and the cause), or
-# on an entry that no longer names its line; 0 otherwise.
+# check (n/a) are counted, not compared. An action it cannot perform (a point of the handheld's
+# screen, its Start menu) would leave what follows it uncompared: such a scenario does not agree.
+# Exits 1 on that, on a difference that docs/platform-differences.md does not list (each entry
+# names the scenario line, its text and the cause), or on an entry that no longer names its line;
+# 0 otherwise.
 # Run inside a Wine session (POCKET_WINE_SESSION=1, as test-windows.sh does) or on its own.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,12 +74,12 @@ for scenario in "${scenarios[@]}"; do
     continue
   fi
   # After an action the desktop cannot perform (a tap at a device pixel), what it shows may be
-  # what the handheld would not: the lines from there to the next reset are not compared.
+  # what the handheld would not: the lines from there to the next reset cannot be compared.
   resets=$(grep -nE '^[[:space:]]*reset([[:space:]]|$)' "$scenario" | cut -d: -f1 | tr '\n' ' ')
   judged=$(awk -F'\t' -v resets="$resets" '
     BEGIN { n = split(resets, r, " "); for (i = 1; i <= n; i++) reset[r[i]] = 1 }
     { if ($1 in reset) off = 0 }
-    $2 == "not performed" { off = 1; print "skip\t" $0; next }
+    $2 == "not performed" { off = 1; print "unperformed\t" $0; next }
     off { print "off\t" $0; next }
     { print "on\t" $0 }' "$work/$name.wine")
   na=$(awk -F'\t' '$3=="n/a" || $3=="not performed"' <<<"$judged" | wc -l)
@@ -88,6 +89,12 @@ for scenario in "${scenarios[@]}"; do
   [ "$na" -gt 0 ] && wshown="$wshown, $na n/a"
   [ "$uncompared" -gt 0 ] && wshown="$wshown, $uncompared not compared"
   [ $wrc = 2 ] && wshown="cannot parse"
+  unperformed=$(awk -F'\t' '$1=="unperformed" {print $2; exit}' <<<"$judged")
+  if [ -n "$unperformed" ]; then
+    rows+=("$name|$pshown|$wshown|NO: line $unperformed \`$(line_text "$scenario" "$unperformed")\`: the desktop cannot perform it (lines after it left uncompared: $uncompared); name what a person taps (tap #ID, tap ok, tap-at #ID X Y, drag #ID ...)")
+    status=1
+    continue
+  fi
 
   # The lines where the two differ, in order: a line Wine failed that pocketsim held (or did not
   # reach for a reason of its own), and pocketsim's failing line when Wine held it.

@@ -135,10 +135,15 @@ for runner in "$work/no-ok.out" "$work/no-ok.psim"; do
 done
 pass "the Win32 runner exits 0, 1, 2 and 3 as it should, naming the line; both runners refuse an ok that is not there"
 
-# 6. Every scenario on both platforms, compared line by line.
+# 6. Every scenario on both platforms, compared line by line; one the desktop cannot perform
+#    whole is a difference, never a pass.
+rc=0
+POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh tests/windows/runner/unperformed.sim >"$work/unperformed.out" 2>&1 || rc=$?
+[ "$rc" = 1 ] && grep -q 'NO: line 7 `tap-at 120 160`: the desktop cannot perform it (lines after it left uncompared: 1)' "$work/unperformed.out" ||
+  { cat "$work/unperformed.out" >&2; fail "the comparison did not refuse a scenario the desktop cannot perform (exit $rc)"; }
 if ! POCKET_WINE_SESSION=1 bash scripts/compare-platforms.sh; then
   fail "a scenario differs between pocketsim and Wine in a way docs/platform-differences.md does not list"
 fi
-pass "every scenario agrees on pocketsim and Wine, but for the listed differences"
+pass "every scenario agrees on pocketsim and Wine, but for the listed differences; one with an action the desktop cannot perform does not"
 
 echo "test-windows: all passed"
