@@ -54,7 +54,8 @@ ModuleCopies::Copy copyFile(const std::filesystem::path& image) {
     off_t offset = 0;
     while (out >= 0 && offset < before.st_size) {
         ssize_t n = ::sendfile(out, in, &offset, static_cast<size_t>(before.st_size - offset));
-        if (n <= 0 && errno != EINTR) {
+        // A file that shrank under the copy ends early (0), whatever errno was left before.
+        if (n == 0 || (n < 0 && errno != EINTR)) {
             int saved = n == 0 ? EIO : errno;
             ::close(out);
             out = -1;
