@@ -253,6 +253,27 @@ TEST_F(KernelTest, ExitCodesAndUnknownPrograms) {
     EXPECT_FALSE(device->start(u"no-such-program"));
 }
 
+TEST_F(KernelTest, ADeviceRemembersItsRunningProgramsAndTheLatestThatEnded) {
+    ASSERT_TRUE(device->start(u"progA"));
+    std::vector<uint32_t> ended;
+    for (int i = 0; i < 100; ++i) {
+        auto id = device->start(u"returns.exe", u"x");
+        ASSERT_TRUE(id);
+        ended.push_back(*id);
+        ASSERT_TRUE(device->waitIdle()) << device->error();
+    }
+    auto all = device->processes();
+    ASSERT_EQ(all.size(), 65U);
+    EXPECT_EQ(all[0].name, u"progA") << "a running program is kept however many end after it";
+    EXPECT_TRUE(all[0].running);
+    std::vector<uint32_t> kept;
+    for (size_t i = 1; i < all.size(); ++i) {
+        EXPECT_FALSE(all[i].running);
+        EXPECT_EQ(all[i].exitCode, 42);
+        kept.push_back(all[i].id);
+    }
+    EXPECT_EQ(kept, std::vector<uint32_t>(ended.end() - 64, ended.end()));
+}
 int WINAPI programLauncher(HINSTANCE, HINSTANCE, LPWSTR, int) {
     WCHAR args[] = TEXT("hello");
     BOOL ok = CreateProcessW(TEXT("returns.exe"), args, nullptr, nullptr, FALSE, 0, nullptr,

@@ -94,6 +94,7 @@ class Device {
     // Starts a program by executable name ("stashpoint", "PegHelp.exe"); the process id, or none
     // for an unknown program.
     std::optional<uint32_t> start(std::u16string_view name, std::u16string_view commandLine = u"");
+    // In start order: the running programs and the latest 64 that ended.
     std::vector<ProcessInfo> processes() const;
     // A program built into the host: started by name like the others, sharing its statics, with
     // the resources of a compiled .res if given.

@@ -63,8 +63,10 @@ class Kernel {
     std::vector<std::u16string> debugOutput;
     static constexpr size_t kDebugOutputLines = 256;
 
-    // Processes, in start order; ended ones stay for their exit codes.
+    // Processes, in start order: every running one, and the latest kEndedProcessesKept that ended,
+    // for their exit codes (a device left running for days starts programs without end).
     std::vector<std::unique_ptr<Process>> processes;
+    static constexpr size_t kEndedProcessesKept = 64;
     // Copies of program modules no process has loaded, for the next start of the same file.
     ModuleCopies moduleCopies;
     const std::filesystem::path programsDir;

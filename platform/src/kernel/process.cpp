@@ -401,6 +401,22 @@ void Kernel::reapFinished() {
             t->host.join();
         }
     }
+    // Only a process whose host thread is joined may go: a thread still ending holds its record.
+    auto reaped = [](const std::unique_ptr<Process>& p) {
+        return !p->running && !p->mainThread->host.joinable();
+    };
+    size_t ended = static_cast<size_t>(std::count_if(processes.begin(), processes.end(), reaped));
+    if (ended <= kEndedProcessesKept) {
+        return;
+    }
+    size_t surplus = ended - kEndedProcessesKept;
+    std::erase_if(processes, [&](const std::unique_ptr<Process>& p) {
+        if (surplus == 0 || !reaped(p)) {
+            return false;
+        }
+        --surplus;
+        return true;
+    });
 }
 
 } // namespace pocket::kernel

@@ -115,10 +115,13 @@ Turn* Scheduler::handOn(std::unique_lock<std::mutex>& lock, Thread* me, const Th
     return next == me ? nullptr : turnOf(next);
 }
 
+// Every hand-over to a thread comes with one give of its turn. Taking that give, not only seeing
+// the holder change, orders the thread's run after the giver's last touch of it, so a thread that
+// runs and ends at once is never reaped while its giver is still waking it.
 void Scheduler::awaitTurn(Thread& self) {
-    while (holder() != &self) {
+    do {
         self.turn.take();
-    }
+    } while (holder() != &self);
 }
 
 bool Scheduler::awaitOutsideTurn(nanoseconds timeout) {
