@@ -217,7 +217,10 @@ std::optional<FileError> replaceFileDurably(const std::filesystem::path& path,
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
             (void)::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        // Setting a mode the new file already has would only cost the journal a change.
+        struct stat made {};
+        if ((::fstat(fd.get(), &made) != 0 || (made.st_mode & 07777) != (old.st_mode & 07777)) &&
+            ::fchmod(fd.get(), old.st_mode & 07777) != 0)
             return failed("cannot set the mode of");
     }
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)

@@ -6,7 +6,9 @@
 
 #include "registry/text.h"
 
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace pocket::registry {
 
@@ -24,23 +26,46 @@ void appendEscaped(std::u16string& out, std::u16string_view text) {
     }
 }
 
-// The text of a REG_SZ that can be written in the plain form, or nullopt.
-std::optional<std::u16string> plainText(const Value& v) {
+// Appends a REG_SZ in the plain form, quoted and escaped, when its data is well-formed text with
+// one trailing zero and no controls; else leaves `out` as it was and says no. One pass over the
+// data: a hive is written whole at every commit, and its slots are the bulk of it.
+bool appendPlainText(std::u16string& out, const Value& v) {
     if (v.type != kSz || v.data.size() < 2 || v.data.size() % 2 != 0)
-        return std::nullopt;
-    std::u16string text;
-    text.reserve(v.data.size() / 2);
-    for (size_t i = 0; i + 1 < v.data.size(); i += 2)
-        text.push_back(static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8)));
-    if (text.back() != 0)
-        return std::nullopt;
-    text.pop_back();
-    for (char16_t c : text)
-        if (isControl(c))
-            return std::nullopt;
-    if (!isWellFormedUtf16(text))
-        return std::nullopt;
-    return text;
+        return false;
+    const size_t units = v.data.size() / 2 - 1; // the trailing zero left out
+    if (v.data[2 * units] != 0 || v.data[2 * units + 1] != 0)
+        return false;
+    auto unit = [&](size_t i) {
+        return static_cast<char16_t>(v.data[2 * i] | (v.data[2 * i + 1] << 8));
+    };
+    // Room for every unit escaped; what is left over is cut off at the end.
+    const size_t start = out.size();
+    out.resize(start + 2 * units + 2);
+    char16_t* p = out.data() + start;
+    *p++ = u'"';
+    for (size_t i = 0; i < units; ++i) {
+        char16_t c = unit(i);
+        if (isControl(c)) {
+            out.resize(start);
+            return false;
+        }
+        if (text::isSurrogate(c)) {
+            // Only a whole pair is text; a lone half goes out as hex.
+            if (!text::isHighSurrogate(c) || i + 1 == units || !text::isLowSurrogate(unit(i + 1))) {
+                out.resize(start);
+                return false;
+            }
+            *p++ = c;
+            *p++ = unit(++i);
+            continue;
+        }
+        if (c == u'\\' || c == u'"')
+            *p++ = u'\\';
+        *p++ = c;
+    }
+    *p++ = u'"';
+    out.resize(static_cast<size_t>(p - out.data()));
+    return true;
 }
 
 void appendHexByte(std::u16string& out, std::uint8_t b) {
@@ -62,21 +87,9 @@ void appendHexList(std::u16string& out, size_t lineStart, const Bytes& data) {
     }
 }
 
-void appendValue(std::u16string& out, const Value& v) {
-    size_t lineStart = out.size();
-    if (v.name.empty()) {
-        out += u'@';
-    } else {
-        out += u'"';
-        appendEscaped(out, v.name);
-        out += u'"';
-    }
-    out += u'=';
-    if (auto text = plainText(v)) {
-        out += u'"';
-        appendEscaped(out, *text);
-        out += u'"';
-    } else if (v.type == kDword && v.data.size() == 4) {
+// A DWORD as dword:, anything else as hex bytes (typed hex(n): but for REG_BINARY).
+void appendNumberOrHex(std::u16string& out, size_t lineStart, const Value& v) {
+    if (v.type == kDword && v.data.size() == 4) {
         std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
                           (static_cast<std::uint32_t>(v.data[3]) << 24);
         out += u"dword:";
@@ -97,6 +110,20 @@ void appendValue(std::u16string& out, const Value& v) {
         }
         appendHexList(out, lineStart, v.data);
     }
+}
+
+void appendValue(std::u16string& out, const Value& v) {
+    size_t lineStart = out.size();
+    if (v.name.empty()) {
+        out += u'@';
+    } else {
+        out += u'"';
+        appendEscaped(out, v.name);
+        out += u'"';
+    }
+    out += u'=';
+    if (!appendPlainText(out, v))
+        appendNumberOrHex(out, lineStart, v);
     out += u"\r\n";
 }
 
@@ -120,13 +147,16 @@ std::u16string formatRegText(const KeyTree& tree) {
 }
 
 Bytes encodeHiveFile(std::u16string_view text) {
-    Bytes out;
-    out.reserve(2 + text.size() * 2);
-    out.push_back(0xFF);
-    out.push_back(0xFE);
-    for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    Bytes out(2 + text.size() * 2);
+    out[0] = 0xFF;
+    out[1] = 0xFE;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data() + 2, text.data(), text.size() * 2);
+    } else {
+        for (size_t i = 0; i < text.size(); ++i) {
+            out[2 + 2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+            out[3 + 2 * i] = static_cast<std::uint8_t>(text[i] >> 8);
+        }
     }
     return out;
 }

@@ -72,8 +72,4 @@ std::string utf16ToAnsi(std::u16string_view text) {
     return out;
 }
 
-bool isControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 } // namespace pocket::registry

@@ -31,6 +31,8 @@ std::u16string ansiToUtf16(std::string_view text);
 std::string utf16ToAnsi(std::u16string_view text);
 
 // C0 controls, DEL and C1 controls.
-bool isControl(char16_t c);
+constexpr bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 } // namespace pocket::registry
