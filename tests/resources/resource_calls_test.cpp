@@ -331,6 +331,43 @@ TEST_F(ResourceCalls, AModuleWithTheSameResourcesHasItsOwnPicturesOfTheSamePixel
     SetUp(); // the fixture's module, for TearDown
 }
 
+// Pictures of one size whose bytes differ only far from their end (the palette of a tall
+// bitmap, past the rows) are told apart: each module gets the pixels of its own bytes.
+TEST(ResourceModules, PicturesThatDifferOnlyInTheirPaletteAreNotTakenForEachOther) {
+    struct Case {
+        const char* name;
+        std::uint32_t colour; // palette entry 1, which every row's first pixel uses
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"white", 0xFFFFFF, 0xFFFFFFFFu},
+        {"red", 0xFF0000, 0xFFFF0000u},
+        {"white again", 0xFFFFFF, 0xFFFFFFFFu},
+    };
+    std::uintptr_t next = 0x60000;
+    for (const Case& c : cases) {
+        // 2 x 16 at 1 bpp: 40 header bytes, the palette, then 64 bytes of rows.
+        Bytes bitmap;
+        bitmap.u32(40).u32(2).u32(16).u16(1).u16(1).u32(0).u32(0).u32(0).u32(0).u32(2).u32(0);
+        bitmap.u32(0x000000).u32(c.colour);
+        for (int row = 0; row < 16; ++row) {
+            bitmap.u8(0x80).u8(0).u8(0).u8(0);
+        }
+        std::vector<std::byte> blob =
+            test::resPreamble().append(test::resRecord(2, 127, bitmap)).vec();
+        const HMODULE module = fakeModule(next);
+        next += 0x10000;
+        ASSERT_TRUE(
+            attachModule(module, reinterpret_cast<const unsigned char*>(blob.data()), blob.size()))
+            << c.name;
+        const Bitmap* pixels = bitmapPixels(LoadBitmapW(module, MAKEINTRESOURCEW(127)));
+        ASSERT_NE(pixels, nullptr) << c.name;
+        EXPECT_EQ(pixels->at(0, 0), c.expected) << c.name;
+        EXPECT_EQ(pixels->at(1, 15), 0xFF000000u) << c.name;
+        detachModule(module);
+    }
+}
+
 TEST(ResourceModules, AMalformedBlobLeavesTheModuleWithoutResources) {
     const unsigned char junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     HMODULE module = fakeModule(0x50000);

@@ -69,18 +69,9 @@ class ByteReader {
             pos_ = next;
         }
     }
-    // A zero-terminated UTF-16 string; fails when the terminator is missing.
-    std::u16string string() {
-        std::u16string s;
-        while (ok_) {
-            char16_t c = static_cast<char16_t>(u16());
-            if (!ok_ || c == 0) {
-                break;
-            }
-            s.push_back(c);
-        }
-        return s;
-    }
+    // A zero-terminated UTF-16 string; fails when the terminator is missing (what was read comes
+    // back). Found first and then copied at once, so a name costs one allocation at most.
+    std::u16string string();
     // A resource compiler's "name or ordinal": 0xFFFF and a WORD, or a zero-terminated string.
     ResourceId nameOrOrdinal() {
         std::size_t start = pos_;
@@ -95,6 +86,12 @@ class ByteReader {
     void fail() { ok_ = false; }
 
   private:
+    // The i-th UTF-16 unit from the position; the caller keeps it within the data.
+    char16_t unitAt(std::size_t i) const {
+        std::size_t at = pos_ + 2 * i;
+        return static_cast<char16_t>(std::to_integer<unsigned>(data_[at]) |
+                                     (std::to_integer<unsigned>(data_[at + 1]) << 8));
+    }
     bool need(std::size_t n) {
         if (!ok_ || data_.size() - pos_ < n) {
             ok_ = false;

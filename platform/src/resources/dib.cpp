@@ -2,6 +2,7 @@
 // 32-bit pixels. Pure: GDI objects, stretching and drawing are the renderer's.
 #include "resources/dib.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "resources/byte_reader.h"
@@ -185,7 +186,9 @@ std::optional<std::vector<IconGroupEntry>> parseIconGroup(std::span<const std::b
     if (!r.ok() || reserved != 0 || type != 1) {
         return std::nullopt;
     }
+    constexpr std::size_t kEntryBytes = 14;
     std::vector<IconGroupEntry> group;
+    group.reserve(std::min<std::size_t>(count, r.remaining() / kEntryBytes));
     for (std::uint16_t i = 0; i < count; ++i) {
         IconGroupEntry e;
         e.width = r.u8();

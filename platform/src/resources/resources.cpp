@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,36 +37,70 @@ enum class HandleKind { Bitmap, Icon, Accelerators, Menu };
 
 // Pictures decoded before, by the exact bytes they came from: a program started again (a new
 // module copy with the same resources) copies its pictures instead of decoding them again. Each
-// module still owns its own copy, so its handles die with it.
+// module still owns its own copy, so its handles die with it. A look-up copies no bytes.
 class DecodedPictures {
   public:
+    // The picture these bytes decode to as `kind` ('b' bitmap, 'i' icon), kept from before or
+    // decoded now; null when they do not decode. Valid until the next call.
     template <class Decode>
-    std::optional<Bitmap> get(char kind, std::span<const std::byte> bytes, Decode decode) {
-        std::string key(1, kind);
-        key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (auto it = pictures_.find(key); it != pictures_.end()) {
-            return it->second;
+    const Bitmap* get(char kind, std::span<const std::byte> bytes, Decode decode) {
+        Probe probe{kind,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
+        if (auto it = pictures_.find(probe); it != pictures_.end()) {
+            return &it->second;
         }
         std::optional<Bitmap> picture = decode(bytes);
         if (!picture) {
-            return picture;
+            return nullptr;
         }
         if (pictures_.size() == kKept) {
             pictures_.clear(); // bounded: many programs' pictures never pile up
         }
-        pictures_.emplace(std::move(key), *picture);
-        return picture;
+        Key key{kind, std::string(probe.bytes)};
+        return &pictures_.emplace(std::move(key), std::move(*picture)).first->second;
     }
 
   private:
+    struct Key {
+        char kind;
+        std::string bytes;
+    };
+    struct Probe {
+        char kind;
+        std::string_view bytes;
+    };
+    static Probe probeOf(const Key& k) { return Probe{k.kind, k.bytes}; }
+    static Probe probeOf(const Probe& p) { return p; }
+    // Pictures of one size share their header and palette, so the hash reads the size and the
+    // end of the pixel rows; keys with the same hash are still compared whole.
+    struct Hash {
+        using is_transparent = void;
+        template <class K> std::size_t operator()(const K& k) const {
+            constexpr std::size_t kTail = 64;
+            Probe p = probeOf(k);
+            std::size_t size = p.bytes.size();
+            std::string_view tail = p.bytes.substr(size > kTail ? size - kTail : 0);
+            return std::hash<std::string_view>{}(tail) ^ (size * 0x9E3779B97F4A7C15ULL) ^
+                   static_cast<unsigned char>(p.kind);
+        }
+    };
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            Probe x = probeOf(a);
+            Probe y = probeOf(b);
+            return x.kind == y.kind && x.bytes == y.bytes;
+        }
+    };
     static constexpr std::size_t kKept = 64;
-    std::unordered_map<std::string, Bitmap> pictures_;
+    std::unordered_map<Key, Bitmap, Hash, Equal> pictures_;
 };
 
 struct ModuleResources {
     ResourceDirectory directory; // HRSRC tokens point at its entries
-    std::map<const ResourceEntry*, std::unique_ptr<Bitmap>> bitmaps;
-    std::map<std::pair<const ResourceEntry*, int>, std::unique_ptr<Bitmap>> icons;
+    // Bitmap and icon handles point at these values, which a map never moves.
+    std::map<const ResourceEntry*, Bitmap> bitmaps;
+    std::map<std::pair<const ResourceEntry*, int>, Bitmap> icons;
     std::map<const ResourceEntry*, std::unique_ptr<std::vector<Accelerator>>> accelerators;
     std::vector<std::unique_ptr<Menu>> menus; // alive until DestroyMenu or detach
 };
@@ -99,10 +134,10 @@ struct Registry {
     }
     void forget(ModuleResources& res) {
         for (auto& [e, b] : res.bitmaps) {
-            handles.erase(b.get());
+            handles.erase(&b);
         }
         for (auto& [e, b] : res.icons) {
-            handles.erase(b.get());
+            handles.erase(&b);
         }
         for (auto& [e, a] : res.accelerators) {
             handles.erase(a.get());
@@ -256,6 +291,14 @@ std::optional<DialogTemplate> loadDialogTemplate(HMODULE module, const ResourceI
     return parseDialogTemplate(*data);
 }
 
+std::optional<Menu> loadMenu(HMODULE module, unsigned id) {
+    auto data = findResource(module, kMenuType, static_cast<std::uint16_t>(id));
+    if (!data) {
+        return std::nullopt;
+    }
+    return parseMenu(*data);
+}
+
 const Menu* parseMenu(HMENU menu) {
     auto& reg = registry();
     std::lock_guard guard(reg.lock);
@@ -304,19 +347,17 @@ HICON loadIconSized(HMODULE module, LPCWSTR name, int size) {
         return nullptr;
     }
     if (auto it = res->icons.find({group, size}); it != res->icons.end()) {
-        return reinterpret_cast<HICON>(it->second.get());
+        return reinterpret_cast<HICON>(&it->second);
     }
     auto entries = parseIconGroup(group->data);
     const IconGroupEntry* pick = entries ? pickIcon(*entries, size) : nullptr;
     const ResourceEntry* image = pick ? res->directory.find(kIcon, pick->iconId) : nullptr;
-    auto pixels = image ? reg.decoded.get('i', image->data, parseIconImage) : std::nullopt;
+    const Bitmap* pixels = image ? reg.decoded.get('i', image->data, parseIconImage) : nullptr;
     if (!pixels) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    auto owned = std::make_unique<Bitmap>(std::move(*pixels));
-    auto* h = owned.get();
-    res->icons[{group, size}] = std::move(owned);
+    Bitmap* h = &res->icons.try_emplace({group, size}, *pixels).first->second;
     reg.handles[h] = HandleKind::Icon;
     return reinterpret_cast<HICON>(h);
 }
@@ -438,16 +479,14 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
         return nullptr;
     }
     if (auto it = res->bitmaps.find(e); it != res->bitmaps.end()) {
-        return reinterpret_cast<HBITMAP>(it->second.get());
+        return reinterpret_cast<HBITMAP>(&it->second);
     }
-    auto pixels = reg.decoded.get('b', e->data, parseDib);
+    const Bitmap* pixels = reg.decoded.get('b', e->data, parseDib);
     if (!pixels) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    auto owned = std::make_unique<Bitmap>(std::move(*pixels));
-    auto* h = owned.get();
-    res->bitmaps[e] = std::move(owned);
+    Bitmap* h = &res->bitmaps.try_emplace(e, *pixels).first->second;
     reg.handles[h] = HandleKind::Bitmap;
     return reinterpret_cast<HBITMAP>(h);
 }

@@ -45,6 +45,9 @@ std::optional<std::u16string> loadStringText(HMODULE module, unsigned id);
 // Dialog template `name` of the module, parsed.
 std::optional<DialogTemplate> loadDialogTemplate(HMODULE module, const ResourceId& name);
 
+// Menu `id` of the module, parsed, with no handle made for it.
+std::optional<Menu> loadMenu(HMODULE module, unsigned id);
+
 // The parsed tree behind a menu handle from LoadMenuW; null for a handle that is not one.
 const Menu* parseMenu(HMENU menu);
 

@@ -137,13 +137,13 @@ static bool buildBar(const SHMENUBARINFO& info, MenuBarState& state) {
     if (!bar) {
         return false;
     }
-    HMENU menu = LoadMenuW(info.hInstRes, MAKEINTRESOURCEW(bar->menuId));
-    const resources::Menu* tree = resources::parseMenu(menu);
-    if (tree == nullptr) {
+    // The bar keeps its own parsed menu; no menu handle is made for it.
+    auto menu = resources::loadMenu(info.hInstRes, bar->menuId);
+    if (!menu) {
         return false;
     }
-    state.menu = *tree;
-    DestroyMenu(menu);
+    state.menu = std::move(*menu);
+    state.buttons.reserve(bar->buttons.size());
     for (const auto& b : bar->buttons) {
         MenuBarButton button;
         button.command = b.command;
