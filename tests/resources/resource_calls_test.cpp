@@ -368,6 +368,66 @@ TEST(ResourceModules, PicturesThatDifferOnlyInTheirPaletteAreNotTakenForEachOthe
     }
 }
 
+// A dialog template is parsed once for its bytes, wherever they lie; bytes that differ by one
+// letter are their own template, and a template in use stays whole however many are parsed
+// after it.
+TEST(ResourceModules, ADialogTemplateIsParsedOnceForItsBytes) {
+    auto withCaption = [](const std::u16string& caption) {
+        Bytes t;
+        t.u32(0x90C00000).u32(0).u16(0).u16(10).u16(20).u16(128).u16(102).u16(0).u16(0);
+        return t.str(caption).vec();
+    };
+    const std::vector<std::byte> pad = withCaption(u"Pad");
+    const std::vector<std::byte> padAgain = withCaption(u"Pad");
+    const std::vector<std::byte> other = withCaption(u"Pbd");
+    auto first = parsedDialogTemplate(pad);
+    auto again = parsedDialogTemplate(padAgain);
+    auto changed = parsedDialogTemplate(other);
+    ASSERT_TRUE(first && again && changed);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->caption, u"Pad");
+    EXPECT_EQ(changed->caption, u"Pbd");
+    for (char16_t i = 0; i < 200; ++i) {
+        ASSERT_TRUE(
+            parsedDialogTemplate(withCaption(std::u16string(1, static_cast<char16_t>(0x100 + i)))));
+    }
+    EXPECT_EQ(first->caption, u"Pad");
+    EXPECT_EQ(first->cx, 128);
+    EXPECT_FALSE(parsedDialogTemplate(std::span(pad).first(pad.size() - 2)));
+}
+
+// The menu bar's menu comes from the module's own bytes each time, as a copy of its own.
+TEST(ResourceModules, AMenuIsReadFromTheModulesOwnBytes) {
+    auto blobWith = [](const std::u16string& item) {
+        Bytes menu;
+        menu.u16(0).u16(0).u16(0x90).str(u"Tools").u16(0x80).u16(40003).str(item);
+        return test::resPreamble().append(test::resRecord(4, 102, menu)).vec();
+    };
+    const std::vector<std::byte> about = blobWith(u"About");
+    const std::vector<std::byte> aboutAgain = blobWith(u"About");
+    const std::vector<std::byte> help = blobWith(u"Help!");
+    const HMODULE modules[] = {fakeModule(0x70000), fakeModule(0x80000), fakeModule(0x90000)};
+    const std::vector<std::byte>* blobs[] = {&about, &aboutAgain, &help};
+    const char16_t* expected[] = {u"About", u"About", u"Help!"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(attachModule(modules[i],
+                                 reinterpret_cast<const unsigned char*>(blobs[i]->data()),
+                                 blobs[i]->size()));
+        auto menu = loadMenu(modules[i], 102);
+        ASSERT_TRUE(menu) << i;
+        ASSERT_EQ(menu->items.size(), 1u) << i;
+        ASSERT_EQ(menu->items[0].children.size(), 1u) << i;
+        EXPECT_EQ(menu->items[0].children[0].text, expected[i]) << i;
+        EXPECT_EQ(menu->items[0].children[0].id, 40003) << i;
+    }
+    SetLastError(0);
+    EXPECT_FALSE(loadMenu(modules[0], 103));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    for (HMODULE m : modules) {
+        detachModule(m);
+    }
+}
+
 TEST(ResourceModules, AMalformedBlobLeavesTheModuleWithoutResources) {
     const unsigned char junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     HMODULE module = fakeModule(0x50000);

@@ -8,7 +8,7 @@
 namespace pocket::controls {
 
 ButtonState* buttonOf(const kernel::Window& window) {
-    return dynamic_cast<ButtonState*>(window.extension.get());
+    return kernel::extensionAs<ButtonState>(window.extension);
 }
 
 static ButtonState* stateOf(HWND hwnd) {

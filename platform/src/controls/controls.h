@@ -8,14 +8,14 @@
 
 namespace pocket::controls {
 
-struct ButtonState : kernel::WindowExtension {
+struct ButtonState final : kernel::WindowExtension {
     bool pressed = false;  // drawn pushed in: the pen is down on it
     bool tracking = false; // the pen went down on it and is not up yet
     bool focused = false;
     bool spaceDown = false; // pushed in by the space bar
 };
 
-struct StaticState : kernel::WindowExtension {
+struct StaticState final : kernel::WindowExtension {
     HBITMAP bitmap = nullptr; // SS_BITMAP: the picture it shows
 };
 

@@ -38,7 +38,7 @@ class DeviceClipboard final : public edit::ClipboardAccess {
 } // namespace
 
 EditControlState* editOf(const kernel::Window& window) {
-    return dynamic_cast<EditControlState*>(window.extension.get());
+    return kernel::extensionAs<EditControlState>(window.extension);
 }
 
 gfx::EditLayout editLayout(const kernel::Window& window) {

@@ -7,7 +7,7 @@
 
 namespace pocket::controls {
 
-struct EditControlState : kernel::WindowExtension {
+struct EditControlState final : kernel::WindowExtension {
     edit::EditState model;        // text, selection, undo, layout
     bool focused = false;         // shows caret and selection
     std::size_t barFirstLine = 0; // the first visible line when the scroll bar was last set

@@ -9,7 +9,7 @@
 namespace pocket::controls {
 
 StaticState* staticOf(const kernel::Window& window) {
-    return dynamic_cast<StaticState*>(window.extension.get());
+    return kernel::extensionAs<StaticState>(window.extension);
 }
 
 static LRESULT onCreate(kernel::Window& w, const CREATESTRUCTW& cs) {

@@ -20,7 +20,7 @@ inline int dluToPixelsY(int dlu) {
 
 inline constexpr int kCloseBoxSize = 14;
 
-struct DialogState : kernel::WindowExtension {
+struct DialogState final : kernel::WindowExtension {
     DLGPROC proc = nullptr; // the program's dialog procedure
     bool modal = false;
     bool ended = false;        // EndDialog was called

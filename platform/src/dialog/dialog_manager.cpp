@@ -23,11 +23,11 @@ static const HFONT kDialogFont = reinterpret_cast<HFONT>(uintptr_t{0x7F10});
 
 DialogState* dialogOf(HWND hwnd) {
     Window* w = kernel::kernel().windows.find(hwnd);
-    return w != nullptr ? dynamic_cast<DialogState*>(w->extension.get()) : nullptr;
+    return w != nullptr ? kernel::extensionAs<DialogState>(w->extension) : nullptr;
 }
 
 bool isDialog(const Window& window) {
-    return dynamic_cast<const DialogState*>(window.extension.get()) != nullptr;
+    return kernel::extensionAs<DialogState>(window.extension) != nullptr;
 }
 
 RECT closeBoxRect(const Window& window) {
@@ -60,9 +60,12 @@ static std::vector<Window*> controlsOf(HWND dlg) {
 }
 
 static Window* firstTabStop(HWND dlg) {
-    for (Window* c : controlsOf(dlg)) {
-        if (isTabStop(*c)) {
-            return c;
+    kernel::WindowManager& wm = kernel::kernel().windows;
+    if (Window* d = wm.find(dlg)) {
+        for (HWND h : d->children) {
+            if (Window* c = wm.find(h); c != nullptr && isTabStop(*c)) {
+                return c;
+            }
         }
     }
     return nullptr;
@@ -263,7 +266,8 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    auto parsed = resources::parseDialogTemplate(*bytes);
+    std::shared_ptr<const resources::DialogTemplate> parsed =
+        resources::parsedDialogTemplate(*bytes);
     if (!parsed) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
@@ -292,7 +296,9 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
     state->proc = proc;
     state->modal = modal;
     DialogState* raw = state.get();
-    wm.find(dlg)->extension = std::move(state);
+    Window* dialogWindow = wm.find(dlg);
+    dialogWindow->extension = std::move(state);
+    dialogWindow->children.reserve(parsed->items.size()); // the controls' handles, at once
     if (parsed->font) {
         SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(kDialogFont), FALSE);
     }

@@ -305,7 +305,7 @@ static bool tapNavigationOk(int x, int y) {
     Kernel& k = kernel::kernel();
     Window* active = k.windows.find(k.windows.active());
     dialog::DialogState* state =
-        active != nullptr ? dynamic_cast<dialog::DialogState*>(active->extension.get()) : nullptr;
+        active != nullptr ? kernel::extensionAs<dialog::DialogState>(active->extension) : nullptr;
     if (state == nullptr || !state->doneButton || !active->enabled() ||
         !gfx::layoutNavigationBar(true).ok.contains(gfx::Point{x, y})) {
         return false;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,14 @@ inline constexpr DWORD kExNoActivate = 0x08000000L;
 struct WindowExtension {
     virtual ~WindowExtension() = default;
 };
+
+// The extension when it is a T. Each kind of state is a final class, so comparing the type is
+// enough: cheaper than a cast that searches the class tree, and asked on nearly every message.
+template <class T> T* extensionAs(const std::unique_ptr<WindowExtension>& extension) {
+    static_assert(std::is_final_v<T>);
+    WindowExtension* e = extension.get();
+    return e != nullptr && typeid(*e) == typeid(T) ? static_cast<T*>(e) : nullptr;
+}
 
 struct WindowClass {
     std::u16string name;

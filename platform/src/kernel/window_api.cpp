@@ -405,8 +405,11 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     if (w == nullptr || !answerPlaceGiven(lpRect)) {
         return FALSE;
     }
-    RECT r = kernel().windows.clientRectOnScreen(*w);
-    *lpRect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    // The client area's size, as clientRectOnScreen gives it, needs no walk up to the screen.
+    RECT insets = WindowManager::nonClientInsets(*w);
+    int width = (w->rect.right - w->rect.left) - insets.left - insets.right;
+    int height = (w->rect.bottom - w->rect.top) - insets.top - insets.bottom;
+    *lpRect = RECT{0, 0, std::max(width, 0), std::max(height, 0)};
     return TRUE;
 }
 

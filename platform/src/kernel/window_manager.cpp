@@ -38,8 +38,9 @@ const WindowClass* WindowManager::findClass(LPCWSTR name, Process* process) cons
     const WindowClass* global = nullptr;
     const std::u16string_view wanted = IS_INTRESOURCE(name) ? std::u16string_view() : name;
     for (const auto& cls : classes_) {
-        bool match =
-            IS_INTRESOURCE(name) ? cls->atom == LOWORD(name) : equalsIgnoreCase(cls->name, wanted);
+        bool match = IS_INTRESOURCE(name)
+                         ? cls->atom == LOWORD(name)
+                         : cls->name.size() == wanted.size() && equalsIgnoreCase(cls->name, wanted);
         if (!match) {
             continue;
         }

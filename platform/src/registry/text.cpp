@@ -34,8 +34,9 @@ char16_t foldCase(char16_t c) {
 bool equalsNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
+    // Equal units fold alike: only differing ones are folded.
     for (size_t i = 0; i < a.size(); ++i)
-        if (foldCase(a[i]) != foldCase(b[i]))
+        if (a[i] != b[i] && foldCase(a[i]) != foldCase(b[i]))
             return false;
     return true;
 }
@@ -43,6 +44,8 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b) {
 int compareNoCase(std::u16string_view a, std::u16string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
         char16_t x = foldCase(a[i]), y = foldCase(b[i]);
         if (x != y)
             return x < y ? -1 : 1;

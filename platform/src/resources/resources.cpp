@@ -35,29 +35,31 @@ constexpr std::size_t kMaxNameLength = 256;
 
 enum class HandleKind { Bitmap, Icon, Accelerators, Menu };
 
-// Pictures decoded before, by the exact bytes they came from: a program started again (a new
-// module copy with the same resources) copies its pictures instead of decoding them again. Each
-// module still owns its own copy, so its handles die with it. A look-up copies no bytes.
-class DecodedPictures {
+// Resources made before from the exact bytes they came from: a program started again (a new
+// module copy with the same resources) copies its pictures instead of decoding them again and
+// parses its dialog templates and menus once. Each module still owns its own copy of a picture
+// or menu, so its handles die with it and nothing kept is changed through one. A look-up copies
+// no bytes. `kind` tells apart what the same bytes make ('b' bitmap, 'i' icon, 'd' dialog
+// template, 'm' menu).
+template <class Value> class KeptByBytes {
   public:
-    // The picture these bytes decode to as `kind` ('b' bitmap, 'i' icon), kept from before or
-    // decoded now; null when they do not decode. Valid until the next call.
-    template <class Decode>
-    const Bitmap* get(char kind, std::span<const std::byte> bytes, Decode decode) {
+    // What these bytes make, kept from before or made now; null when they make nothing. Valid
+    // until the next call.
+    template <class Make> const Value* get(char kind, std::span<const std::byte> bytes, Make make) {
         Probe probe{kind,
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
-        if (auto it = pictures_.find(probe); it != pictures_.end()) {
+        if (auto it = kept_.find(probe); it != kept_.end()) {
             return &it->second;
         }
-        std::optional<Bitmap> picture = decode(bytes);
-        if (!picture) {
+        std::optional<Value> made = make(bytes);
+        if (!made) {
             return nullptr;
         }
-        if (pictures_.size() == kKept) {
-            pictures_.clear(); // bounded: many programs' pictures never pile up
+        if (kept_.size() == kKept) {
+            kept_.clear(); // bounded: many programs' resources never pile up
         }
         Key key{kind, std::string(probe.bytes)};
-        return &pictures_.emplace(std::move(key), std::move(*picture)).first->second;
+        return &kept_.emplace(std::move(key), std::move(*made)).first->second;
     }
 
   private:
@@ -72,7 +74,7 @@ class DecodedPictures {
     static Probe probeOf(const Key& k) { return Probe{k.kind, k.bytes}; }
     static Probe probeOf(const Probe& p) { return p; }
     // Pictures of one size share their header and palette, so the hash reads the size and the
-    // end of the pixel rows; keys with the same hash are still compared whole.
+    // end of the bytes; keys with the same hash are still compared whole.
     struct Hash {
         using is_transparent = void;
         template <class K> std::size_t operator()(const K& k) const {
@@ -93,7 +95,7 @@ class DecodedPictures {
         }
     };
     static constexpr std::size_t kKept = 64;
-    std::unordered_map<Key, Bitmap, Hash, Equal> pictures_;
+    std::unordered_map<Key, Value, Hash, Equal> kept_;
 };
 
 struct ModuleResources {
@@ -110,7 +112,10 @@ struct Registry {
     std::mutex lock;
     std::map<HMODULE, std::unique_ptr<ModuleResources>> modules;
     std::unordered_map<const void*, HandleKind> handles;
-    DecodedPictures decoded;
+    KeptByBytes<Bitmap> decoded;
+    // Shared, never changed: a dialog being made keeps its template while it is dropped here.
+    KeptByBytes<std::shared_ptr<const DialogTemplate>> dialogTemplates;
+    KeptByBytes<Menu> menus; // each bar copies the one it shows
 
     ModuleResources* module(HMODULE m) {
         auto it = modules.find(m);
@@ -292,11 +297,32 @@ std::optional<DialogTemplate> loadDialogTemplate(HMODULE module, const ResourceI
 }
 
 std::optional<Menu> loadMenu(HMODULE module, unsigned id) {
-    auto data = findResource(module, kMenuType, static_cast<std::uint16_t>(id));
-    if (!data) {
+    auto& reg = registry();
+    std::lock_guard guard(reg.lock);
+    const ResourceEntry* e = lookUp(reg, module, kMenuType, static_cast<std::uint16_t>(id));
+    const Menu* menu =
+        e != nullptr
+            ? reg.menus.get('m', e->data, [](std::span<const std::byte> b) { return parseMenu(b); })
+            : nullptr;
+    if (menu == nullptr) {
         return std::nullopt;
     }
-    return parseMenu(*data);
+    return *menu;
+}
+
+std::shared_ptr<const DialogTemplate> parsedDialogTemplate(std::span<const std::byte> bytes) {
+    auto& reg = registry();
+    std::lock_guard guard(reg.lock);
+    const auto* kept = reg.dialogTemplates.get(
+        'd', bytes,
+        [](std::span<const std::byte> b) -> std::optional<std::shared_ptr<const DialogTemplate>> {
+            auto parsed = parseDialogTemplate(b);
+            if (!parsed) {
+                return std::nullopt;
+            }
+            return std::make_shared<const DialogTemplate>(std::move(*parsed));
+        });
+    return kept != nullptr ? *kept : nullptr;
 }
 
 const Menu* parseMenu(HMENU menu) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,10 @@ std::optional<std::u16string> loadStringText(HMODULE module, unsigned id);
 
 // Dialog template `name` of the module, parsed.
 std::optional<DialogTemplate> loadDialogTemplate(HMODULE module, const ResourceId& name);
+
+// The dialog template in these bytes, parsed; kept by the exact bytes, so the same template
+// is parsed once. Null when the bytes do not parse.
+std::shared_ptr<const DialogTemplate> parsedDialogTemplate(std::span<const std::byte> bytes);
 
 // Menu `id` of the module, parsed, with no handle made for it.
 std::optional<Menu> loadMenu(HMODULE module, unsigned id);

@@ -19,10 +19,10 @@ using kernel::Window;
 static constexpr char16_t kMenuBarClass[] = u"menu_worker";
 
 MenuBarState* menuBarOf(const Window& window) {
-    return dynamic_cast<MenuBarState*>(window.extension.get());
+    return kernel::extensionAs<MenuBarState>(window.extension);
 }
 PopupMenuState* popupMenuOf(const Window& window) {
-    return dynamic_cast<PopupMenuState*>(window.extension.get());
+    return kernel::extensionAs<PopupMenuState>(window.extension);
 }
 
 std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar) {

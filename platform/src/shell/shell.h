@@ -20,14 +20,14 @@ struct MenuBarButton {
     bool enabled = true;
 };
 
-struct MenuBarState : kernel::WindowExtension {
+struct MenuBarState final : kernel::WindowExtension {
     HWND owner = nullptr; // the window whose commands the bar sends
     resources::Menu menu; // the menu whose pop-ups the buttons open
     std::vector<MenuBarButton> buttons;
     int pressed = -1; // the button whose pop-up is open, or -1
 };
 
-struct PopupMenuState : kernel::WindowExtension {
+struct PopupMenuState final : kernel::WindowExtension {
     std::vector<resources::MenuItem> items;
     std::vector<std::u16string> texts; // shown text of each item
     std::vector<gfx::MenuItem> look;   // what the renderer draws, views into texts
