@@ -52,6 +52,9 @@ std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subke
         return parts;
     if (subkey.back() == u'\\')
         subkey.remove_suffix(1);
+    // One allocation for the list, as deep as a key may be at most.
+    auto separators = static_cast<size_t>(std::count(subkey.begin(), subkey.end(), u'\\'));
+    parts.reserve(std::min(separators, kMaxKeyDepth) + 1);
     size_t start = 0;
     while (true) {
         size_t end = subkey.find(u'\\', start);
