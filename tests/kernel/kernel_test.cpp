@@ -506,7 +506,14 @@ TEST_P(KernelBudgetHoldUp, AProgramHeldUpPastTheBudgetWithoutRunningIsNotBlamed)
     pocket::Device device(options);
     device.addProgram(u"heldup", programHeldUp);
     pid_t resumer = -1;
+    // A stopped process in a process group left without a parent outside it (as a test runner
+    // or job control may leave it) gets SIGHUP and then SIGCONT from the kernel: that cuts the
+    // stop short, and must not end the test.
+    struct sigaction ignoreHangUp {};
+    struct sigaction hangUpBefore {};
+    ignoreHangUp.sa_handler = SIG_IGN;
     if (g_holdUp == HoldUp::Stopped) {
+        ASSERT_EQ(::sigaction(SIGHUP, &ignoreHangUp, &hangUpBefore), 0);
         resumer = spawnResumer();
         ASSERT_GT(resumer, 0) << "cannot start the process that continues this one";
     }
@@ -518,6 +525,7 @@ TEST_P(KernelBudgetHoldUp, AProgramHeldUpPastTheBudgetWithoutRunningIsNotBlamed)
         int status = 0;
         ::waitpid(resumer, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::sigaction(SIGHUP, &hangUpBefore, nullptr);
     }
 }
 
