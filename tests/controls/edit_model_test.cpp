@@ -879,6 +879,35 @@ TEST(EditModelLayout, WrapsLines) {
     }
 }
 
+// 'i' 3 pixels, 'm' 12, a space 4, anything else 7: widths differ per letter, as in the font.
+class ProportionalMetrics final : public TextMetrics {
+  public:
+    int runWidth(std::u16string_view run) const override {
+        int w = 0;
+        for (char16_t c : run)
+            w += c == u'i' ? 3 : c == u'm' ? 12 : c == u' ' ? 4 : 7;
+        return w;
+    }
+    int lineHeight() const override { return 20; }
+};
+
+TEST(EditModelLayout, EachLetterTakesItsOwnWidthInTheMetricsSetLast) {
+    const ProportionalMetrics proportional;
+    EditState s;
+    setText(s, u"iiiiiiiiii mmmmm");
+    setGeometry(s, &tenByTwenty, 60, 5);
+    EXPECT_EQ(layout(s),
+              (std::vector<VisualLine>{{0, 6, 6, true}, {6, 11, 11, true}, {11, 16, 16}}))
+        << show(layout(s));
+    // Ten i's are 30 pixels; five m's are 60, one too many for a 55-pixel line.
+    setGeometry(s, &proportional, 55, 5);
+    EXPECT_EQ(layout(s),
+              (std::vector<VisualLine>{{0, 11, 11, true}, {11, 15, 15, true}, {15, 16, 16}}))
+        << show(layout(s));
+    setSel(s, 16, 16);
+    EXPECT_EQ(caretPoint(s), (Point{12, 40})) << "the caret after the one m of the last line";
+}
+
 TEST(EditModelLayout, HitTestAndCaretPoint) {
     struct Row {
         const char* name;

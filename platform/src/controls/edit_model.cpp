@@ -50,11 +50,34 @@ const TextMetrics& metricsOf(const EditState& s) {
     return s.metrics ? *s.metrics : fallback;
 }
 
+// The widths of the ASCII units in the metrics in use, measured at the first need.
+const std::array<std::int16_t, 128>& asciiWidths(const EditState& s) {
+    if (!s.asciiWidthsMeasured) {
+        const TextMetrics& metrics = metricsOf(s);
+        for (std::size_t i = 0; i < s.asciiWidths.size(); ++i) {
+            const auto u = static_cast<char16_t>(i);
+            s.asciiWidths[i] =
+                static_cast<std::int16_t>(metrics.runWidth(std::u16string_view(&u, 1)));
+        }
+        s.asciiWidthsMeasured = true;
+    }
+    return s.asciiWidths;
+}
+
+// An ASCII unit that is a character of its own, drawn at its width: not a tab (it goes to a tab
+// stop) and not a CR (it may begin a CRLF).
+bool plainAscii(char16_t c) {
+    return c < 128 && c != u'\t' && c != u'\r';
+}
+
 // How far the character (or pair) text[q, n) takes a pen that is x pixels into its line: a tab
 // to the next tab stop, anything else its width in the font.
 int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
-    if (s.text[q] == u'\t')
+    const char16_t c = s.text[q];
+    if (c == u'\t')
         return s.tabStops.next(x) - x;
+    if (c < 128 && n == q + 1)
+        return asciiWidths(s)[c];
     return metricsOf(s).runWidth(std::u16string_view(s.text).substr(q, n - q));
 }
 
@@ -98,12 +121,15 @@ VisualLine lineFrom(const EditState& s, std::size_t start) {
     std::size_t fits = start;
     std::size_t afterSpace = std::u16string::npos;
     int width = 0;
+    const std::array<std::int16_t, 128>& ascii = asciiWidths(s);
     for (std::size_t q = start;;) {
         if (q == t.size() || (s.multiLine && crlfAt(t, q)))
             return hardEnd(q);
-        std::size_t n = nextBoundary(t, q);
+        // Most text is plain ASCII: one unit, its width from the table.
+        const bool plain = plainAscii(t[q]);
+        std::size_t n = plain ? q + 1 : nextBoundary(t, q);
         if (wraps) {
-            width += advanceAt(s, q, n, width);
+            width += plain ? ascii[t[q]] : advanceAt(s, q, n, width);
             if (gfx::isWrapSpace(t[q]))
                 afterSpace = n;
             else if (width > s.clientWidth)
@@ -640,6 +666,7 @@ void selectWordAt(EditState& s, Point p) {
 
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines) {
     s.metrics = metrics;
+    s.asciiWidthsMeasured = false;
     s.clientWidth = clientWidth;
     s.visibleLines = visibleLines;
     s.goalX = -1;

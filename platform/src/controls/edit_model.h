@@ -6,6 +6,7 @@
 
 #include "gfx/text_metrics.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -107,6 +108,10 @@ struct EditState {
     std::size_t firstVisibleLine = 0;      // EM_GETFIRSTVISIBLELINE
     mutable std::vector<VisualLine> lines; // layout cache
     mutable bool linesValid = false;       // false after any change to text or geometry
+    // The widths of the ASCII units in `metrics`, measured at the first layout after setGeometry:
+    // a layout measures every character, most of them ASCII.
+    mutable bool asciiWidthsMeasured = false;
+    mutable std::array<std::int16_t, 128> asciiWidths{};
 };
 
 // --- text and selection -------------------------------------------------------------------

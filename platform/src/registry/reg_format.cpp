@@ -75,16 +75,26 @@ void appendHexByte(std::u16string& out, std::uint8_t b) {
 }
 
 void appendHexList(std::u16string& out, size_t lineStart, const Bytes& data) {
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    static constexpr std::u16string_view kContinued = u"\\\r\n  ";
+    // Room for the most a byte takes: two digits, a comma and a continued line.
+    const size_t start = out.size();
+    out.resize(start + data.size() * (3 + kContinued.size()));
+    char16_t* text = out.data();
+    size_t end = start;
     for (size_t i = 0; i < data.size(); ++i) {
-        appendHexByte(out, data[i]);
+        text[end++] = digits[data[i] >> 4];
+        text[end++] = digits[data[i] & 15];
         if (i + 1 == data.size())
             break;
-        out += u',';
-        if (out.size() - lineStart >= kWrapColumn) {
-            out += u"\\\r\n  ";
-            lineStart = out.size() - 2;
+        text[end++] = u',';
+        if (end - lineStart >= kWrapColumn) {
+            kContinued.copy(text + end, kContinued.size());
+            end += kContinued.size();
+            lineStart = end - 2;
         }
     }
+    out.resize(end);
 }
 
 // A DWORD as dword:, anything else as hex bytes (typed hex(n): but for REG_BINARY).
