@@ -2,26 +2,11 @@
 // Pure: no module bookkeeping and no interpretation of the resources' own formats.
 #include "resources/res_file.h"
 
-#include <variant>
-
 #include "resources/byte_reader.h"
 
 namespace pocket::resources {
 
 const ResourceEntry* ResourceDirectory::find(const ResourceId& type, const ResourceId& name) const {
-    // Ordinals, nearly every look-up, compare as numbers without the general comparison.
-    const auto* typeOrdinal = std::get_if<std::uint16_t>(&type.value);
-    const auto* nameOrdinal = std::get_if<std::uint16_t>(&name.value);
-    if (typeOrdinal != nullptr && nameOrdinal != nullptr) {
-        for (const auto& e : entries) {
-            const auto* t = std::get_if<std::uint16_t>(&e.type.value);
-            const auto* n = std::get_if<std::uint16_t>(&e.name.value);
-            if (t != nullptr && n != nullptr && *t == *typeOrdinal && *n == *nameOrdinal) {
-                return &e;
-            }
-        }
-        return nullptr;
-    }
     for (const auto& e : entries) {
         if (e.type == type && e.name == name) {
             return &e;

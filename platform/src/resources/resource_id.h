@@ -19,15 +19,15 @@ struct ResourceId {
     std::uint16_t ordinal() const { return std::get<std::uint16_t>(value); }
     const std::u16string& name() const { return std::get<std::u16string>(value); }
 
+    // Ordinals, nearly every look-up, compare as numbers with no checked access.
     friend bool operator==(const ResourceId& a, const ResourceId& b) {
-        if (a.isOrdinal() != b.isOrdinal()) {
-            return false;
+        const auto* m = std::get_if<std::uint16_t>(&a.value);
+        const auto* n = std::get_if<std::uint16_t>(&b.value);
+        if (m != nullptr || n != nullptr) {
+            return m != nullptr && n != nullptr && *m == *n;
         }
-        if (a.isOrdinal()) {
-            return a.ordinal() == b.ordinal();
-        }
-        const auto& x = a.name();
-        const auto& y = b.name();
+        const auto& x = *std::get_if<std::u16string>(&a.value);
+        const auto& y = *std::get_if<std::u16string>(&b.value);
         if (x.size() != y.size()) {
             return false;
         }
