@@ -362,6 +362,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                failed.emplace(run.benchmark_name(), run.error_message);
+            }
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
                 // With --benchmark_repetitions the quickest repetition: the one the rest of a
                 // busy host disturbed least.
@@ -375,6 +378,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
+    std::map<std::string, std::string> failed; // benchmarks that could not run, and why
 
     void absolute() const {
         for (const auto& [name, s] : seconds) {
@@ -391,6 +395,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto x = seconds.find(a), y = seconds.find(b);
         if (x != seconds.end() && y != seconds.end() && y->second > 0) {
             std::printf("%-58s %6.2f  (%s)\n", what, x->second / y->second, goal);
+        } else if (failed.contains(a) || failed.contains(b)) {
+            std::printf("%-58s not measured  (%s)\n", what, goal);
         }
     }
 };
@@ -454,5 +460,9 @@ int main(int argc, char** argv) {
     std::printf("\nTimes per iteration (real):\n");
     reporter.absolute();
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that could not run measured nothing: the run fails, naming it and why.
+    for (const auto& [name, why] : reporter.failed) {
+        std::fprintf(stderr, "stashpoint_bench: %s did not run: %s\n", name.c_str(), why.c_str());
+    }
+    return reporter.failed.empty() ? 0 : 1;
 }

@@ -12,6 +12,12 @@ echo "== registry: one SaveAllSlots against the bare durable write of a file of 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 build/default/bin/registry_bench --benchmark_color=false "$@" 2>&1 | tee "$out"
+# A benchmark that could not run measured nothing: the run fails, naming it.
+if grep -q "ERROR OCCURRED" "$out"; then
+  echo "bench: a registry benchmark did not run:" >&2
+  grep "ERROR OCCURRED" "$out" >&2
+  exit 1
+fi
 registry_ratio=$(awk '$1 == "BM_SaveAllSlots" {a=$2} $1 == "BM_BareDurableWrite" {b=$2}
   END { if (a && b) printf "%.2f", a / b }' "$out")
 
