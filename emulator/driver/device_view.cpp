@@ -6,7 +6,7 @@
 
 #include "controls/controls.h"
 #include "dialog/dialog.h"
-#include "kernel/text.h"
+#include "runtime/text.h"
 #include "registry/key_tree.h"
 #include "registry/text.h"
 #include "shell/shell.h"

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "script_commands.h"
 #include "script_report.h"
 

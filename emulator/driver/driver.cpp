@@ -10,7 +10,7 @@
 #include "device_view.h"
 #include "dialog/dialog.h"
 #include "gfx/look.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "registry/registry.h"
 #include "registry/text.h"
 #include "shell/shell.h"

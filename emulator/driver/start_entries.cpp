@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "store/store.h"
 
 namespace pocket::driver {

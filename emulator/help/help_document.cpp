@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/text.h"
+#include "runtime/text.h"
 
 namespace pocket::help {
 

@@ -3,8 +3,8 @@
 #include "help_pages.h"
 
 #include "help_document.h"
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "store/store.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/text.h"
+#include "runtime/text.h"
 #include "text/utf.h"
 
 namespace pocket::help {

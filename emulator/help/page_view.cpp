@@ -4,8 +4,8 @@
 
 #include "gfx/colors.h"
 #include "gfx/font.h"
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 
 #include <algorithm>
 #include <cstring>

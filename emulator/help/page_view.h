@@ -9,7 +9,7 @@
 
 #include "gfx/framebuffer.h"
 #include "help_document.h"
-#include "kernel/window.h"
+#include "windowing/window.h"
 #include "page_layout.h"
 
 namespace pocket::help {

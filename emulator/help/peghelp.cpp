@@ -8,7 +8,7 @@
 #include <string>
 
 #include "help_pages.h"
-#include "kernel/text.h"
+#include "runtime/text.h"
 #include "page_view.h"
 #include "peghelp_ids.h"
 

@@ -10,7 +10,7 @@
 
 #include "install/installer.h"
 #include "install_ids.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "registry/text.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "device_setup.h"
 #include "driver.h"
 #include "options.h"
-#include "kernel/scratch_folder.h"
+#include "device/scratch_folder.h"
 #include "pocket/device.h"
 #include "pocket/expected.h"
 #include "script_parser.h"

@@ -5,8 +5,8 @@
 #include "window/frontend.h"
 
 #include "gfx/look.h"
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
 #include "renderer/renderer.h"

@@ -7,7 +7,7 @@
 #include "controls/edit_control.h"
 #include "device_view.h"
 #include "dialog/dialog.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
 #include "script_lexer.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/edit_control.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
 #include "../support/installed_device.h"

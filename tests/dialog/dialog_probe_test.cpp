@@ -10,7 +10,7 @@
 #include "../support/message_order.h"
 #include "dialog/dialog.h"
 #include "dialogtest.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 
 extern "C" const unsigned char pocket_resource_data[];

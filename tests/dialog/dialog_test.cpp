@@ -13,8 +13,8 @@
 #include "controls/edit_control.h"
 #include "dialog/dialog.h"
 #include "dialogtest.h"
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "pocket/device.h"
 #include "shell/shell.h"
 

@@ -11,7 +11,7 @@
 
 #include "controls/edit_control.h"
 #include "dialogtest.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 #include "shell/shell.h"
 

@@ -7,7 +7,7 @@
 
 #include "device_view.h"
 #include "driver.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "script_parser.h"
 
 #include "gfx/colors.h"

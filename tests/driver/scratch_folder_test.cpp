@@ -15,7 +15,7 @@
 #include <set>
 #include <vector>
 
-#include "kernel/scratch_folder.h"
+#include "device/scratch_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dialog/dialog.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
 

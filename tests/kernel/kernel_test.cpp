@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "pocket/device.h"
 #include "../support/case_name.h"
 #include "../support/installed_device.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../support/case_name.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "gfx/look.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "pocket/device.h"
 #include "shell/shell.h"
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 
 #include "gfx/font.h"
 #include "gfx/text_metrics.h"
-#include "kernel/text.h"
+#include "runtime/text.h"
 #include "window/frame.h"
 
 #include "pocket/device.h"

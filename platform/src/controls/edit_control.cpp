@@ -9,8 +9,8 @@
 #include "dialog/dialog.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
-#include "kernel/kernel.h"
-#include "kernel/keystate.h"
+#include "runtime/kernel.h"
+#include "windowing/keystate.h"
 
 namespace pocket::controls {
 

@@ -3,7 +3,7 @@
 
 #include "controls/edit_model.h"
 #include "gfx/look.h"
-#include "kernel/window.h"
+#include "windowing/window.h"
 
 namespace pocket::controls {
 

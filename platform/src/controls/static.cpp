@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "controls/controls.h"
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "resources/resources.h"
 
 namespace pocket::controls {

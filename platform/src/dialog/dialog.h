@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "kernel/window.h"
+#include "windowing/window.h"
 
 namespace pocket::dialog {
 

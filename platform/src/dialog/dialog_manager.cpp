@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gfx/screen_layout.h"
-#include "kernel/kernel.h"
-#include "kernel/keystate.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/keystate.h"
+#include "windowing/messages.h"
 #include "resources/resources.h"
 
 namespace pocket::dialog {

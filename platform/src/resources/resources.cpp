@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/keystate.h"
+#include "windowing/keystate.h"
 #include "resources/res_file.h"
 #include "resources/string_table.h"
 

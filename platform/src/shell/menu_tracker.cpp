@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "shell/shell.h"
 
 namespace pocket::shell {

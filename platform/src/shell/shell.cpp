@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "dialog/dialog.h"
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
 #include "resources/resources.h"
 
 namespace pocket::shell {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/look.h"
-#include "kernel/window.h"
+#include "windowing/window.h"
 #include "resources/menu_template.h"
 
 namespace pocket::shell {

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "kernel/core.h"
-#include "kernel/turn.h"
+#include "runtime/core.h"
+#include "runtime/turn.h"
 
 namespace pocket::kernel {
 

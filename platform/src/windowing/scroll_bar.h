@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "gfx/look.h"
-#include "kernel/window.h"
+#include "windowing/window.h"
 
 namespace pocket::kernel {
 

@@ -1,5 +1,5 @@
 // UTF-16 text helpers: the registry's case folding and the one codec's UTF-8.
-#include "kernel/text.h"
+#include "runtime/text.h"
 
 #include "registry/text.h"
 #include "text/utf.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/turn.h"
+#include "runtime/turn.h"
 
 namespace pocket::kernel {
 

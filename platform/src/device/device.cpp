@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "kernel/kernel.h"
+#include "runtime/kernel.h"
 #include "dialog/dialog.h"
 #include "gfx/look.h"
-#include "kernel/messages.h"
-#include "kernel/pen.h"
-#include "kernel/text.h"
-#include "kernel/scratch_folder.h"
+#include "windowing/messages.h"
+#include "windowing/pen.h"
+#include "runtime/text.h"
+#include "device/scratch_folder.h"
 #include "registry/registry.h"
 
 namespace pocket {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 
 using namespace pocket::kernel;
 

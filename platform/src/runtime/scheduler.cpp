@@ -3,7 +3,7 @@
 // that thread its turn after letting the mutex go: the giving and taking of the turn orders all
 // accesses to the device's state between emulated threads and the outside world, and the woken
 // thread runs at once, never waiting for the giver's lock.
-#include "kernel/scheduler.h"
+#include "runtime/scheduler.h"
 
 #include <pthread.h>
 
@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "kernel/thread.h"
+#include "runtime/thread.h"
 
 namespace pocket::kernel {
 

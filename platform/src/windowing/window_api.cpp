@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "gfx/screen_layout.h"
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
-#include "kernel/scroll_bar.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
+#include "windowing/scroll_bar.h"
+#include "runtime/text.h"
 
 namespace pocket::kernel {
 

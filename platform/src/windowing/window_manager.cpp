@@ -1,12 +1,12 @@
 // The window table and the screen's layout: handles are tokens handed out in a fixed order and
 // never reused, so a destroyed or made-up handle is refused and two runs give the same handles.
-#include "kernel/window.h"
+#include "windowing/window.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "gfx/look.h"
-#include "kernel/text.h"
+#include "runtime/text.h"
 
 namespace pocket::kernel {
 

@@ -1,10 +1,10 @@
 // The event record: a ring of the recent events, or the whole run when asked, and its textual
 // form.
-#include "kernel/trace.h"
+#include "device/trace.h"
 
 #include <cstdio>
 
-#include "kernel/text.h"
+#include "runtime/text.h"
 
 namespace pocket::kernel {
 

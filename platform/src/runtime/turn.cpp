@@ -1,6 +1,6 @@
 // The wake-up call on a Linux futex: a give with nobody asleep and a take of a turn already given
 // make no system call.
-#include "kernel/turn.h"
+#include "runtime/turn.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>

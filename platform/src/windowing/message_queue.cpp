@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
 
 namespace pocket::kernel {
 

@@ -1,6 +1,6 @@
 // Pinning a device's host threads to one core. A pin that the host refuses leaves the threads
 // where they are: slower hand-overs, the same behaviour.
-#include "kernel/core.h"
+#include "runtime/core.h"
 
 namespace pocket::kernel {
 

@@ -4,12 +4,12 @@
 // vertical scroll bar is non-client input. Also SetCapture, ReleaseCapture and GetCapture.
 // Leaves out the navigation bar and activation (device.cpp) and hover: a pen that is up sends no
 // moves.
-#include "kernel/pen.h"
+#include "windowing/pen.h"
 
 #include <cstdlib>
 
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
 
 namespace pocket::kernel {
 

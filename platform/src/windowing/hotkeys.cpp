@@ -2,8 +2,8 @@
 // button press becomes WM_HOTKEY posted to its holder's thread.
 #include <algorithm>
 
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
 
 using namespace pocket::kernel;
 

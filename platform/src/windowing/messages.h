@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "kernel/window.h"
+#include "windowing/window.h"
 
 namespace pocket::kernel {
 

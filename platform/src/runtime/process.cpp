@@ -14,9 +14,9 @@
 #include <system_error>
 #include <variant>
 
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
+#include "runtime/text.h"
 #include "registry/registry.h"
 #include "resources/resources.h"
 

@@ -3,12 +3,12 @@
 // the bar holds the pen until it lifts, sending WM_VSCROLL as the platform's bar does (an arrow
 // a line, the trough a page, the thumb its track and final position, then SB_ENDSCROLL).
 // Leaves out horizontal bars, scroll bar controls and the repeat of an arrow held down.
-#include "kernel/scroll_bar.h"
+#include "windowing/scroll_bar.h"
 
 #include <algorithm>
 
-#include "kernel/kernel.h"
-#include "kernel/messages.h"
+#include "runtime/kernel.h"
+#include "windowing/messages.h"
 
 namespace pocket::kernel {
 

@@ -1,5 +1,5 @@
 // In-memory copies of program modules, kept between starts while the file is unchanged.
-#include "kernel/module_copies.h"
+#include "runtime/module_copies.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

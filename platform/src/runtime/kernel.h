@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/module_copies.h"
-#include "kernel/scheduler.h"
-#include "kernel/thread.h"
-#include "kernel/trace.h"
-#include "kernel/window.h"
+#include "device/trace.h"
+#include "runtime/module_copies.h"
+#include "runtime/scheduler.h"
+#include "runtime/thread.h"
 #include "store/store.h"
+#include "windowing/hotkeys.h"
+#include "windowing/window.h"
 
 namespace pocket::kernel {
 
@@ -32,13 +33,6 @@ struct Process {
     bool running = true;
     int exitCode = 0;
     std::unique_ptr<Thread> mainThread;
-};
-
-struct Hotkey {
-    HWND hwnd = nullptr;
-    int id = 0;
-    UINT modifiers = 0;
-    UINT vk = 0;
 };
 
 class Kernel {
