@@ -26,7 +26,7 @@ trap 'rm -rf "$log" "$db"' EXIT
 # The program modules are built with a GCC-only option clang does not know.
 sed 's/ -fno-gnu-unique//g' build/default/compile_commands.json >"$db/compile_commands.json"
 run-clang-tidy -p "$db" -j "$jobs" -quiet \
-  "$PWD/(platform|emulator|device|desktop|tools|tests|bench)/" >"$log" 2>&1
+  "$PWD/(platform|emulator|programs|device|desktop|tools|tests|bench)/" >"$log" 2>&1
 tidy=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error): " | sort -u)
 if [ -n "$findings" ]; then

@@ -9,7 +9,7 @@
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
-#include "help/page_view.h"
+#include "controls/page_view.h"
 #include "runtime/kernel.h"
 #include "windowing/scroll_bar.h"
 #include "resources/resources.h"

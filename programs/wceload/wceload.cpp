@@ -9,7 +9,7 @@
 #include <string>
 
 #include "install/installer.h"
-#include "install_ids.h"
+#include "resource.h"
 #include "runtime/kernel.h"
 #include "registry/text.h"
 

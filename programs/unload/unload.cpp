@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "install/installer.h"
-#include "install_ids.h"
+#include "resource.h"
 #include "runtime/kernel.h"
 #include "registry/text.h"
 

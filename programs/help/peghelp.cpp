@@ -9,7 +9,7 @@
 
 #include "help_pages.h"
 #include "runtime/text.h"
-#include "page_view.h"
+#include "controls/page_view.h"
 #include "peghelp_ids.h"
 
 namespace {

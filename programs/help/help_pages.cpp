@@ -2,7 +2,7 @@
 // page reader, the index written as a page of links.
 #include "help_pages.h"
 
-#include "help_document.h"
+#include "controls/help_document.h"
 #include "runtime/kernel.h"
 #include "runtime/text.h"
 #include "store/store.h"

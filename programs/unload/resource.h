@@ -1,7 +1,5 @@
-// Resource ids of the device's installer (wceload) and Remove Programs (unload).
+// Resource ids of Remove Programs (unload).
 #pragma once
-#define IDD_INSTALLRESULT 100
-#define IDC_RESULTTEXT 101
 #define IDD_REMOVEPROGRAMS 200
 #define IDC_REMOVEHEADING 201
 #define IDC_REMOVE 202
