@@ -44,7 +44,7 @@ void saveAllSlots(int round) {
 
 void BM_SaveAllSlots(benchmark::State& state) {
     std::filesystem::path folder = benchFolder();
-    auto opened = Hive::open(folder / "device.reg");
+    auto opened = Hive::open(folder / "bench.reg");
     if (!opened) {
         state.SkipWithError(opened.error.describe().c_str());
         return;
@@ -57,7 +57,7 @@ void BM_SaveAllSlots(benchmark::State& state) {
     state.counters["writes_per_save"] =
         static_cast<double>(opened.hive->durableWrites() - before) / static_cast<double>(round);
     state.counters["hive_bytes"] =
-        static_cast<double>(std::filesystem::file_size(folder / "device.reg"));
+        static_cast<double>(std::filesystem::file_size(folder / "bench.reg"));
     setActiveHive(nullptr);
     opened.hive.reset();
     std::filesystem::remove_all(folder);

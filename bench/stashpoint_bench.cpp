@@ -25,6 +25,7 @@
 
 #include "pad_probe.h"
 #include "resource.h"
+#include "store/store.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ struct Folder {
         fs::remove_all(path, ec);
     }
 };
+
+// The device's hive in the folder, where a device folder keeps it.
+fs::path hiveIn(const Folder& folder) {
+    return pocket::store::DeviceFolder{folder.path}.hiveFile();
+}
 
 // The benchmark's thread, and so every thread the device it boots starts, on the core it runs on
 // now; or left alone.
@@ -118,8 +124,7 @@ probe::Point pasteButton() {
 
 void BM_PasteToDurableHive(benchmark::State& state) {
     Folder folder("paste", false);
-    pocket::Device device(
-        withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"}));
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, hiveIn(folder)}));
     if (!bootPad(device, state)) {
         return;
     }
@@ -133,7 +138,7 @@ void BM_PasteToDurableHive(benchmark::State& state) {
     }
     state.counters["commits_per_paste"] =
         static_cast<double>(device.registry().durableWrites() - before) / round;
-    state.counters["hive_bytes"] = static_cast<double>(fs::file_size(folder.path / "device.reg"));
+    state.counters["hive_bytes"] = static_cast<double>(fs::file_size(hiveIn(folder)));
     if (probe::slotValue(device, 1)->data.size() != std::size_t{2000} * 2) {
         state.SkipWithError("the paste did not store 1,999 characters");
     }
@@ -189,14 +194,14 @@ std::vector<char> hiveAfterOnePaste() {
     Folder folder("sizing", false);
     {
         pocket::Device device(
-            withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, folder.path / "device.reg"}));
+            withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR, hiveIn(folder)}));
         kernel().trace.recordMessages = false;
         device.start(u"stashpoint");
         device.waitIdle();
         device.setClipboard(pasteText(0));
         probe::tapPadControl(device, IDC_PAD_PASTE);
     }
-    std::ifstream in(folder.path / "device.reg", std::ios::binary);
+    std::ifstream in(hiveIn(folder), std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -204,8 +209,8 @@ std::vector<char> hiveAfterOnePaste() {
 void BM_BareDurableWrite(benchmark::State& state) {
     std::vector<char> bytes = hiveAfterOnePaste();
     Folder folder("bare", false);
-    fs::path target = folder.path / "device.reg";
-    fs::path tmp = folder.path / "device.reg.tmp";
+    fs::path target = hiveIn(folder);
+    fs::path tmp = fs::path(target) += ".tmp";
     for (auto _ : state) {
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 ||
@@ -231,7 +236,7 @@ struct TmpfsDevice {
         fs::copy_file(STASHPOINT_MODULE, folder.path / "programs" / "stashpoint.so");
         fs::copy_file(EMPTY_MODULE, folder.path / "programs" / "emptyprogram.so");
         device = std::make_unique<pocket::Device>(
-            pocket::DeviceOptions{folder.path / "programs", folder.path / "device.reg"});
+            pocket::DeviceOptions{folder.path / "programs", hiveIn(folder)});
         kernel().trace.recordMessages = false;
     }
 };

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$PWD/build/default/bin
 package=$PWD/build/default/package
-data=${XDG_DATA_HOME:-${HOME:?neither XDG_DATA_HOME nor HOME is set}/.local/share}
-export SETUPLAUNCHER_REGISTRY=${SETUPLAUNCHER_REGISTRY:-$data/stashpoint/desktop.reg}
+SETUPLAUNCHER_REGISTRY=$("$bin/regtool" where desktop)
+export SETUPLAUNCHER_REGISTRY
 key='HKLM\software\Microsoft\Windows\CurrentVersion\App Paths\CEAppMgr.exe'
 
 args=("$@")

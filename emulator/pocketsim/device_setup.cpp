@@ -18,8 +18,9 @@ fs::path buildPackage() {
 }
 
 std::optional<std::string> adoptOldHive(const fs::path& deviceFolder) {
-    fs::path old = deviceFolder.parent_path() / "device.reg";
-    fs::path now = store::DeviceFolder{deviceFolder}.hiveFile();
+    const store::DeviceFolder folder{deviceFolder};
+    fs::path old = folder.formerHiveFile();
+    fs::path now = folder.hiveFile();
     std::error_code ec;
     if (!fs::exists(old, ec) || fs::exists(now, ec)) {
         return std::nullopt;

@@ -21,9 +21,9 @@ std::filesystem::path buildPackage();
 std::optional<std::string>
 chooseDevice(const Options& o, const std::filesystem::path& temporaryHive, DeviceOptions& device);
 
-// The hive an earlier pocketsim kept alone ($XDG_DATA_HOME/stashpoint/device.reg) becomes the
-// default device folder's hive, once, with a line saying so; nothing when there is none or the
-// device has a hive already.
+// The hive an earlier pocketsim kept alone, beside the device folder, becomes the default device
+// folder's hive, once, with a line saying so; nothing when there is none or the device has a
+// hive already.
 std::optional<std::string> adoptOldHive(const std::filesystem::path& deviceFolder);
 
 // One line for each install the device made, on standard error (with `successes` false, only

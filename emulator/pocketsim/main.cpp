@@ -22,6 +22,7 @@
 #include "pocket/device.h"
 #include "pocket/expected.h"
 #include "script_parser.h"
+#include "store/store.h"
 
 #include "window/settings.h"
 #include "window/window_frontend.h"
@@ -50,7 +51,7 @@ class TemporaryHive {
     TemporaryHive() : folder_(pocket::kernel::ScratchFolder::make("pocketsim-")) {}
     bool ok() const { return folder_.has_value(); }
     const std::string& error() const { return folder_.error(); }
-    fs::path file() const { return folder_->path() / "device.reg"; }
+    fs::path file() const { return pocket::store::DeviceFolder{folder_->path()}.hiveFile(); }
 
   private:
     pocket::Expected<pocket::kernel::ScratchFolder> folder_;

@@ -1,7 +1,8 @@
 // The window's preferences file: read leniently (a person may edit it), written whole.
 #include "window/settings.h"
 
-#include <cstdlib>
+#include "pocket/user_folders.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -19,11 +20,8 @@ std::string trimmed(const std::string& s) {
 } // namespace
 
 std::filesystem::path settingsFile() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
-        return std::filesystem::path(xdg) / "stashpoint" / "pocketsim.conf";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0)
-        return std::filesystem::path(home) / ".config" / "stashpoint" / "pocketsim.conf";
-    return {};
+    Expected<std::filesystem::path> folder = stashpointFolder(UserFolder::Config);
+    return folder ? *folder / "pocketsim.conf" : std::filesystem::path();
 }
 
 std::optional<WindowSettings> loadSettings(const std::filesystem::path& file) {
@@ -47,7 +45,7 @@ std::optional<WindowSettings> loadSettings(const std::filesystem::path& file) {
 bool saveSettings(const std::filesystem::path& file, const WindowSettings& settings,
                   std::string& error) {
     if (file.empty()) {
-        error = "neither XDG_CONFIG_HOME nor HOME is set";
+        error = "the user has no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)";
         return false;
     }
     std::error_code ec;

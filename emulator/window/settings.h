@@ -13,8 +13,8 @@ struct WindowSettings {
     bool hostClipboard = false;
 };
 
-// $XDG_CONFIG_HOME/stashpoint/pocketsim.conf, else ~/.config/stashpoint/pocketsim.conf; empty
-// when neither is set.
+// pocketsim.conf in stashpoint's configuration folder (pocket/user_folders.h: by default
+// ~/.config/stashpoint); empty when the user has none.
 std::filesystem::path settingsFile();
 
 // None when the file does not exist (a first run). Lines it does not know are ignored.

@@ -22,7 +22,9 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun regtool(const TempDir& dir, std::vector<std::string> args) {
+// Runs regtool with args, in this process's environment or, when given, in `environment` alone.
+ToolRun regtool(const TempDir& dir, std::vector<std::string> args,
+                std::vector<std::string> environment = {}) {
     std::filesystem::path outPath = dir / "stdout.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -35,9 +37,14 @@ ToolRun regtool(const TempDir& dir, std::vector<std::string> args) {
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     ToolRun run;
-    if (posix_spawn(&pid, REGTOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, REGTOOL_PATH, &actions, nullptr, argv.data(),
+                    environment.empty() ? environ : envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,6 +53,48 @@ ToolRun regtool(const TempDir& dir, std::vector<std::string> args) {
     auto bytes = regtest::readFile(outPath);
     run.out.assign(bytes.begin(), bytes.end());
     return run;
+}
+
+// `where` names the hives the tools use when none is named, as pocketsim, appmgr and
+// setuplauncher find them.
+TEST(Regtool, WhereNamesTheDefaultHives) {
+    TempDir dir;
+    struct WhereCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        int status;
+        std::string out;
+    };
+    const WhereCase cases[] = {
+        {"device in the data home",
+         {"where", "device"},
+         {"XDG_DATA_HOME=/data", "HOME=/home/ann"},
+         0,
+         "/data/stashpoint/device/device.reg\n"},
+        {"device under the home folder",
+         {"where", "device"},
+         {"HOME=/home/ann"},
+         0,
+         "/home/ann/.local/share/stashpoint/device/device.reg\n"},
+        {"desktop in the data home",
+         {"where", "desktop"},
+         {"XDG_DATA_HOME=/data"},
+         0,
+         "/data/stashpoint/desktop.reg\n"},
+        {"desktop as chosen",
+         {"where", "desktop"},
+         {"SETUPLAUNCHER_REGISTRY=/x/my.reg", "XDG_DATA_HOME=/data"},
+         0,
+         "/x/my.reg\n"},
+        {"something else", {"where", "laptop"}, {"HOME=/home/ann"}, 2, ""},
+        {"nothing", {"where"}, {"HOME=/home/ann"}, 2, ""},
+    };
+    for (const WhereCase& c : cases) {
+        ToolRun run = regtool(dir, c.args, c.environment);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name;
+    }
 }
 
 TEST(Regtool, SetGetExportImportDelete) {

@@ -1,9 +1,11 @@
 // regtool: export, import, get, set and delete values of a hive file from the host's shell.
 // Reading commands do not take the hive's lock (a running emulator may hold it); changes do.
+#include "desktop/desktop_registry.h"
 #include "pocket/expected.h"
 #include "registry/durable_file.h"
 #include "registry/registry.h"
 #include "registry/text.h"
+#include "store/store.h"
 
 #include <cerrno>
 #include <charconv>
@@ -26,8 +28,11 @@ const char kUsage[] =
     "       regtool get HIVE KEY NAME\n"
     "       regtool set HIVE KEY NAME sz|expand_sz|dword|binary VALUE\n"
     "       regtool delete HIVE KEY [NAME]\n"
+    "       regtool where device|desktop\n"
     "KEY is like HKLM\\Software\\Example; NAME \"\" or @ is the key's default value.\n"
     "A dword VALUE is decimal or 0x-hex; a binary VALUE is hex bytes, e.g. 01,02,ff or 0102ff.\n"
+    "where names the hive of the device pocketsim and appmgr use when none is named, or the\n"
+    "desktop's hive that setuplauncher reads.\n"
     "Exit codes: 0 done, 1 key or value not found, 2 error.\n";
 
 int usage() {
@@ -261,6 +266,26 @@ int runDelete(const std::string& hivePath, const std::u16string& key,
     return commit(*hive);
 }
 
+// The hive files the tools use when none is named, from the one resolver of the user's folders.
+int runWhere(const std::string& which) {
+    if (which == "device") {
+        std::string why;
+        auto folder = pocket::store::defaultDeviceFolder(why);
+        if (!folder)
+            return fail(why);
+        std::cout << pocket::store::DeviceFolder{*folder}.hiveFile().string() << "\n";
+        return finishOutput();
+    }
+    if (which == "desktop") {
+        auto hive = pocket::desktop::desktopHivePath();
+        if (!hive)
+            return fail(hive.error());
+        std::cout << hive->string() << "\n";
+        return finishOutput();
+    }
+    return usage();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +301,8 @@ int main(int argc, char** argv) {
             return fail("argument " + std::to_string(i + 1) + " is not UTF-8");
         wideArgs.push_back(std::move(*w));
     }
+    if (command == "where" && args.size() == 2)
+        return runWhere(hive);
     if (command == "export" && args.size() == 2)
         return runExport(hive);
     if (command == "import" && args.size() == 3)

@@ -4,30 +4,16 @@
 
 #include "registry/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace pocket::desktop {
 
-std::optional<std::filesystem::path> desktopHivePath(const EnvironmentLookup& environment) {
+Expected<std::filesystem::path> desktopHivePath(const Environment& environment) {
     const char* chosen = environment("SETUPLAUNCHER_REGISTRY");
     if (chosen != nullptr && chosen[0] != '\0')
         return std::filesystem::path(chosen);
-    std::filesystem::path data;
-    const char* xdg = environment("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        data = xdg;
-    } else {
-        const char* home = environment("HOME");
-        if (home == nullptr || home[0] == '\0') {
-            const passwd* user = getpwuid(getuid());
-            home = user != nullptr ? user->pw_dir : nullptr;
-        }
-        if (home == nullptr || home[0] == '\0')
-            return std::nullopt;
-        data = std::filesystem::path(home) / ".local" / "share";
-    }
-    return data / "stashpoint" / "desktop.reg";
+    Expected<std::filesystem::path> folder = stashpointFolder(UserFolder::Data, environment);
+    if (!folder)
+        return unexpected(folder.error());
+    return *folder / "desktop.reg";
 }
 
 DesktopRegistry::DesktopRegistry(const std::filesystem::path& path) {

@@ -2,10 +2,10 @@
 // it read-only as the active hive. The registry itself (parsing, Reg* calls) is pocket_registry's.
 #pragma once
 
+#include "pocket/user_folders.h"
+
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace pocket::registry {
@@ -14,11 +14,10 @@ class Hive;
 
 namespace pocket::desktop {
 
-using EnvironmentLookup = std::function<const char*(const char* name)>;
-
-// SETUPLAUNCHER_REGISTRY when set; else stashpoint/desktop.reg in the user's data folder
-// ($XDG_DATA_HOME when absolute, else $HOME/.local/share). Nullopt without any home.
-std::optional<std::filesystem::path> desktopHivePath(const EnvironmentLookup& environment);
+// SETUPLAUNCHER_REGISTRY when set; else desktop.reg in stashpoint's data folder
+// (pocket/user_folders.h), or why there is none.
+Expected<std::filesystem::path>
+desktopHivePath(const Environment& environment = processEnvironment);
 
 // The desktop hive, active for the Reg* calls while this object lives. A missing file is an empty
 // registry; nothing is ever written to the file.

@@ -14,10 +14,10 @@
 
 int main(int argc, char** argv) {
     std::optional<pocket::desktop::DesktopRegistry> registry;
-    auto path =
-        pocket::desktop::desktopHivePath([](const char* name) { return std::getenv(name); });
+    auto path = pocket::desktop::desktopHivePath();
     if (!path) {
-        std::fprintf(stderr, "desktop registry: no home folder; set SETUPLAUNCHER_REGISTRY\n");
+        std::fprintf(stderr, "desktop registry: %s; set SETUPLAUNCHER_REGISTRY\n",
+                     pocket::desktop::escapeForTerminal(path.error()).c_str());
     } else {
         registry.emplace(*path);
         if (!registry->opened())

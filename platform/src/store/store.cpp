@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pocket/user_folders.h"
 #include "registry/text.h"
 
 namespace pocket::store {
@@ -201,16 +202,12 @@ DeviceLock::~DeviceLock() {
 }
 
 std::optional<fs::path> defaultDeviceFolder(std::string& why) {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        why = "neither XDG_DATA_HOME nor HOME is set";
+    Expected<fs::path> folder = stashpointFolder(UserFolder::Data);
+    if (!folder) {
+        why = folder.error();
         return std::nullopt;
     }
-    return base / "stashpoint" / "device";
+    return *folder / "device";
 }
 
 bool DeviceFolder::hasInstallWork() const {

@@ -59,11 +59,14 @@ class Store {
 // A device folder on the host: the store, the installer's work space and the lock that the
 // running emulator of this device holds. The registry hive beside them is the caller's.
 struct DeviceFolder {
+    static constexpr const char* kHiveFileName = "device.reg";
     std::filesystem::path root;
     std::filesystem::path storeRoot() const { return root / "store"; }
     std::filesystem::path stagingRoot() const { return root / "staging"; }
     std::filesystem::path lockFile() const { return root / "device.lock"; }
-    std::filesystem::path hiveFile() const { return root / "device.reg"; }
+    std::filesystem::path hiveFile() const { return root / kHiveFileName; }
+    // Where pocketsim kept the hive before a device was a folder: beside the device folder.
+    std::filesystem::path formerHiveFile() const { return root.parent_path() / kHiveFileName; }
     // Whether the work space holds an install's work folder: one the installer left when it was
     // cut off (a crash, a kill) before it finished, for the device's next start to put right.
     bool hasInstallWork() const;
@@ -89,8 +92,8 @@ class DeviceLock {
 };
 
 // The device folder a person's emulator and the Application Manager use when none is named:
-// $XDG_DATA_HOME/stashpoint/device (by default ~/.local/share/stashpoint/device). None, with
-// the reason, when neither XDG_DATA_HOME nor HOME is set.
+// "device" in stashpoint's data folder (pocket/user_folders.h: by default
+// ~/.local/share/stashpoint/device). None, with the reason, when the user has no data folder.
 std::optional<std::filesystem::path> defaultDeviceFolder(std::string& why);
 
 // Whether an emulator is running on the device folder now.
