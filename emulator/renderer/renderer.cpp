@@ -11,6 +11,7 @@
 #include "gfx/look.h"
 #include "controls/page_view.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 #include "windowing/scroll_bar.h"
 #include "resources/resources.h"
 #include "screen/png_io.h"
@@ -37,11 +38,11 @@ bool hasClass(const Window& w, std::u16string_view name) {
 }
 
 bool isMenuBar(const Window& w) {
-    return shell::menuBarOf(w) != nullptr || hasClass(w, u"menu_worker");
+    return shell::menuBarOf(w) != nullptr || hasClass(w, kernel::kMenuBarClass);
 }
 
 bool isPopupMenu(const Window& w) {
-    return shell::popupMenuOf(w) != nullptr || hasClass(w, u"pocket_popup_menu");
+    return shell::popupMenuOf(w) != nullptr || hasClass(w, kernel::kPopupMenuClass);
 }
 
 // Enabled when it and every parent up to its top-level window are.
@@ -157,11 +158,11 @@ class ScreenPainter {
             paintEdit(w, *edit);
         else if (const help::PageViewState* page = help::pageViewOf(w))
             paintPage(w, *page);
-        else if (hasClass(w, u"Button"))
+        else if (hasClass(w, kernel::kButtonClass))
             paintButton(w);
-        else if (hasClass(w, u"Static"))
+        else if (hasClass(w, kernel::kStaticClass))
             paintStatic(w);
-        else if (dialog::dialogOf(w.handle) != nullptr || hasClass(w, u"#32770"))
+        else if (dialog::dialogOf(w.handle) != nullptr || hasClass(w, kernel::kDialogClass))
             paintTopLevel(w); // a child dialog (DS_CONTROL) draws like a window of its own
         else
             paintPlainWindow(w);

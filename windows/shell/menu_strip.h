@@ -7,15 +7,17 @@
 
 #include <windows.h>
 
+#include "pocket/screen.h"
+
 #include <string>
 #include <vector>
 
 namespace pocket::desktop_shell {
 
 // The handheld's screen on the desktop, and the strip at its bottom.
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
-constexpr int kStripHeight = 26;
+using pocket::kScreenHeight;
+using pocket::kScreenWidth;
+inline constexpr int kStripHeight = pocket::kMenuBarHeight;
 RECT screenRect();
 
 struct BarButton {

@@ -4,6 +4,7 @@
 
 #include "controls/controls.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 
 namespace pocket::controls {
 
@@ -123,7 +124,7 @@ static LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 static const kernel::BootHook registerButton([](kernel::Kernel& k) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = buttonProc;
-    wc.lpszClassName = u"Button";
+    wc.lpszClassName = kernel::kButtonClass;
     k.windows.registerClass(wc, nullptr);
 });
 

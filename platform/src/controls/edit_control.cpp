@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/look.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 #include "windowing/keystate.h"
 
 namespace pocket::controls {
@@ -429,7 +430,7 @@ static const kernel::BootHook registerEdit([](kernel::Kernel& k) {
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = editWindowProc;
-    wc.lpszClassName = u"Edit";
+    wc.lpszClassName = kernel::kEditClass;
     k.windows.registerClass(wc, nullptr);
 });
 

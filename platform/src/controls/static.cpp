@@ -4,6 +4,7 @@
 
 #include "controls/controls.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 #include "resources/resources.h"
 
 namespace pocket::controls {
@@ -59,7 +60,7 @@ static LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 static const kernel::BootHook registerStatic([](kernel::Kernel& k) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = staticProc;
-    wc.lpszClassName = u"Static";
+    wc.lpszClassName = kernel::kStaticClass;
     k.windows.registerClass(wc, nullptr);
 });
 

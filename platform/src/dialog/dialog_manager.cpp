@@ -9,6 +9,7 @@
 
 #include "gfx/screen_layout.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 #include "windowing/keystate.h"
 #include "windowing/messages.h"
 #include "resources/resources.h"
@@ -17,7 +18,7 @@ namespace pocket::dialog {
 
 using kernel::Window;
 
-static constexpr char16_t kDialogClass[] = u"#32770";
+using kernel::kDialogClass;
 // The one dialog font of the device; the renderer draws every dialog with it.
 static const HFONT kDialogFont = reinterpret_cast<HFONT>(uintptr_t{0x7F10});
 

@@ -1,16 +1,17 @@
-// The handheld's screen and its two strips, in pixels: the one definition that the window
-// manager, the dialog manager, the shell, the look and the renderer all use.
+// The screen's layout as the platform draws it: the screen and strips of pocket/screen.h, a
+// popup dialog's caption bar, and the work area between the strips.
 #pragma once
 
 #include "gfx/framebuffer.h"
+#include "pocket/screen.h"
 
 namespace pocket::gfx {
 
-inline constexpr int kScreenWidth = 240;
-inline constexpr int kScreenHeight = 320;
-inline constexpr int kNavigationBarHeight = 26; // the top strip: Start, the title, "ok"
-inline constexpr int kMenuBarHeight = 26;       // the bottom strip: the active window's bar
-inline constexpr int kCaptionHeight = 18;       // a popup dialog's caption bar
+using pocket::kMenuBarHeight;
+using pocket::kNavigationBarHeight;
+using pocket::kScreenHeight;
+using pocket::kScreenWidth;
+inline constexpr int kCaptionHeight = 18; // a popup dialog's caption bar
 
 // The screen between the navigation bar and the menu bar strip.
 inline constexpr Rect kWorkArea{0, kNavigationBarHeight, kScreenWidth,

@@ -3,6 +3,7 @@
 #include "resources/dialog_template.h"
 
 #include "resources/byte_reader.h"
+#include "windowing/class_names.h"
 
 namespace pocket::resources {
 namespace {
@@ -67,17 +68,17 @@ std::u16string dialogClassName(const ResourceId& windowClass) {
     }
     switch (windowClass.ordinal()) {
     case 0x0080:
-        return u"Button";
+        return kernel::kButtonClass;
     case 0x0081:
-        return u"Edit";
+        return kernel::kEditClass;
     case 0x0082:
-        return u"Static";
+        return kernel::kStaticClass;
     case 0x0083:
-        return u"ListBox";
+        return kernel::kListBoxClass;
     case 0x0084:
-        return u"ScrollBar";
+        return kernel::kScrollBarClass;
     case 0x0085:
-        return u"ComboBox";
+        return kernel::kComboBoxClass;
     default:
         return u"";
     }

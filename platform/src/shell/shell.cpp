@@ -16,7 +16,7 @@ namespace pocket::shell {
 
 using kernel::Window;
 
-static constexpr char16_t kMenuBarClass[] = u"menu_worker";
+using kernel::kMenuBarClass;
 
 MenuBarState* menuBarOf(const Window& window) {
     return kernel::extensionAs<MenuBarState>(window.extension);

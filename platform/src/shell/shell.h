@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/look.h"
+#include "windowing/class_names.h"
 #include "windowing/window.h"
 #include "resources/menu_template.h"
 
@@ -34,8 +35,7 @@ struct PopupMenuState final : kernel::WindowExtension {
     int highlighted = -1;
 };
 
-// The class of the pop-up menus' windows.
-inline constexpr char16_t kPopupMenuClass[] = u"pocket_popup_menu";
+using kernel::kPopupMenuClass; // the class of the pop-up menus' windows
 
 MenuBarState* menuBarOf(const kernel::Window& window);
 PopupMenuState* popupMenuOf(const kernel::Window& window);
