@@ -10,6 +10,7 @@
 #include "registry/key_tree.h"
 #include "registry/text.h"
 #include "shell/shell.h"
+#include "text/utf.h"
 
 namespace pocket::driver {
 
@@ -181,13 +182,6 @@ std::vector<Window*> openPopupMenus() {
         }
     }
     return out;
-}
-
-std::string utf8(std::u16string_view text) {
-    return kernel::toUtf8(text);
-}
-std::u16string utf16(std::string_view text) {
-    return kernel::fromUtf8(text);
 }
 
 bool sameKeyPath(std::u16string_view a, std::u16string_view b) {

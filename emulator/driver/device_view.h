@@ -44,9 +44,6 @@ POINT centreOf(const kernel::Window& window);
 // The open pop-up menus, front first.
 std::vector<kernel::Window*> openPopupMenus();
 
-// Text helpers for messages.
-std::string utf8(std::u16string_view text);
-std::u16string utf16(std::string_view text);
 // A text as a script would write it, quoted, long texts shortened with their length.
 using script::describeTarget;
 using script::shownText;

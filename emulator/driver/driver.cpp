@@ -17,6 +17,7 @@
 #include "start_entries.h"
 
 #include "renderer/renderer.h"
+#include "text/utf.h"
 
 namespace pocket::driver {
 
@@ -123,7 +124,7 @@ struct Driver::Runner {
         if (!id) {
             return fail("there is no program " + shownText(c.name));
         }
-        return idle("started " + utf8(c.name) + " as process " + std::to_string(*id));
+        return idle("started " + text::utf16ToUtf8(c.name) + " as process " + std::to_string(*id));
     }
 
     // As the window's Start menu starts it: the entry's program, found by the entry's label.
@@ -137,8 +138,8 @@ struct Driver::Runner {
                     return fail("the Start menu's " + shownText(c.label) + " starts " +
                                 shownText(e.program) + ", which is not on the device");
                 }
-                return idle("started " + utf8(e.program) + " from the Start menu as process " +
-                            std::to_string(*id));
+                return idle("started " + text::utf16ToUtf8(e.program) +
+                            " from the Start menu as process " + std::to_string(*id));
             }
             labels += (labels.empty() ? "" : ", ") + shownText(e.label);
         }
@@ -151,11 +152,11 @@ struct Driver::Runner {
     StepResult operator()(const ExpectRunning& c) {
         const kernel::Process* last = lastProcessNamed(c.name);
         if (last == nullptr) {
-            return fail("found no start of " + utf8(c.name));
+            return fail("found no start of " + text::utf16ToUtf8(c.name));
         }
         for (const auto& p : kernel::kernel().processes) {
             if (p->running && sameProgramName(p->name, c.name)) {
-                return ok(utf8(c.name) + " is running");
+                return ok(text::utf16ToUtf8(c.name) + " is running");
             }
         }
         return fail("found it ended with exit code " + std::to_string(last->exitCode));
@@ -164,7 +165,7 @@ struct Driver::Runner {
     StepResult operator()(const ExpectExited& c) {
         const kernel::Process* p = lastProcessNamed(c.name);
         if (p == nullptr) {
-            return fail("found no start of " + utf8(c.name));
+            return fail("found no start of " + text::utf16ToUtf8(c.name));
         }
         if (p->running) {
             return fail("found it still running");
@@ -172,7 +173,7 @@ struct Driver::Runner {
         if (static_cast<uint32_t>(p->exitCode) != c.code) {
             return fail("found exit code " + std::to_string(static_cast<uint32_t>(p->exitCode)));
         }
-        return ok(utf8(c.name) + " ended with exit code " + std::to_string(c.code));
+        return ok(text::utf16ToUtf8(c.name) + " ended with exit code " + std::to_string(c.code));
     }
 
     StepResult operator()(const Tap& c) {
@@ -456,7 +457,7 @@ struct Driver::Runner {
         if (!set) {
             return fail("the registry refused the value");
         }
-        return saveHive("set " + utf8(c.name));
+        return saveHive("set " + text::utf16ToUtf8(c.name));
     }
 
     StepResult operator()(const RegDelete& c) {
@@ -533,9 +534,11 @@ struct Driver::Runner {
             if (sameProgramName(launch.name, c.name) && launch.commandLine == c.commandLine &&
                 !launch.matched) {
                 launch.matched = true;
-                return ok(utf8(launch.name) + " was started with " + shownText(launch.commandLine));
+                return ok(text::utf16ToUtf8(launch.name) + " was started with " +
+                          shownText(launch.commandLine));
             }
-            found += " " + utf8(launch.name) + " " + shownText(launch.commandLine) + ";";
+            found +=
+                " " + text::utf16ToUtf8(launch.name) + " " + shownText(launch.commandLine) + ";";
         }
         std::string lost;
         if (d.launchesLost_ != 0) {
@@ -656,7 +659,7 @@ struct Driver::Runner {
                        [](const auto& a, const auto& b) { return registry::equalsNoCase(a, b); });
         std::string found;
         for (const auto& n : names) {
-            found += " " + utf8(n);
+            found += " " + text::utf16ToUtf8(n);
         }
         if (!same) {
             return fail("found" + (found.empty() ? std::string(" none") : found));

@@ -152,18 +152,6 @@ std::string lexString(std::string_view line, std::size_t& i, std::u16string& out
 
 } // namespace
 
-bool utf8ToUtf16(std::string_view in, std::u16string& out) {
-    std::optional<std::u16string> decoded = pocket::text::utf8ToUtf16(in);
-    out = decoded.value_or(std::u16string());
-    return decoded.has_value();
-}
-
-bool utf16ToUtf8(std::u16string_view in, std::string& out) {
-    std::optional<std::string> encoded = pocket::text::utf16ToUtf8Strict(in);
-    out = encoded.value_or(std::string());
-    return encoded.has_value();
-}
-
 std::string quoteString(std::u16string_view text) {
     auto escaped = [](std::u16string_view unit) -> std::string {
         switch (unit[0]) {
@@ -180,16 +168,16 @@ std::string quoteString(std::u16string_view text) {
         default:
             break;
         }
-        std::string utf8;
         const bool lone = unit.size() == 1 && pocket::text::isSurrogate(unit[0]);
-        if (unit[0] < 0x20 || unit[0] == 0x7F || lone || !utf16ToUtf8(unit, utf8)) {
+        std::optional<std::string> utf8 = pocket::text::utf16ToUtf8Strict(unit);
+        if (unit[0] < 0x20 || unit[0] == 0x7F || lone || !utf8) {
             static const char hex[] = "0123456789ABCDEF";
             std::string u = "\\u";
             for (int shift = 12; shift >= 0; shift -= 4)
                 u += hex[(unit[0] >> shift) & 0xF];
             return u;
         }
-        return utf8;
+        return *utf8;
     };
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
@@ -245,9 +233,11 @@ LexResult lexLine(std::string_view line) {
                     std::string("a quote inside a word (put a space before the string)"));
             }
             t.raw.assign(line.substr(start, i - start));
-            if (!utf8ToUtf16(t.raw, t.text)) {
+            std::optional<std::u16string> text = pocket::text::utf8ToUtf16(t.raw);
+            if (!text) {
                 return unexpected(std::string("invalid UTF-8 in a word"));
             }
+            t.text = std::move(*text);
         }
         tokens.push_back(std::move(t));
     }

@@ -31,10 +31,4 @@ LexResult lexLine(std::string_view line);
 // more of one character as a repeat.
 std::string quoteString(std::u16string_view text);
 
-// The one codec's conversions (text/utf.h) in the language's own shape.
-// Strict UTF-8 to UTF-16 (no overlong forms, surrogates or values past U+10FFFF); false on error.
-bool utf8ToUtf16(std::string_view in, std::u16string& out);
-// UTF-16 to UTF-8; false on a lone surrogate.
-bool utf16ToUtf8(std::u16string_view in, std::string& out);
-
 } // namespace pocket::script

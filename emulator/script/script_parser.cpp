@@ -5,6 +5,7 @@
 #include "script_lexer.h"
 
 #include "pocket/app_buttons.h"
+#include "text/utf.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,8 +30,8 @@ std::string lower(std::string s) {
 std::string shown(const Token& t) {
     if (!t.quoted)
         return "'" + t.raw + "'";
-    std::string utf8;
-    return utf16ToUtf8(t.text, utf8) ? "\"" + utf8 + "\"" : "a string";
+    std::optional<std::string> utf8 = text::utf16ToUtf8Strict(t.text);
+    return utf8 ? "\"" + *utf8 + "\"" : "a string";
 }
 
 // A word such as #1001 or #-1: a control id where a command takes a TARGET, else the start of a
@@ -421,8 +422,10 @@ Action reset(Args& a) {
 Action screenshot(Args& a) {
     std::u16string file = a.nonEmptyName("FILE");
     Screenshot s;
-    if (!utf16ToUtf8(file, s.file))
+    std::optional<std::string> utf8 = text::utf16ToUtf8Strict(file);
+    if (!utf8)
         a.fail("FILE must be valid Unicode");
+    s.file = utf8.value_or(std::string());
     std::string tail = lower(s.file.size() >= 4 ? s.file.substr(s.file.size() - 4) : "");
     if (tail != ".png" || s.file.size() == 4)
         a.fail("FILE must name a .png file");

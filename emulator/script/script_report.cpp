@@ -37,12 +37,10 @@ std::string shownText(std::u16string_view text) {
                 std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
                 out += hex;
             } else if (pocket::text::isHighSurrogate(c) && i + 1 < text.size() && i + 1 < kShown) {
-                std::string utf8;
-                out += utf16ToUtf8(text.substr(i, 2), utf8) ? utf8 : "\\ufffd";
+                out += text::utf16ToUtf8Strict(text.substr(i, 2)).value_or("\\ufffd");
                 ++i;
             } else {
-                std::string utf8;
-                out += utf16ToUtf8(std::u16string_view(&c, 1), utf8) ? utf8 : "\\ufffd";
+                out += text::utf16ToUtf8Strict(std::u16string_view(&c, 1)).value_or("\\ufffd");
             }
         }
     }
@@ -147,10 +145,7 @@ std::string describeRegValue(const FoundValue& v) {
 }
 
 Verdict judgeReg(const ExpectReg& c, const std::optional<FoundValue>& value) {
-    std::string name;
-    if (!utf16ToUtf8(c.name, name)) {
-        name = shownText(c.name);
-    }
+    std::string name = text::utf16ToUtf8Strict(c.name).value_or(shownText(c.name));
     if (c.kind == ExpectReg::Kind::Missing) {
         if (value) {
             return {false, "found " + describeRegValue(*value)};

@@ -40,7 +40,7 @@ std::string foregroundProgram() {
     const kernel::Window* active = k.windows.find(k.windows.active());
     if (active == nullptr || active->process == nullptr)
         return "Today";
-    return kernel::toUtf8(active->process->name);
+    return text::utf16ToUtf8(active->process->name);
 }
 
 class Frontend {
@@ -161,7 +161,7 @@ class Frontend {
                          device_.deviceFolder().c_str());
         } else if (!started) {
             std::fprintf(stderr, "pocketsim: %s is not on the device\n",
-                         kernel::toUtf8(program).c_str());
+                         text::utf16ToUtf8(program).c_str());
         }
         return !stuck_;
     }
@@ -362,7 +362,7 @@ class Frontend {
         std::optional<registry::FileError> failure = device_.registry().saveFailure();
         if (!failure)
             return {};
-        return u"the registry is not saved: " + kernel::fromUtf8(failure->reason());
+        return u"the registry is not saved: " + text::utf8ToUtf16Replacing(failure->reason());
     }
 
     void updateTitle() {
@@ -385,7 +385,7 @@ class Frontend {
         view.resetPressed = resetPressed_;
         view.warning = registryWarning();
         if (view.warning.empty())
-            view.warning = kernel::fromUtf8(bridge_.notice().value_or(""));
+            view.warning = text::utf8ToUtf16Replacing(bridge_.notice().value_or(""));
         if (firstRun_)
             view.hint = kClipboardHint;
         drawFrame(frame_, view);

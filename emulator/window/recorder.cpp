@@ -12,6 +12,7 @@
 #include "registry/registry.h"
 #include "script_lexer.h"
 #include "script_parser.h"
+#include "text/utf.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,11 @@ using kernel::Window;
 
 // A name as a script word when it is one, else quoted.
 std::string word(std::u16string_view text) {
-    std::string utf8;
-    const bool plain = !text.empty() && script::utf16ToUtf8(text, utf8) &&
-                       utf8.find_first_of(" \t\"#") == std::string::npos &&
-                       utf8.find_first_of("\r\n") == std::string::npos;
-    return plain ? utf8 : script::quoteString(text);
+    std::optional<std::string> utf8 = text::utf16ToUtf8Strict(text);
+    const bool plain = !text.empty() && utf8 &&
+                       utf8->find_first_of(" \t\"#") == std::string::npos &&
+                       utf8->find_first_of("\r\n") == std::string::npos;
+    return plain ? *utf8 : script::quoteString(text);
 }
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {

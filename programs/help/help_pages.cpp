@@ -6,6 +6,7 @@
 #include "runtime/kernel.h"
 #include "runtime/text.h"
 #include "store/store.h"
+#include "text/utf.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,7 +37,7 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 void addPagesOf(const std::filesystem::path& folder, std::vector<std::u16string>& names) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::u16string name = kernel::fromUtf8(entry.path().filename().string());
+        const std::u16string name = text::utf8ToUtf16Replacing(entry.path().filename().string());
         const bool known = std::any_of(names.begin(), names.end(), [&](const auto& n) {
             return kernel::equalsIgnoreCase(n, name);
         });
@@ -47,7 +48,7 @@ void addPagesOf(const std::filesystem::path& folder, std::vector<std::u16string>
 
 std::string escaped(std::u16string_view text) {
     std::string out;
-    for (char c : kernel::toUtf8(text)) {
+    for (char c : text::utf16ToUtf8(text)) {
         switch (c) {
         case '&':
             out += "&amp;";

@@ -11,6 +11,7 @@
 #include "runtime/text.h"
 #include "controls/page_view.h"
 #include "peghelp_ids.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr char16_t kViewerTitle[] = u"Help";
 // A page that says a help page is not on the device.
 std::string missingPage(std::u16string_view name) {
     std::string shown;
-    for (char c : pocket::kernel::toUtf8(name)) {
+    for (char c : pocket::text::utf16ToUtf8(name)) {
         shown += c == '<'   ? std::string("&lt;")
                  : c == '&' ? std::string("&amp;")
                             : std::string(1, c);
@@ -30,7 +31,7 @@ std::string missingPage(std::u16string_view name) {
 }
 
 void showPage(HWND dialog, const std::string& html) {
-    const std::u16string text = pocket::kernel::fromUtf8(html);
+    const std::u16string text = pocket::text::utf8ToUtf16Replacing(html);
     SetDlgItemTextW(dialog, IDC_HELPPAGE, text.c_str());
     WCHAR title[128] = {};
     SendDlgItemMessageW(dialog, IDC_HELPPAGE, pocket::help::HPM_GETTITLE, 128,

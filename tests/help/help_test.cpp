@@ -17,11 +17,12 @@
 #include "renderer/renderer.h"
 #include "screen/golden.h"
 #include "../support/installed_device.h"
+#include "text/utf.h"
 
 namespace {
 
 using namespace pocket::help;
-using pocket::kernel::toUtf8;
+using pocket::text::utf16ToUtf8;
 
 // A block as text for the tables: the kind's letter, the marker, then each span with its looks
 // ("*bold*", "/italic/", "[text->target]", "|" for a line break).
@@ -31,20 +32,20 @@ std::string shown(const Block& b) {
     if (b.depth > 0)
         out += std::to_string(b.depth);
     if (!b.marker.empty())
-        out += " " + toUtf8(b.marker);
+        out += " " + utf16ToUtf8(b.marker);
     out += ":";
     for (const Span& s : b.spans) {
-        std::string t = s.text == u"\n" ? "|" : toUtf8(s.text);
+        std::string t = s.text == u"\n" ? "|" : utf16ToUtf8(s.text);
         if (s.bold)
             t = "*" + t.append("*");
         if (s.italic)
             t = "/" + t.append("/");
         if (!s.link.empty())
-            t = "[" + t.append("->").append(toUtf8(s.link)).append("]");
+            t = "[" + t.append("->").append(utf16ToUtf8(s.link)).append("]");
         out += t;
     }
     for (const std::u16string& a : b.anchors)
-        out += " #" + toUtf8(a);
+        out += " #" + utf16ToUtf8(a);
     return out;
 }
 
@@ -114,7 +115,7 @@ const PageCase kPages[] = {
 TEST(HelpPage, ReadsBlocksAndSpans) {
     for (const PageCase& c : kPages) {
         const Document d = readHelpPage(c.html);
-        EXPECT_EQ(toUtf8(d.title), c.title) << c.name;
+        EXPECT_EQ(utf16ToUtf8(d.title), c.title) << c.name;
         EXPECT_EQ(shown(d), c.blocks) << c.name;
     }
 }
@@ -146,7 +147,7 @@ std::vector<std::string> lines(const PageLayout& layout) {
         if (p.top != top)
             out.push_back(std::to_string(p.top) + "@" + std::to_string(p.x) + ":");
         top = p.top;
-        out.back() += toUtf8(p.text);
+        out.back() += utf16ToUtf8(p.text);
     }
     return out;
 }
@@ -211,7 +212,7 @@ TEST(HelpViewer, ShowsThePageFullScreenAndClosesOnOk) {
     ASSERT_TRUE(device.waitIdle()) << device.error();
     auto* viewer = activeWindow();
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(toUtf8(viewer->text), "Stashpoint Help");
+    EXPECT_EQ(utf16ToUtf8(viewer->text), "Stashpoint Help");
     const PageViewState& page = pageOf(viewer->handle);
     ASSERT_FALSE(page.document.blocks.empty());
     EXPECT_EQ(shown(page.document.blocks.front()), "h1:*Stashpoint*");
@@ -253,9 +254,9 @@ TEST(HelpViewer, TheIndexListsTheDevicesPagesAndLeadsToThem) {
     ASSERT_TRUE(device.start(u"PegHelp.exe"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
     HWND viewer = activeWindow()->handle;
-    EXPECT_EQ(toUtf8(activeWindow()->text), "Help");
+    EXPECT_EQ(utf16ToUtf8(activeWindow()->text), "Help");
     ASSERT_TRUE(tapLink(device, viewer, u"Stashpoint.htm")) << device.error();
-    EXPECT_EQ(toUtf8(activeWindow()->text), "Stashpoint Help");
+    EXPECT_EQ(utf16ToUtf8(activeWindow()->text), "Stashpoint Help");
     EXPECT_EQ(activeWindow()->handle, viewer) << "the same viewer shows the page it led to";
 }
 
@@ -348,8 +349,8 @@ const HtmlCase kHtmlCases[] = {
 TEST(DesktopHelpText, HtmlBecomesReadableText) {
     for (const auto& c : kHtmlCases) {
         auto page = pageTextFromHtml(c.html);
-        EXPECT_EQ(toUtf8(page.title), c.title) << c.name;
-        EXPECT_EQ(toUtf8(page.body), c.body) << c.name;
+        EXPECT_EQ(utf16ToUtf8(page.title), c.title) << c.name;
+        EXPECT_EQ(utf16ToUtf8(page.body), c.body) << c.name;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "pocket/device.h"
 #include "../support/case_name.h"
 #include "../support/installed_device.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST_F(KernelTest, ResetEndsBlockedProgramsAndFreesTheirHotkeysAndWindows) {
     ASSERT_TRUE(device->waitIdle());
     device->reset();
     for (const auto& p : device->processes()) {
-        EXPECT_FALSE(p.running) << pocket::kernel::toUtf8(p.name);
+        EXPECT_FALSE(p.running) << pocket::text::utf16ToUtf8(p.name);
         EXPECT_EQ(p.exitCode, -1);
     }
     EXPECT_FALSE(IsWindow(g_windowA));
@@ -802,13 +803,13 @@ TEST(KernelModules, AStartRunsTheModuleFileAsItIsThen) {
 // Host names and pages are read with the one strict codec: an overlong form is no character, so
 // "\xC0\x80" is no NUL and "\xE0\x80\xAF" no '/' (each ill-formed part one U+FFFD).
 TEST(KernelText, HostTextIsReadStrictly) {
-    using pocket::kernel::fromUtf8;
-    EXPECT_EQ(fromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");
-    EXPECT_EQ(fromUtf8("a\xE0\x80\xAF"
-                       "b"),
+    EXPECT_EQ(pocket::text::utf8ToUtf16Replacing("\xC0\x80"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(pocket::text::utf8ToUtf16Replacing("a\xE0\x80\xAF"
+                                                 "b"),
               u"a\uFFFD\uFFFD\uFFFDb");
-    EXPECT_EQ(fromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
-    EXPECT_EQ(fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00E9 \U0001F600");
+    EXPECT_EQ(pocket::text::utf8ToUtf16Replacing("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(pocket::text::utf8ToUtf16Replacing("caf\xC3\xA9 \xF0\x9F\x98\x80"),
+              u"caf\u00E9 \U0001F600");
 }
 
 } // namespace

@@ -16,10 +16,6 @@ namespace {
 
 const KeyPath kKey{Root::LocalMachine, {u"Software", u"Quorvane", u"Stashpoint"}};
 
-std::string text8(std::u16string_view s) {
-    return utf16ToUtf8(s);
-}
-
 KeyTree reparse(const KeyTree& tree) {
     Bytes file = encodeHiveFile(formatRegText(tree));
     ParseResult parsed = parseRegFile(file);
@@ -86,7 +82,7 @@ TEST_P(FormTable, IsWrittenInItsFormAndReadBackByteForByte) {
     const FormCase& c = GetParam();
     KeyTree tree;
     tree.ensure(kKey).setValue(c.valueName, c.type, c.data);
-    std::string text = text8(formatRegText(tree));
+    std::string text = utf16ToUtf8(formatRegText(tree));
     EXPECT_NE(text.find("\r\n" + c.line + "\r\n"), std::string::npos)
         << c.name << ": expected line " << c.line << " in\n"
         << text;
@@ -120,7 +116,7 @@ TEST(RegFormat, WholeFileLayoutAndOrder) {
                               u"\"MEM1\"=\"one\"\r\n"
                               u"\"Install\"=dword:00000001\r\n"
                               u"\"MEM0\"=\"zero\"\r\n\r\n";
-    EXPECT_EQ(text8(formatRegText(tree)), text8(expected));
+    EXPECT_EQ(utf16ToUtf8(formatRegText(tree)), utf16ToUtf8(expected));
     Bytes file = encodeHiveFile(expected);
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file[0], 0xFF);
@@ -133,7 +129,7 @@ TEST(RegFormat, WholeFileLayoutAndOrder) {
 TEST(RegFormat, LongHexIsWrappedAsRegeditWrapsIt) {
     KeyTree tree;
     tree.ensure(kKey).setValue(u"Bin", 3, repeat(100));
-    std::string text = text8(formatRegText(tree));
+    std::string text = utf16ToUtf8(formatRegText(tree));
     size_t start = text.find("\"Bin\"=hex:");
     ASSERT_NE(start, std::string::npos);
     std::vector<std::string> lines;
@@ -249,7 +245,7 @@ TEST(RegFormat, ReadsTheDesktopEditorsEscapes) {
         ASSERT_EQ(k->values.size(), 1u);
         EXPECT_EQ(k->values[0].type, 1u);
         EXPECT_EQ(k->values[0].data, utf16(c.text));
-        std::string written = text8(formatRegText(tree));
+        std::string written = utf16ToUtf8(formatRegText(tree));
         EXPECT_NE(written.find(std::string("\r\n") + c.writtenAs + "\r\n"), std::string::npos)
             << written;
     }
@@ -469,7 +465,8 @@ TEST(RegText, CaseFoldingCoversTheLettersOfKeyNames) {
                           {u"a", u"b", false},
                           {u"ab", u"a", false}};
     for (const auto& p : pairs)
-        EXPECT_EQ(equalsNoCase(p.a, p.b), p.equal) << text8(p.a) << " vs " << text8(p.b);
+        EXPECT_EQ(equalsNoCase(p.a, p.b), p.equal)
+            << utf16ToUtf8(p.a) << " vs " << utf16ToUtf8(p.b);
 }
 
 } // namespace

@@ -554,8 +554,8 @@ TEST(ScriptParser, Utf8BecomesUtf16) {
                          "\xF8\x88\x80\x80\x80",
                          "\xC3\x28"};
     for (const char* b : bad) {
-        std::u16string out;
-        EXPECT_FALSE(utf8ToUtf16(b, out)) << "accepted invalid UTF-8 of " << strlen(b) << " bytes";
+        ParseResult w = parseScript(std::string("start ") + b, "u.scn");
+        EXPECT_FALSE(w.ok()) << "accepted a word of invalid UTF-8 of " << strlen(b) << " bytes";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "pocket/device.h"
 #include "window/host_clipboard.h"
 #include "../support/installed_device.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(ClipboardBridge, AHostTextThatCannotBeTakenEmptiesTheDeviceClipboard) {
     EXPECT_EQ(device.clipboard(), std::nullopt) << "the earlier host text would be pasted";
     ASSERT_TRUE(bridge.notice());
     EXPECT_NE(bridge.notice()->find("no text"), std::string::npos) << *bridge.notice();
-    const std::u16string shown = pocket::kernel::fromUtf8(*bridge.notice());
+    const std::u16string shown = pocket::text::utf8ToUtf16Replacing(*bridge.notice());
     EXPECT_LE(pocket::gfx::wrapLines(shown, frameLayout().warning.width() - 8,
                                      pocket::gfx::standardFonts().text)
                   .size(),

@@ -45,10 +45,6 @@ int fail(const std::string& message) {
     return kFailed;
 }
 
-std::optional<std::u16string> wide(std::string_view arg) {
-    return utf8ToUtf16(arg);
-}
-
 std::u16string valueName(const std::u16string& arg) {
     return arg == u"@" ? std::u16string() : arg;
 }
@@ -215,7 +211,7 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
     Bytes data;
     std::uint32_t typeCode = 0;
     if (type == "sz" || type == "expand_sz") {
-        auto text = wide(value);
+        auto text = utf8ToUtf16(value);
         if (!text)
             return fail("VALUE is not UTF-8");
         typeCode = type == "sz" ? 1 : 2;
@@ -296,7 +292,7 @@ int main(int argc, char** argv) {
     const std::string& hive = args[1];
     std::vector<std::u16string> wideArgs;
     for (size_t i = 2; i < args.size(); ++i) {
-        auto w = wide(args[i]);
+        auto w = utf8ToUtf16(args[i]);
         if (!w)
             return fail("argument " + std::to_string(i + 1) + " is not UTF-8");
         wideArgs.push_back(std::move(*w));

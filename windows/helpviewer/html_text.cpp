@@ -190,7 +190,8 @@ PageText pageTextFromHtml(std::string_view html) {
     }
     TextBuilder folded;
     folded.text(title);
-    return PageText{kernel::fromUtf8(folded.finish()), kernel::fromUtf8(body.finish())};
+    return PageText{text::utf8ToUtf16Replacing(folded.finish()),
+                    text::utf8ToUtf16Replacing(body.finish())};
 }
 
 } // namespace pocket::help

@@ -12,6 +12,7 @@
 #include "menus.h"
 #include "script_lexer.h"
 #include "script_report.h"
+#include "text/utf.h"
 
 namespace pocket::winrunner {
 
@@ -30,11 +31,6 @@ StepResult notApplicable(std::string why) {
 }
 StepResult notPerformed(std::string why) {
     return StepResult{StepResult::Kind::NotPerformed, std::move(why)};
-}
-
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    return script::utf16ToUtf8(text, out) ? out : shown(text);
 }
 
 // "stashpoint", "Stashpoint.EXE" and "stashpoint.exe" name the same program.
@@ -169,17 +165,18 @@ struct CommandRunner::Visitor {
         if (!id) {
             return failed(error);
         }
-        return settled("started " + utf8(c.name) + " as process " + std::to_string(*id));
+        return settled("started " + text::utf16ToUtf8(c.name) + " as process " +
+                       std::to_string(*id));
     }
 
     // Running: any process of that name still runs; exited looks at the last start of the name.
     StepResult operator()(const ExpectRunning& c) {
         const Process* last = r.programs_.last(c.name);
         if (last == nullptr) {
-            return failed("found no start of " + utf8(c.name));
+            return failed("found no start of " + text::utf16ToUtf8(c.name));
         }
         if (r.programs_.running(c.name)) {
-            return held(utf8(c.name) + " is running");
+            return held(text::utf16ToUtf8(c.name) + " is running");
         }
         return failed("found it ended with exit code " + std::to_string(Programs::exitCode(*last)));
     }
@@ -187,7 +184,7 @@ struct CommandRunner::Visitor {
     StepResult operator()(const ExpectExited& c) {
         const Process* p = r.programs_.last(c.name);
         if (p == nullptr) {
-            return failed("found no start of " + utf8(c.name));
+            return failed("found no start of " + text::utf16ToUtf8(c.name));
         }
         if (Programs::isRunning(*p)) {
             return failed("found it still running");
@@ -195,7 +192,7 @@ struct CommandRunner::Visitor {
         if (Programs::exitCode(*p) != c.code) {
             return failed("found exit code " + std::to_string(Programs::exitCode(*p)));
         }
-        return held(utf8(c.name) + " ended with exit code " + std::to_string(c.code));
+        return held(text::utf16ToUtf8(c.name) + " ended with exit code " + std::to_string(c.code));
     }
 
     StepResult operator()(const Tap& c) {
@@ -450,7 +447,7 @@ struct CommandRunner::Visitor {
         if (!set) {
             return failed("the registry refused the value: " + error);
         }
-        return held("set " + utf8(c.name));
+        return held("set " + text::utf16ToUtf8(c.name));
     }
 
     StepResult operator()(const RegDelete& c) {
@@ -534,9 +531,9 @@ struct CommandRunner::Visitor {
             if (sameProgramName(name, c.name) && commandLine == c.commandLine &&
                 !r.launchTaken_[i]) {
                 r.launchTaken_[i] = true;
-                return held(utf8(name) + " was started with " + shown(commandLine));
+                return held(text::utf16ToUtf8(name) + " was started with " + shown(commandLine));
             }
-            found += " " + utf8(name) + " " + shown(commandLine) + ";";
+            found += " " + text::utf16ToUtf8(name) + " " + shown(commandLine) + ";";
         }
         return failed("found no further start of it" +
                       (found.empty() ? std::string() : " (starts:" + found + ")"));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "runtime/text.h"
+#include "text/utf.h"
 
 namespace pocket::help {
 
@@ -26,7 +27,7 @@ std::u16string attribute(const xmlNode* n, const char* name) {
     xmlChar* value = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
     if (value == nullptr)
         return {};
-    std::u16string out = kernel::fromUtf8(reinterpret_cast<const char*>(value));
+    std::u16string out = text::utf8ToUtf16Replacing(reinterpret_cast<const char*>(value));
     xmlFree(value);
     return out;
 }
@@ -171,7 +172,7 @@ class Reader {
         if (lists_.empty())
             return;
         List& list = lists_.back();
-        block_.marker = list.ordered ? kernel::fromUtf8(std::to_string(list.next++) + ".")
+        block_.marker = list.ordered ? text::utf8ToUtf16Replacing(std::to_string(list.next++) + ".")
                                      : std::u16string(u"\u2022");
     }
 
@@ -179,7 +180,8 @@ class Reader {
         for (const xmlNode* n = node; n != nullptr; n = n->next) {
             if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
                 if (n->content != nullptr)
-                    text(kernel::fromUtf8(reinterpret_cast<const char*>(n->content)), style);
+                    text(text::utf8ToUtf16Replacing(reinterpret_cast<const char*>(n->content)),
+                         style);
                 continue;
             }
             if (n->type != XML_ELEMENT_NODE)
@@ -255,7 +257,8 @@ class Reader {
     static std::u16string foldedText(const xmlNode* n) {
         xmlChar* content = xmlNodeGetContent(n);
         std::u16string raw =
-            content != nullptr ? kernel::fromUtf8(reinterpret_cast<const char*>(content)) : u"";
+            content != nullptr ? text::utf8ToUtf16Replacing(reinterpret_cast<const char*>(content))
+                               : u"";
         xmlFree(content);
         std::u16string out;
         for (char16_t c : raw) {

@@ -6,6 +6,7 @@
 #include "gfx/font.h"
 #include "runtime/kernel.h"
 #include "runtime/text.h"
+#include "text/utf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,7 @@ void layOut(HWND hwnd, PageViewState& s) {
 
 LRESULT onSetText(HWND hwnd, PageViewState& s, WPARAM wParam, LPARAM lParam) {
     const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-    s.document = readHelpPage(kernel::toUtf8(text != nullptr ? std::u16string_view(text) : u""));
+    s.document = readHelpPage(text::utf16ToUtf8(text != nullptr ? std::u16string_view(text) : u""));
     s.scroll = 0;
     s.pressedLink = -1;
     layOut(hwnd, s);

@@ -15,6 +15,7 @@
 #include "runtime/text.h"
 #include "device/scratch_folder.h"
 #include "registry/registry.h"
+#include "text/utf.h"
 
 namespace pocket {
 
@@ -130,7 +131,7 @@ void Device::recoverInstalls() {
         if (said.rfind(prefix, 0) == 0) {
             std::u16string rest = said.substr(prefix.size());
             report.ok = rest.rfind(failed, 0) != 0;
-            report.message = toUtf8(report.ok ? rest : rest.substr(failed.size()));
+            report.message = text::utf16ToUtf8(report.ok ? rest : rest.substr(failed.size()));
             bootInstalls_.push_back(report);
         }
     }
@@ -175,13 +176,13 @@ std::vector<InstallReport> Device::installArrivals(bool showResult) {
     for (const auto& entry : std::filesystem::directory_iterator(*inbox, ec)) {
         std::string name = entry.path().filename().string();
         if (entry.is_regular_file(ec) && name.size() > 4 &&
-            equalsIgnoreCase(fromUtf8(name.substr(name.size() - 4)), u".cab")) {
+            equalsIgnoreCase(text::utf8ToUtf16Replacing(name.substr(name.size() - 4)), u".cab")) {
             arrived.push_back(entry.path());
         }
     }
     std::sort(arrived.begin(), arrived.end());
     for (const auto& cab : arrived) {
-        std::u16string name = fromUtf8(cab.filename().string());
+        std::u16string name = text::utf8ToUtf16Replacing(cab.filename().string());
         std::u16string line = std::u16string(showResult ? u"" : u"/noui ") + u"\"" +
                               std::u16string(store::kInstallInboxFolder) + u"\\" + name + u"\"";
         size_t seen = k.debugOutput.size();
@@ -200,7 +201,8 @@ std::vector<InstallReport> Device::installArrivals(bool showResult) {
                     std::u16string rest = said.substr(prefix.size());
                     const std::u16string refused = u"not installed: ";
                     report.ok = rest.rfind(refused, 0) != 0;
-                    report.message = toUtf8(report.ok ? rest : rest.substr(refused.size()));
+                    report.message =
+                        text::utf16ToUtf8(report.ok ? rest : rest.substr(refused.size()));
                 }
             }
             if (report.message.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runtime/text.h"
+#include "text/utf.h"
 
 namespace pocket::kernel {
 
@@ -87,7 +88,7 @@ std::string Trace::describe(Position from) const {
                       shown(static_cast<uintptr_t>(e.lParam)));
         out += line;
         if (!e.text.empty() || !e.text2.empty()) {
-            out += " " + toUtf8(e.text) + " " + toUtf8(e.text2);
+            out += " " + text::utf16ToUtf8(e.text) + " " + text::utf16ToUtf8(e.text2);
         }
         out += '\n';
     }

@@ -19,6 +19,7 @@
 #include "runtime/text.h"
 #include "registry/registry.h"
 #include "resources/resources.h"
+#include "text/utf.h"
 
 namespace pocket::kernel {
 
@@ -155,7 +156,7 @@ std::optional<std::filesystem::path> Kernel::findProgram(std::u16string_view nam
             if (entry.path().extension() != ".so") {
                 continue;
             }
-            if (foldedCopy(fromUtf8(entry.path().stem().string())) == wanted) {
+            if (foldedCopy(text::utf8ToUtf16Replacing(entry.path().stem().string())) == wanted) {
                 return entry.path();
             }
         }
@@ -196,7 +197,7 @@ std::optional<std::filesystem::path> Kernel::findWindowsFile(std::u16string_view
     }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(programsDir, ec)) {
-        if (equalsIgnoreCase(fromUtf8(entry.path().filename().string()), name) &&
+        if (equalsIgnoreCase(text::utf8ToUtf16Replacing(entry.path().filename().string()), name) &&
             entry.is_regular_file(ec)) {
             return entry.path();
         }

@@ -1,8 +1,7 @@
-// UTF-16 text helpers: the registry's case folding and the one codec's UTF-8.
+// Names compared as the platform compares them, by the registry's case folding.
 #include "runtime/text.h"
 
 #include "registry/text.h"
-#include "text/utf.h"
 
 namespace pocket::kernel {
 
@@ -20,14 +19,6 @@ std::u16string foldedCopy(std::u16string_view s) {
         c = registry::foldCase(c);
     }
     return out;
-}
-
-std::string toUtf8(std::u16string_view s) {
-    return text::utf16ToUtf8(s);
-}
-
-std::u16string fromUtf8(std::string_view s) {
-    return text::utf8ToUtf16Replacing(s);
 }
 
 } // namespace pocket::kernel

@@ -27,10 +27,6 @@ constexpr size_t kMaxName = 255;
 constexpr size_t kMaxPath = 260;
 constexpr std::u16string_view kForbidden = u"<>:\"/\\|?*";
 
-std::string shown(std::u16string_view text) {
-    return registry::utf16ToUtf8(text);
-}
-
 } // namespace
 
 std::optional<PathError> checkName(std::u16string_view name) {
@@ -38,21 +34,24 @@ std::optional<PathError> checkName(std::u16string_view name) {
         return PathError{"an empty name"};
     }
     if (name == u"." || name == u"..") {
-        return PathError{"\"" + shown(name) + "\" leaves its folder"};
+        return PathError{"\"" + registry::utf16ToUtf8(name) + "\" leaves its folder"};
     }
     if (name.size() > kMaxName) {
-        return PathError{"the name \"" + shown(name.substr(0, 40)) + "...\" is too long"};
+        return PathError{"the name \"" + registry::utf16ToUtf8(name.substr(0, 40)) +
+                         "...\" is too long"};
     }
     if (!registry::isWellFormedUtf16(name)) {
-        return PathError{"the name \"" + shown(name) + "\" is not well-formed text"};
+        return PathError{"the name \"" + registry::utf16ToUtf8(name) +
+                         "\" is not well-formed text"};
     }
     for (char16_t c : name) {
         if (c < 0x20 || c == 0x7F) {
-            return PathError{"the name \"" + shown(name) + "\" holds a control character"};
+            return PathError{"the name \"" + registry::utf16ToUtf8(name) +
+                             "\" holds a control character"};
         }
         if (kForbidden.find(c) != std::u16string_view::npos) {
-            return PathError{"the name \"" + shown(name) + "\" holds '" + shown({&c, 1}) +
-                             "', which a file name cannot hold"};
+            return PathError{"the name \"" + registry::utf16ToUtf8(name) + "\" holds '" +
+                             registry::utf16ToUtf8({&c, 1}) + "', which a file name cannot hold"};
         }
     }
     return std::nullopt;
@@ -60,13 +59,16 @@ std::optional<PathError> checkName(std::u16string_view name) {
 
 std::variant<std::vector<std::u16string>, PathError> splitDevicePath(std::u16string_view path) {
     if (path.empty() || path.front() != u'\\') {
-        return PathError{"\"" + shown(path) + "\" is not a device path from the root (\\...)"};
+        return PathError{"\"" + registry::utf16ToUtf8(path) +
+                         "\" is not a device path from the root (\\...)"};
     }
     if (path.size() > 1 && path[1] == u'\\') {
-        return PathError{"\"" + shown(path) + "\" is a network path, outside the device"};
+        return PathError{"\"" + registry::utf16ToUtf8(path) +
+                         "\" is a network path, outside the device"};
     }
     if (path.size() > kMaxPath) {
-        return PathError{"the path \"" + shown(path.substr(0, 40)) + "...\" is too long"};
+        return PathError{"the path \"" + registry::utf16ToUtf8(path.substr(0, 40)) +
+                         "...\" is too long"};
     }
     std::vector<std::u16string> names;
     size_t at = 1;
@@ -79,7 +81,7 @@ std::variant<std::vector<std::u16string>, PathError> splitDevicePath(std::u16str
         // A trailing backslash names the folder itself.
         if (!(name.empty() && end == path.size())) {
             if (auto bad = checkName(name)) {
-                return PathError{"in \"" + shown(path) + "\": " + bad->message};
+                return PathError{"in \"" + registry::utf16ToUtf8(path) + "\": " + bad->message};
             }
             names.emplace_back(name);
         }
@@ -121,7 +123,8 @@ std::variant<fs::path, PathError> Store::hostPath(std::u16string_view devicePath
         }
         if (found) {
             if (fs::is_symlink(fs::symlink_status(*found, ec))) {
-                return PathError{"\"" + shown(devicePath) + "\" passes a link out of the store"};
+                return PathError{"\"" + registry::utf16ToUtf8(devicePath) +
+                                 "\" passes a link out of the store"};
             }
             at = *found;
         } else {
