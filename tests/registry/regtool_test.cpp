@@ -38,6 +38,7 @@ ToolRun regtool(const TempDir& dir, std::vector<std::string> args,
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
