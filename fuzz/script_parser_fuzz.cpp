@@ -2,10 +2,13 @@
 // what it reports must point inside the input.
 #include "script_lexer.h"
 #include "script_parser.h"
+#include "text/utf.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previous = c.line;
     }
     // Whatever decodes must encode back to the same bytes.
-    std::u16string wide;
-    std::string back;
-    if (pocket::script::utf8ToUtf16(text, wide) &&
-        (!pocket::script::utf16ToUtf8(wide, back) || back != text))
-        std::abort();
+    if (std::optional<std::u16string> wide = pocket::text::utf8ToUtf16(text)) {
+        std::optional<std::string> back = pocket::text::utf16ToUtf8Strict(*wide);
+        if (!back || *back != text)
+            std::abort();
+    }
     // Any UTF-16 text, quoted as a recording quotes it, reads back as itself.
     std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2)
