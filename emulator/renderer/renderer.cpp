@@ -248,9 +248,11 @@ class ScreenPainter {
         if (lines.empty())
             lines.push_back({0, 0, 0});
         const edit::Selection sel = edit::getSel(m);
+        const std::u16string shown = controls::shownText(state);
         gfx::EditBox e;
         e.rect = toRect(wm_.screenRect(w));
-        e.text = m.text;
+        e.textArea = controls::editLayout(w).text;
+        e.text = shown;
         e.lines = lines;
         e.firstLine = m.firstVisibleLine;
         e.selStart = sel.start;

@@ -88,10 +88,9 @@ INT_PTR CALLBACK outerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_CHANGE) {
             ++g_changes;
-            return FALSE;
         }
-        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS) {
-            return FALSE;
+        if (HIWORD(wParam) != BN_CLICKED) {
+            return FALSE; // the edit boxes' notices
         }
         log("outer command " + std::to_string(LOWORD(wParam)));
         if (LOWORD(wParam) == IDC_OPEN) {

@@ -111,6 +111,12 @@ inline const char* messageName(UINT m) {
         return "WM_DESTROY";
     case WM_COMMAND:
         return "WM_COMMAND";
+    case WM_CLOSE:
+        return "WM_CLOSE";
+    case WM_NEXTDLGCTL:
+        return "WM_NEXTDLGCTL";
+    case DM_GETDEFID:
+        return "DM_GETDEFID";
     case WM_KEYDOWN:
         return "WM_KEYDOWN";
     case WM_CHAR:
@@ -206,8 +212,10 @@ inline std::string rowText(const MessageRow& r) {
             return std::to_string(a.value);
         }
     };
+    const char* name = messageName(r.message);
     return std::string(r.how == sent ? "sent " : "posted ") + r.window + " " +
-           messageName(r.message) + " w=" + arg(r.wParam) + " l=" + arg(r.lParam);
+           (name != nullptr ? name : std::to_string(r.message).c_str()) + " w=" + arg(r.wParam) +
+           " l=" + arg(r.lParam);
 }
 
 inline std::string messageText(const WindowNames& names, const MessageRecord::Message& m) {

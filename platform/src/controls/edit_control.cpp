@@ -1,7 +1,8 @@
-// The edit control's window: it routes messages to the edit model, measures with the screen's
-// font so a tap lands where the person sees it, and tells the parent of changes (EN_CHANGE) and
-// of the focus coming and going (EN_SETFOCUS, EN_KILLFOCUS).
-// Leaves out horizontal scrolling, password boxes and text limits.
+// The edit control's window: it routes messages to the edit model, keeps the formatting rectangle
+// its lines are laid out in, measures with the screen's font so a tap lands where the person sees
+// it, tells the parent of changes (EN_UPDATE, EN_CHANGE, EN_MAXTEXT) and of the focus coming and
+// going (EN_SETFOCUS, EN_KILLFOCUS), and hands a dialog the keys that are the dialog's.
+// Leaves out horizontal scrolling, EM_GETHANDLE/EM_SETHANDLE and word-break procedures.
 #include "controls/edit_control.h"
 
 #include <windows.h>
@@ -42,18 +43,94 @@ EditControlState* editOf(const kernel::Window& window) {
     return kernel::extensionAs<EditControlState>(window.extension);
 }
 
-gfx::EditLayout editLayout(const kernel::Window& window) {
-    RECT r = kernel::kernel().windows.screenRect(window);
-    return gfx::layoutEditBox(gfx::Rect{r.left, r.top, r.right, r.bottom},
-                              (window.style & WS_BORDER) != 0,
-                              (window.exStyle & WS_EX_CLIENTEDGE) != 0,
-                              (window.style & WS_VSCROLL) != 0, gfx::standardFonts().text);
+static int lineHeight() {
+    return std::max(1, g_fontMetrics.lineHeight());
 }
 
-static void updateGeometry(const kernel::Window& w, EditControlState& s) {
-    gfx::EditLayout layout = editLayout(w);
-    edit::setGeometry(s.model, &g_fontMetrics, s.model.multiLine ? layout.text.width() : 0,
-                      std::max(1, layout.visibleLines));
+// The client area's size, whose top left is (0, 0).
+static RECT clientOf(const kernel::Window& w) {
+    RECT client = kernel::kernel().windows.clientRectOnScreen(w);
+    return RECT{0, 0, client.right - client.left, client.bottom - client.top};
+}
+
+gfx::EditLayout editLayout(const kernel::Window& window) {
+    RECT r = kernel::kernel().windows.screenRect(window);
+    gfx::EditLayout layout = gfx::layoutEditBox(
+        gfx::Rect{r.left, r.top, r.right, r.bottom}, (window.style & WS_BORDER) != 0,
+        (window.exStyle & WS_EX_CLIENTEDGE) != 0, (window.style & WS_VSCROLL) != 0,
+        gfx::standardFonts().text);
+    if (const EditControlState* s = editOf(window)) {
+        RECT client = kernel::kernel().windows.clientRectOnScreen(window);
+        layout.text = gfx::Rect{client.left + s->format.left, client.top + s->format.top,
+                                client.left + s->format.right, client.top + s->format.bottom};
+        layout.visibleLines = std::max(1, layout.text.height() / lineHeight());
+    }
+    return layout;
+}
+
+std::u16string shownText(const EditControlState& state) {
+    const edit::EditState& m = state.model;
+    return m.passwordChar != 0 ? std::u16string(m.text.size(), m.passwordChar) : m.text;
+}
+
+// The model wraps at the rectangle's width and scrolls by the lines it holds.
+static void updateGeometry(EditControlState& s) {
+    const int width = s.format.right - s.format.left;
+    const int lines = std::max(1, (s.format.bottom - s.format.top) / lineHeight());
+    edit::setGeometry(s.model, &g_fontMetrics, s.model.multiLine ? width : 0, lines);
+}
+
+// The rectangle a box has until a program sets one: the client area less the margins, the text a
+// pixel down from the top, as it sits in a real edit box (edit-messages-probe.out r1, r2, r12).
+static void resetFormat(const kernel::Window& w, EditControlState& s) {
+    RECT client = clientOf(w);
+    s.format =
+        RECT{client.left + s.leftMargin, std::min(client.top + 1, client.bottom),
+             std::max(client.left + s.leftMargin, client.right - s.rightMargin), client.bottom};
+    updateGeometry(s);
+}
+
+// EM_SETRECT and EM_SETRECTNP: a multi-line box lays its lines out in the given rectangle less
+// its margins, no lower than its client area; a single-line box, and no rectangle, change
+// nothing (edit-messages-probe.out r6 to r10, r13).
+static LRESULT onSetRect(HWND hwnd, const kernel::Window& w, EditControlState& s, LPARAM lParam,
+                         bool redraw) {
+    const auto* given = reinterpret_cast<const RECT*>(lParam);
+    if (!s.model.multiLine || given == nullptr) {
+        return 0;
+    }
+    RECT client = clientOf(w);
+    int left = given->left + s.leftMargin;
+    int top = given->top;
+    s.format = RECT{left, top, std::max(left, given->right - s.rightMargin),
+                    std::max(top, std::min<int>(given->bottom, client.bottom))};
+    updateGeometry(s);
+    edit::scrollCaret(s.model);
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+// EM_SETMARGINS moves the sides it names by as much as their margins change, whatever the
+// rectangle is; EC_USEFONTINFO is the font's margin (edit-messages-probe.out r3 to r5, r8, r14;
+// edit.c test_margins).
+static LRESULT onSetMargins(HWND hwnd, EditControlState& s, WPARAM which, LPARAM lParam) {
+    auto margin = [](WORD v) { return v == EC_USEFONTINFO ? kFontMargin : static_cast<int>(v); };
+    if ((which & EC_LEFTMARGIN) != 0) {
+        int left = margin(LOWORD(lParam));
+        s.format.left += left - s.leftMargin;
+        s.leftMargin = left;
+    }
+    if ((which & EC_RIGHTMARGIN) != 0) {
+        int right = margin(HIWORD(lParam));
+        s.format.right -= right - s.rightMargin;
+        s.rightMargin = right;
+    }
+    s.format.right = std::max(s.format.right, s.format.left);
+    updateGeometry(s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
 }
 
 static EditControlState* stateOf(HWND hwnd, kernel::Window** window = nullptr) {
@@ -64,17 +141,25 @@ static EditControlState* stateOf(HWND hwnd, kernel::Window** window = nullptr) {
     return w != nullptr ? editOf(*w) : nullptr;
 }
 
-static void notifyParent(HWND hwnd, WORD code) {
+// Tells the parent; false when the box did not outlive it.
+static bool notifyParent(HWND hwnd, WORD code) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
     if (w != nullptr && w->parent != nullptr) {
         SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(w->id, code),
                      reinterpret_cast<LPARAM>(hwnd));
     }
+    return kernel::kernel().windows.find(hwnd) != nullptr;
 }
 
-// When a change tells the parent with EN_CHANGE (edit-notify-probe.out n lines): an edit that
-// changed the text does; WM_SETTEXT never does to a multi-line box and always does to a
-// single-line one, its text changed or not.
+// A change the parent hears of: EN_UPDATE, then EN_CHANGE (edit-messages-probe.out u lines).
+static bool notifyChange(HWND hwnd) {
+    return notifyParent(hwnd, EN_UPDATE) && notifyParent(hwnd, EN_CHANGE);
+}
+
+// When a change tells the parent (edit-notify-probe.out n lines): an edit that changed the text
+// does, and so does one the limit cut short, changed or not, after EN_MAXTEXT
+// (edit-messages-probe.out l3, l8); WM_SETTEXT never does to a multi-line box and always does to
+// a single-line one, its text changed or not.
 enum class Notice { WhenChanged, Never, Always };
 
 // Runs a change on the model; repaints, and tells the parent as the notice says.
@@ -82,25 +167,35 @@ template <typename Change>
 static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange,
                       Notice notice = Notice::WhenChanged) {
     std::uint64_t before = s.model.revision;
+    s.model.limitHit = false;
     LRESULT result = doChange();
     edit::scrollCaret(s.model);
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (notice == Notice::Always || (notice == Notice::WhenChanged && s.model.revision != before)) {
-        notifyParent(hwnd, EN_CHANGE);
+    bool cutShort = s.model.limitHit;
+    if (cutShort && !notifyParent(hwnd, EN_MAXTEXT)) {
+        return result;
+    }
+    if (notice == Notice::Always ||
+        (notice == Notice::WhenChanged && (s.model.revision != before || cutShort))) {
+        notifyChange(hwnd);
     }
     return result;
 }
 
-// An undo tells the parent twice when it changed the text, and once when there was nothing to
-// undo (edit-notify-probe.out c lines); a read-only box undoes nothing and tells nothing.
+// An undo that changed the text tells the parent of a change and of one more (EN_UPDATE, then
+// EN_CHANGE twice); with nothing to undo it still sends one EN_CHANGE (edit-notify-probe.out c
+// lines, edit-messages-probe.out u6, u9); a read-only box undoes nothing and tells nothing.
 static LRESULT onUndo(HWND hwnd, EditControlState& s) {
     std::uint64_t before = s.model.revision;
     LRESULT result = change(
-        hwnd, s, [&] { return edit::undo(s.model) ? TRUE : FALSE; },
-        s.model.readOnly ? Notice::Never : Notice::Always);
-    if (s.model.revision != before && kernel::kernel().windows.find(hwnd) != nullptr) {
-        notifyParent(hwnd, EN_CHANGE);
+        hwnd, s, [&] { return edit::undo(s.model) ? TRUE : FALSE; }, Notice::Never);
+    if (s.model.readOnly) {
+        return result;
     }
+    if (s.model.revision != before && !notifyChange(hwnd)) {
+        return result;
+    }
+    notifyParent(hwnd, EN_CHANGE);
     return result;
 }
 
@@ -146,19 +241,35 @@ static LRESULT onSetTabStops(EditControlState& s, WPARAM count, LPARAM lParam) {
     return TRUE;
 }
 
+// A password box is single-line: ES_PASSWORD there starts it with '*' (Windows CE documentation,
+// EM_SETPASSWORDCHAR; edit-messages-probe.out w1).
 static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
     auto state = std::make_unique<EditControlState>();
-    state->model.multiLine = (cs.style & ES_MULTILINE) != 0;
-    state->model.readOnly = (cs.style & ES_READONLY) != 0;
-    state->model.tabStops = defaultTabStops();
-    state->model.align = (cs.style & ES_RIGHT) != 0    ? edit::Align::Right
-                         : (cs.style & ES_CENTER) != 0 ? edit::Align::Center
-                                                       : edit::Align::Left;
+    edit::EditState& m = state->model;
+    m.multiLine = (cs.style & ES_MULTILINE) != 0;
+    m.readOnly = (cs.style & ES_READONLY) != 0;
+    m.wantReturn = (cs.style & ES_WANTRETURN) != 0;
+    m.passwordChar = !m.multiLine && (cs.style & ES_PASSWORD) != 0 ? u'*' : 0;
+    m.tabStops = defaultTabStops();
+    m.align = (cs.style & ES_RIGHT) != 0    ? edit::Align::Right
+              : (cs.style & ES_CENTER) != 0 ? edit::Align::Center
+                                            : edit::Align::Left;
+    if (m.multiLine) {
+        w.style &= ~static_cast<DWORD>(ES_PASSWORD);
+    }
     EditControlState* s = state.get();
     w.extension = std::move(state);
-    updateGeometry(w, *s);
+    resetFormat(w, *s);
     edit::setText(s->model, cs.lpszName != nullptr ? std::u16string_view(cs.lpszName) : u"");
     InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+// The box lets its state go with its window: asked for its text after that, it has none
+// (edit-messages-probe.out d lines; edit.c test_edit_control_6).
+static LRESULT onNcDestroy(kernel::Window& w) {
+    w.extension.reset();
+    w.text.clear();
     return 0;
 }
 
@@ -231,34 +342,172 @@ static LRESULT onScroll(HWND hwnd, EditControlState& s, WPARAM wParam) {
     return 0;
 }
 
-// EM_SCROLL takes the line and page codes only; it answers the lines scrolled and TRUE.
+// EM_SCROLL takes the line and page codes of a multi-line box; it answers the lines scrolled
+// with TRUE, and 0 when it scrolled none (edit-messages-probe.out k7 to k9; edit.c
+// test_edit_control_scroll).
 static LRESULT onEmScroll(HWND hwnd, EditControlState& s, WPARAM code) {
-    if (code > SB_PAGEDOWN) {
-        return FALSE;
+    if (code > SB_PAGEDOWN || !s.model.multiLine) {
+        return 0;
     }
     int lines = edit::scrollBy(s.model, static_cast<int>(code), 0);
+    if (lines == 0) {
+        return 0;
+    }
     InvalidateRect(hwnd, nullptr, FALSE);
     return MAKELONG(static_cast<WORD>(lines), TRUE);
 }
 
 // Client coordinates of a character's top-left; -1 past the last character.
-static LRESULT onPosFromChar(const kernel::Window& w, const EditControlState& s, WPARAM index) {
+static LRESULT onPosFromChar(const EditControlState& s, WPARAM index) {
     if (index >= edit::textLength(s.model)) {
         return -1;
     }
     edit::Point p = edit::positionPoint(s.model, index);
-    RECT client = kernel::kernel().windows.clientRectOnScreen(w);
-    gfx::EditLayout layout = editLayout(w);
-    return MAKELONG(static_cast<WORD>(p.x + layout.text.left - client.left),
-                    static_cast<WORD>(p.y + layout.text.top - client.top));
+    return MAKELONG(static_cast<WORD>(p.x + s.format.left), static_cast<WORD>(p.y + s.format.top));
 }
 
-static LRESULT dialogCode(const EditControlState& s, HWND hwnd) {
+// The character nearest a client point and its line; -1 for a point outside the client area
+// (edit-messages-probe.out c lines; edit.c test_char_from_pos).
+static LRESULT onCharFromPos(const kernel::Window& w, const EditControlState& s, LPARAM lParam) {
+    POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT client = clientOf(w);
+    if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) {
+        return -1;
+    }
+    edit::Point at{p.x - s.format.left, p.y - s.format.top};
+    std::size_t pos = edit::charFromPoint(s.model, at);
+    std::size_t line = s.model.multiLine ? edit::lineOfPoint(s.model, at) : 0;
+    return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(line));
+}
+
+// EM_GETLINE: the first WORD of the buffer holds its size in characters
+// (edit-messages-probe.out g lines; edit.c test_EM_GETLINE).
+static LRESULT onGetLine(const EditControlState& s, WPARAM index, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<char16_t*>(lParam);
+    if (buffer == nullptr) {
+        return 0;
+    }
+    std::size_t room = static_cast<WORD>(buffer[0]);
+    return static_cast<LRESULT>(edit::getLine(s.model, index, buffer, room));
+}
+
+// EM_LINEINDEX: the start of a line (-1: the caret's), -1 past the last one.
+static LRESULT onLineIndex(const EditControlState& s, WPARAM line) {
+    std::size_t n = static_cast<intptr_t>(line) < 0 ? edit::caretLine(s.model) : line;
+    std::size_t start = edit::lineIndex(s.model, n);
+    return start == std::size_t(-1) ? -1 : static_cast<LRESULT>(start);
+}
+
+// EM_LINELENGTH: the length of the line holding a character; -1 asks for what is not selected
+// on the lines the selection touches.
+static LRESULT onLineLength(const EditControlState& s, WPARAM index) {
+    const edit::EditState& m = s.model;
+    if (static_cast<intptr_t>(index) >= 0) {
+        return static_cast<LRESULT>(edit::lineLength(m, edit::lineFromChar(m, index)));
+    }
+    edit::Selection sel = edit::getSel(m);
+    std::size_t first = edit::lineFromChar(m, sel.start);
+    std::size_t last = edit::lineFromChar(m, sel.end);
+    std::size_t before = sel.start - edit::lineIndex(m, first);
+    std::size_t after = edit::lineIndex(m, last) + edit::lineLength(m, last) - sel.end;
+    return static_cast<LRESULT>(before + after);
+}
+
+// EM_SETPASSWORDCHAR: a single-line box shows the character for each of its own, and has
+// ES_PASSWORD while it has one; a multi-line box has none (Windows CE documentation,
+// EM_SETPASSWORDCHAR; edit-messages-probe.out w7, w8, w10, w11).
+static LRESULT onSetPasswordChar(HWND hwnd, kernel::Window& w, EditControlState& s, WPARAM ch) {
+    if (s.model.multiLine) {
+        return 0;
+    }
+    s.model.passwordChar = static_cast<char16_t>(ch);
+    if (ch != 0) {
+        w.style |= ES_PASSWORD;
+    } else {
+        w.style &= ~static_cast<DWORD>(ES_PASSWORD);
+    }
+    updateGeometry(s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+// EM_SETREADONLY keeps the style in step (Windows CE documentation, "Modifying the Text Buffer";
+// edit-messages-probe.out o2, o7).
+static LRESULT onSetReadOnly(HWND hwnd, kernel::Window& w, EditControlState& s, WPARAM on) {
+    s.model.readOnly = on != 0;
+    if (on != 0) {
+        w.style |= ES_READONLY;
+    } else {
+        w.style &= ~static_cast<DWORD>(ES_READONLY);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return TRUE;
+}
+
+// Every box wants characters and arrows and has a selection to set; a multi-line one wants every
+// key, ES_WANTRETURN or not (edit.c test_edit_control_1, test_dialogmode). Asked with a message,
+// the box knows it is in a dialog, which then has the keys it leaves.
+static LRESULT onGetDlgCode(EditControlState& s, LPARAM lParam) {
+    if (lParam != 0) {
+        s.model.dialogMode = true;
+    }
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    if (s.model.multiLine && (GetWindowLongW(hwnd, GWL_STYLE) & ES_WANTRETURN) != 0) {
+    if (s.model.multiLine) {
         code |= DLGC_WANTALLKEYS;
     }
     return code;
+}
+
+// A multi-line box in a dialog hands the dialog the keys that are the dialog's, as the dialog
+// manager would: Escape closes the dialog (posted, so what is queued before it comes first),
+// Tab moves to the next or previous control, and Enter, unless the box wants it, goes to the
+// default button once the dialog has moved the focus there (edit.c test_dialogmode,
+// test_edit_dialog, test_wantreturn_edit_dialog).
+static void dialogKey(const kernel::Window& w, UINT vk) {
+    HWND parent = w.parent;
+    const edit::EditState* m = nullptr;
+    if (const EditControlState* s = editOf(w)) {
+        m = &s->model;
+    }
+    if (parent == nullptr || m == nullptr || !m->multiLine || !m->dialogMode) {
+        return;
+    }
+    switch (vk) {
+    case VK_ESCAPE:
+        PostMessageW(parent, WM_CLOSE, 0, 0);
+        return;
+    case VK_TAB:
+        SendMessageW(parent, WM_NEXTDLGCTL, kernel::isKeyDown(VK_SHIFT) ? 1 : 0, 0);
+        return;
+    case VK_RETURN: {
+        if (m->wantReturn) {
+            return;
+        }
+        LRESULT id = SendMessageW(parent, DM_GETDEFID, 0, 0);
+        HWND button = HIWORD(id) == DC_HASDEFID ? GetDlgItem(parent, LOWORD(id)) : nullptr;
+        if (button != nullptr) {
+            SendMessageW(parent, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+            PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+static LRESULT onKeyDown(HWND hwnd, EditControlState& s, WPARAM vk,
+                         edit::ClipboardAccess& clipboard) {
+    change(hwnd, s, [&] {
+        edit::onKeyDown(s.model, static_cast<unsigned>(vk),
+                        edit::Modifiers{kernel::isKeyDown(VK_SHIFT), kernel::isKeyDown(VK_CONTROL)},
+                        clipboard);
+        return 0;
+    });
+    if (kernel::Window* again = kernel::kernel().windows.find(hwnd)) {
+        dialogKey(*again, static_cast<UINT>(vk));
+    }
+    return TRUE; // edit-messages-probe.out k5
 }
 
 static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -285,17 +534,19 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return edit::getText(m, reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(edit::textLength(m));
+    case WM_NCDESTROY:
+        return onNcDestroy(*w);
     case EM_GETSEL:
         return onGetSel(*s, wParam, lParam);
     case EM_SETSEL:
         edit::setSel(m, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
         edit::scrollCaret(m);
         InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return TRUE; // edit-messages-probe.out u7; edit.c test_initialization
     case EM_REPLACESEL:
         return change(hwnd, *s, [&] {
             edit::replaceSel(m, lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : u"", wParam != 0);
-            return 0;
+            return TRUE; // edit-messages-probe.out u3
         });
     case EM_CANUNDO:
         return edit::canUndo(m) ? TRUE : FALSE;
@@ -311,24 +562,49 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         m.modified = wParam != 0;
         return 0;
     case EM_SETREADONLY:
-        m.readOnly = wParam != 0;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
+        return onSetReadOnly(hwnd, *w, *s, wParam);
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(edit::lineCount(m));
     case EM_LINEFROMCHAR:
         return static_cast<LRESULT>(edit::lineFromChar(
             m, static_cast<int32_t>(wParam) < 0 ? edit::getSel(m).start : wParam));
+    case EM_LINEINDEX:
+        return onLineIndex(*s, wParam);
+    case EM_LINELENGTH:
+        return onLineLength(*s, wParam);
+    case EM_GETLINE:
+        return onGetLine(*s, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE:
         return static_cast<LRESULT>(m.firstVisibleLine);
     case EM_POSFROMCHAR:
-        return onPosFromChar(*w, *s, wParam);
+        return onPosFromChar(*s, wParam);
+    case EM_CHARFROMPOS:
+        return onCharFromPos(*w, *s, lParam);
     case EM_SCROLLCARET:
         edit::scrollCaret(m);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     case EM_LIMITTEXT:
+        edit::setLimit(m, wParam); // edit-messages-probe.out l2, l10; edit.c
+        return 0;                  // test_edit_control_limittext
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(m.limit);
+    case EM_SETPASSWORDCHAR:
+        return onSetPasswordChar(hwnd, *w, *s, wParam);
+    case EM_GETPASSWORDCHAR:
+        return m.passwordChar;
+    case EM_GETRECT:
+        if (auto* out = reinterpret_cast<RECT*>(lParam)) {
+            *out = s->format;
+        }
         return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        return onSetRect(hwnd, *w, *s, lParam, msg == EM_SETRECT);
+    case EM_SETMARGINS:
+        return onSetMargins(hwnd, *s, wParam, lParam);
+    case EM_GETMARGINS:
+        return MAKELONG(s->leftMargin, s->rightMargin);
     case EM_SETTABSTOPS:
         return onSetTabStops(*s, wParam, lParam);
     case WM_COPY:
@@ -352,16 +628,10 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         return change(hwnd, *s, [&] {
             edit::onChar(m, static_cast<char16_t>(wParam), clipboard);
-            return 0;
+            return TRUE; // edit-messages-probe.out k1 to k4; edit.c test_edit_control_2
         });
     case WM_KEYDOWN:
-        return change(hwnd, *s, [&] {
-            edit::onKeyDown(
-                m, static_cast<unsigned>(wParam),
-                edit::Modifiers{kernel::isKeyDown(VK_SHIFT), kernel::isKeyDown(VK_CONTROL)},
-                clipboard);
-            return 0;
-        });
+        return onKeyDown(hwnd, *s, wParam, clipboard);
     case WM_LBUTTONDOWN:
         return onPenDown(hwnd, *w, *s, wParam, lParam);
     case WM_LBUTTONDBLCLK:
@@ -382,12 +652,14 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return onFocus(hwnd, *s, true);
     case WM_KILLFOCUS:
         return onFocus(hwnd, *s, false);
+    // A new size lays the lines out in the client area again, whatever the message says it is
+    // (edit-messages-probe.out r12; edit.c test_margins).
     case WM_SIZE:
-        updateGeometry(*w, *s);
+        resetFormat(*w, *s);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETDLGCODE:
-        return dialogCode(*s, hwnd);
+        return onGetDlgCode(*s, lParam);
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;

@@ -73,6 +73,13 @@ bool plainAscii(char16_t c) {
 // How far the character (or pair) text[q, n) takes a pen that is x pixels into its line: a tab
 // to the next tab stop, anything else its width in the font.
 int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
+    // A password box shows its character for each code unit.
+    if (s.passwordChar != 0) {
+        const char16_t shown = s.passwordChar;
+        const int width = shown < 128 ? asciiWidths(s)[shown]
+                                      : metricsOf(s).runWidth(std::u16string_view(&shown, 1));
+        return width * int(n - q);
+    }
     const char16_t c = s.text[q];
     if (c == u'\t')
         return s.tabStops.next(x) - x;
@@ -300,10 +307,26 @@ void recordUndo(EditState& s, std::size_t start, const std::u16string& removed,
     s.canUndo = true;
 }
 
-// Replaces text[start, end) with `insert`, leaves the caret after it and keeps it in view.
+// What of `insert` fits the limit in place of `removed` units: cut short (and the box told so),
+// never between the halves of a CRLF or a surrogate pair.
+std::u16string_view fitted(EditState& s, std::size_t removed, std::u16string_view insert) {
+    const std::size_t kept = s.text.size() - removed;
+    const std::size_t room = kept >= s.limit ? 0 : s.limit - kept;
+    if (insert.size() <= room)
+        return insert;
+    s.limitHit = true;
+    std::size_t n = room;
+    if (splitsPair(insert, n))
+        --n;
+    return insert.substr(0, n);
+}
+
+// Replaces text[start, end) with what of `insert` the limit lets in, leaves the caret after it
+// and keeps it in view.
 void applyEdit(EditState& s, std::size_t start, std::size_t end, std::u16string_view insert,
                UndoKind kind) {
     assert(start <= end && end <= s.text.size());
+    insert = fitted(s, end - start, insert);
     std::u16string removed = s.text.substr(start, end - start);
     if (removed.empty() && insert.empty())
         return;
@@ -486,6 +509,23 @@ void replaceSel(EditState& s, std::u16string_view text, bool canUndo) {
                      canUndo ? UndoKind::Insert : UndoKind::None);
 }
 
+void setLimit(EditState& s, std::size_t limit) {
+    const std::size_t largest = s.multiLine ? kLargestMultiLineLimit : kLargestSingleLineLimit;
+    s.limit = limit == 0 ? largest : std::min(limit, largest);
+}
+
+std::size_t getLine(const EditState& s, std::size_t index, char16_t* buffer, std::size_t room) {
+    const auto& lines = layout(s);
+    if (s.multiLine && index >= lines.size())
+        return 0;
+    const VisualLine& line = lines[s.multiLine ? index : 0];
+    const std::size_t n = std::min(room, line.end - line.start);
+    std::copy_n(s.text.data() + line.start, n, buffer);
+    if (n < room)
+        buffer[n] = 0;
+    return n;
+}
+
 // --- undo -------------------------------------------------------------------------------------
 
 bool canUndo(const EditState& s) {
@@ -519,24 +559,30 @@ void emptyUndoBuffer(EditState& s) {
 
 // --- clipboard --------------------------------------------------------------------------------
 
+// A password box gives nothing away.
 void copy(const EditState& s, ClipboardAccess& clip) {
     Selection sel = getSel(s);
-    if (sel.start != sel.end)
+    if (sel.start != sel.end && s.passwordChar == 0)
         clip.setText(s.text.substr(sel.start, sel.end - sel.start));
 }
 
-// A read-only control still copies; it only keeps its text.
+// A read-only control still copies; it only keeps its text. A password box keeps its text too.
 void cut(EditState& s, ClipboardAccess& clip) {
+    if (s.passwordChar != 0)
+        return;
     copy(s, clip);
     clear(s);
 }
 
-// The clipboard's text goes in as it is (no CR added). No text changes nothing; a text of length
-// 0 goes in as nothing over the selection, which it takes away (an undoable change).
+// The clipboard's text goes in as it is (no CR added). No text changes nothing, but in a password
+// box, whose selection it then clears; a text of length 0 goes in as nothing over the selection,
+// which it takes away (an undoable change).
 void paste(EditState& s, ClipboardAccess& clip) {
     if (s.readOnly)
         return;
     std::optional<std::u16string> text = clip.text();
+    if (!text && s.passwordChar != 0 && hasSelection(s))
+        return replaceSelection(s, u"", UndoKind::DeleteForward);
     if (!text || (text->empty() && !hasSelection(s)))
         return;
     replaceSelection(s, s.multiLine ? std::u16string_view(*text) : firstLine(*text),
@@ -565,13 +611,16 @@ void onChar(EditState& s, char16_t ch, ClipboardAccess& clip) {
         return;
     case VK_BACK:
         return deleteBackward(s);
+    // Enter and Tab the dialog takes are not typed; a single-line box never takes a tab.
     case u'\r':
     case u'\n':
-        if (s.multiLine)
+        if (s.multiLine && (s.wantReturn || !s.dialogMode))
             typeText(s, u"\r\n");
         return;
     case u'\t':
-        return typeText(s, u"\t");
+        if (s.multiLine && !s.dialogMode)
+            typeText(s, u"\t");
+        return;
     default:
         if (ch >= 0x20 && ch != 0x7F)
             typeText(s, std::u16string_view(&ch, 1));
@@ -704,6 +753,21 @@ std::size_t caretLine(const EditState& s) {
 
 std::size_t charFromPoint(const EditState& s, Point p) {
     return hitAt(s, p).pos;
+}
+
+std::size_t lineOfPoint(const EditState& s, Point p) {
+    Hit hit = hitAt(s, p);
+    return lineOf(s, hit.pos, hit.atLineEnd);
+}
+
+std::size_t lineIndex(const EditState& s, std::size_t line) {
+    const auto& lines = layout(s);
+    return line < lines.size() ? lines[line].start : std::size_t(-1);
+}
+
+std::size_t lineLength(const EditState& s, std::size_t line) {
+    const auto& lines = layout(s);
+    return line < lines.size() ? lines[line].end - lines[line].start : 0;
 }
 
 Point positionPoint(const EditState& s, std::size_t pos) {

@@ -86,6 +86,11 @@ struct UndoRecord {
     std::u16string removed;   // the text the change took out at pos
 };
 
+// The limit a new box has, and what EM_LIMITTEXT 0 gives each kind of box.
+inline constexpr std::size_t kDefaultLimit = 30000;
+inline constexpr std::size_t kLargestSingleLineLimit = 0x7FFFFFFE;
+inline constexpr std::size_t kLargestMultiLineLimit = 0xFFFFFFFF;
+
 // Everything an edit control knows. Positions are UTF-16 offsets that never fall inside a CRLF
 // pair or a surrogate pair.
 struct EditState {
@@ -101,6 +106,13 @@ struct EditState {
     bool multiLine = true;       // ES_MULTILINE: Enter inserts CRLF, text wraps, paste keeps breaks
     bool readOnly = false;       // ES_READONLY: only EM_REPLACESEL and setText change the text
     Align align = Align::Left;   // ES_CENTER / ES_RIGHT
+    std::size_t limit = kDefaultLimit; // EM_LIMITTEXT: what typing, pasting and EM_REPLACESEL
+                                       // may fill the text to (WM_SETTEXT and undo may pass it)
+    bool limitHit = false;             // the last insertion was cut short by the limit (EN_MAXTEXT)
+    char16_t passwordChar = 0; // single-line: shown for each character; nothing is copied or cut
+    bool wantReturn = false;   // ES_WANTRETURN: Enter is typed even when the dialog asks for keys
+    bool dialogMode = false;   // the dialog manager asked for its keys: a multi-line box leaves
+                               // Tab, and Enter without ES_WANTRETURN, to the dialog
     const TextMetrics* metrics = nullptr;  // the control's font (not owned); null: 6 x 13 fixed
     int clientWidth = 0;                   // wrap width in pixels; 0 or less: no wrapping
     gfx::TabStops tabStops{48};            // where tabs take the text (every 32 dialog units)
@@ -121,6 +133,10 @@ std::size_t textLength(const EditState& s);                            // WM_GET
 Selection getSel(const EditState& s);                                  // EM_GETSEL
 void setSel(EditState& s, std::int64_t start, std::int64_t end);       // EM_SETSEL
 void replaceSel(EditState& s, std::u16string_view text, bool canUndo); // EM_REPLACESEL
+void setLimit(EditState& s, std::size_t limit);                        // EM_LIMITTEXT (0: largest)
+// EM_GETLINE: up to `room` code units of line `index` (a single-line box has one), and a zero
+// after them when there is room for it; the units copied, 0 past the last line.
+std::size_t getLine(const EditState& s, std::size_t index, char16_t* buffer, std::size_t room);
 
 // --- undo ----------------------------------------------------------------------------------
 bool canUndo(const EditState& s);   // EM_CANUNDO
@@ -147,7 +163,10 @@ const std::vector<VisualLine>& layout(const EditState& s);
 std::size_t lineCount(const EditState& s);                     // EM_GETLINECOUNT
 std::size_t lineFromChar(const EditState& s, std::size_t pos); // EM_LINEFROMCHAR
 std::size_t caretLine(const EditState& s);
-std::size_t charFromPoint(const EditState& s, Point p);   // nearest boundary to a client point
+std::size_t charFromPoint(const EditState& s, Point p);       // nearest boundary to a client point
+std::size_t lineOfPoint(const EditState& s, Point p);         // the line charFromPoint lands on
+std::size_t lineIndex(const EditState& s, std::size_t line);  // EM_LINEINDEX: a line's start
+std::size_t lineLength(const EditState& s, std::size_t line); // EM_LINELENGTH: a line's units
 Point caretPoint(const EditState& s);                     // top-left of the caret, client coords
 Point positionPoint(const EditState& s, std::size_t pos); // same for any position
 void scrollCaret(EditState& s);                           // EM_SCROLLCARET

@@ -120,8 +120,10 @@ void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb
 
 struct EditBox {
     Rect rect;
-    std::u16string_view text;
-    std::span<const Line> lines; // text wrapped to layoutEditBox(...).text.width()
+    Rect textArea;               // where the lines go (the box's formatting rectangle); empty:
+                                 // layoutEditBox(...).text
+    std::u16string_view text;    // as shown (a password box's are all its password character)
+    std::span<const Line> lines; // text wrapped to the text area's width
     std::size_t firstLine = 0;   // the line shown at the top
     std::size_t selStart = 0;    // selection in code units, start <= end, shown while focused
     std::size_t selEnd = 0;

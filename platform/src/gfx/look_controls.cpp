@@ -315,7 +315,9 @@ void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
         return;
     const Font& font = fonts.text;
     fb.pushClip(e.rect);
-    const EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
+    EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
+    if (!e.textArea.empty())
+        layout.text = e.textArea;
     const Rect back = drawEditFrame(fb, e, layout);
     // Whole lines, and the part of one more that fits, as the box shows it.
     fb.pushClip(layout.text);
