@@ -181,8 +181,7 @@ static LRESULT CALLBACK dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
             return handled;
         }
         if (handled != 0) {
-            Window* w = kernel::kernel().windows.find(hwnd);
-            return w != nullptr ? w->msgResult : 0;
+            return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
         }
     }
     return defaultDialogHandling(hwnd, msg, wParam, lParam);
@@ -191,6 +190,7 @@ static LRESULT CALLBACK dialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 static const kernel::BootHook registerDialogClass([](kernel::Kernel& k) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = dialogWindowProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.lpszClassName = kDialogClass;
     k.windows.registerClass(wc, nullptr);
 });

@@ -43,6 +43,7 @@ struct WindowClass {
     HBRUSH background = nullptr;
     ATOM atom = 0;
     Process* owner = nullptr; // nullptr: a class of the platform, seen by every process
+    int windowExtra = 0;      // cbWndExtra: the extra bytes each of its windows has
 };
 
 // A window's standard vertical scroll bar (WS_VSCROLL), as SetScrollInfo left it.
@@ -73,8 +74,8 @@ struct Window {
     HWND lastActivePopup = nullptr;
     bool updatePending = false; // part of it needs painting
     bool destroying = false;
-    LONG_PTR userData = 0;
-    LONG_PTR msgResult = 0; // DWL_MSGRESULT of dialogs
+    LONG_PTR userData = 0;        // GWL_USERDATA
+    std::vector<std::byte> extra; // the class's extra bytes, zeroed (a dialog's DWL_ values)
     ScrollBarState vscroll;
     std::unique_ptr<WindowExtension> extension;
 

@@ -205,6 +205,29 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass) {
     return atom;
 }
 
+// What a class was registered with, as a program registering one like it would give it.
+BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass) {
+    if (lpClassName == nullptr || lpWndClass == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Kernel& k = kernel();
+    const WindowClass* cls = k.windows.findClass(lpClassName, k.currentProcess());
+    if (cls == nullptr) {
+        setLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *lpWndClass = WNDCLASSW{};
+    lpWndClass->style = cls->style;
+    lpWndClass->lpfnWndProc = cls->proc;
+    lpWndClass->cbWndExtra = cls->windowExtra;
+    lpWndClass->hInstance = cls->instance;
+    lpWndClass->hIcon = cls->icon;
+    lpWndClass->hbrBackground = cls->background;
+    lpWndClass->lpszClassName = lpClassName;
+    return TRUE;
+}
+
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -523,28 +546,6 @@ HWND WINAPI GetParent(HWND hWnd) {
 int WINAPI GetDlgCtrlID(HWND hWnd) {
     Window* w = validWindow(hWnd);
     return w != nullptr && w->isChild() ? w->id : 0;
-}
-
-LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    switch (nIndex) {
-    case GWL_STYLE:
-        return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(w->exStyle);
-    case GWL_ID:
-        return w->id;
-    case GWL_USERDATA:
-        return static_cast<LONG>(w->userData);
-    case DWL_MSGRESULT:
-        return static_cast<LONG>(w->msgResult);
-    default:
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
 }
 
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {

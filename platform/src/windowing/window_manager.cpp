@@ -24,6 +24,7 @@ ATOM WindowManager::registerClass(const WNDCLASSW& wc, Process* owner) {
     cls->instance = wc.hInstance;
     cls->icon = wc.hIcon;
     cls->background = wc.hbrBackground;
+    cls->windowExtra = std::max(0, wc.cbWndExtra);
     cls->atom = nextAtom_++;
     cls->owner = owner;
     ATOM atom = cls->atom;
@@ -75,6 +76,7 @@ Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, T
     window->instance = cs.hInstance;
     window->thread = thread;
     window->text = cs.lpszName != nullptr ? std::u16string(cs.lpszName) : std::u16string();
+    window->extra.resize(static_cast<std::size_t>(cls.windowExtra));
     Window* raw = window.get();
     if (window->isChild()) {
         window->parent = cs.hwndParent;
