@@ -1,5 +1,6 @@
 // The emulated device's state: the one global of the platform. Processes, the scheduler, the
-// window table, hotkeys, the clipboard, the virtual clock and the event record live here.
+// window table, hotkeys, the clipboard, the open files, the virtual clock and the event record
+// live here.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "device/trace.h"
+#include "files/open_files.h"
 #include "runtime/module_copies.h"
 #include "runtime/scheduler.h"
 #include "runtime/thread.h"
@@ -49,6 +51,7 @@ class Kernel {
     Trace trace;
     std::vector<Hotkey> hotkeys;
     std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
+    files::OpenFiles files;                  // the files and searches programs hold open
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).

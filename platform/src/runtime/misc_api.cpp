@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/files.h"
 #include "runtime/kernel.h"
 #include "runtime/text.h"
 
@@ -68,6 +69,9 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
+    if (std::optional<BOOL> closed = pocket::files::closeHandle(hObject)) {
+        return *closed;
+    }
     return hObject != nullptr;
 }
 

@@ -146,8 +146,8 @@ std::optional<fs::path> Store::existing(std::u16string_view devicePath) const {
 }
 
 std::optional<std::string> Store::makeStandardFolders() const {
-    for (std::u16string_view folder :
-         {kWindowsFolder, kProgramFilesFolder, kStartMenuProgramsFolder, kInstallInboxFolder}) {
+    for (std::u16string_view folder : {kWindowsFolder, kProgramFilesFolder, kMyDocumentsFolder,
+                                       kStartMenuProgramsFolder, kInstallInboxFolder}) {
         auto host = hostPath(folder);
         if (auto* bad = std::get_if<PathError>(&host)) {
             return bad->message;

@@ -18,7 +18,10 @@ namespace pocket::store {
 // Folders the platform and the installer rely on.
 inline constexpr std::u16string_view kWindowsFolder = u"\\Windows";
 inline constexpr std::u16string_view kProgramFilesFolder = u"\\Program Files";
+inline constexpr std::u16string_view kStartMenuFolder = u"\\Windows\\Start Menu";
 inline constexpr std::u16string_view kStartMenuProgramsFolder = u"\\Windows\\Start Menu\\Programs";
+// Where programs keep a person's documents (the shell's CSIDL_PERSONAL).
+inline constexpr std::u16string_view kMyDocumentsFolder = u"\\My Documents";
 // Where the desktop's Application Manager puts the cabinets it hands to the device.
 inline constexpr std::u16string_view kInstallInboxFolder = u"\\Windows\\AppMgr\\Install";
 
@@ -49,7 +52,8 @@ class Store {
     std::variant<std::filesystem::path, PathError> hostPath(std::u16string_view devicePath) const;
     // The host path of an existing file or folder, or none (missing, refused, or a link).
     std::optional<std::filesystem::path> existing(std::u16string_view devicePath) const;
-    // Makes \Windows, \Program Files, the Start menu's programs folder and the install inbox.
+    // Makes \Windows, \Program Files, \My Documents, the Start menu's programs folder and the
+    // install inbox.
     std::optional<std::string> makeStandardFolders() const;
 
   private:
