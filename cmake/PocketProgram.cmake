@@ -1,11 +1,15 @@
 # pocket_add_program(NAME SOURCES ... [RC script.rc] [RC_DEPENDS files/targets...]
-#                    [RC_INCLUDES dirs...] [INCLUDES dirs...] [OUTPUT_NAME name])
+#                    [RC_INCLUDES dirs...] [INCLUDES dirs...] [OUTPUT_NAME name]
+#                    [OUTPUT_DIRECTORY dir] [NAMES resource.h])
 # Builds an emulated device program: a loadable module with its own WinMain, its resource script
-# compiled by a real resource compiler into .res and embedded as pocket_resource_data/size.
+# compiled by a real resource compiler into .res and embedded as pocket_resource_data/size. The
+# module goes to OUTPUT_DIRECTORY (the platform's programs folder by default); with NAMES, the
+# control names of that header go beside it as NAME.names, for scenarios and recordings.
 # pocket_compile_rc(OUTPUT file.res RC script.rc [INCLUDES dirs...] [DEPENDS files/targets...])
 # Compiles a resource script alone; RC_INCLUDES/INCLUDES are searched for headers and for the
 # files that the script names (bitmaps, icons).
 find_program(POCKET_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
+include(PocketControlNames)
 
 function(pocket_compile_rc)
   cmake_parse_arguments(C "" "OUTPUT;RC" "INCLUDES;DEPENDS" ${ARGN})
@@ -27,9 +31,13 @@ function(pocket_compile_rc)
 endfunction()
 
 function(pocket_add_program name)
-  cmake_parse_arguments(P "" "RC;OUTPUT_NAME" "SOURCES;RC_DEPENDS;RC_INCLUDES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(P "" "RC;OUTPUT_NAME;OUTPUT_DIRECTORY;NAMES"
+                        "SOURCES;RC_DEPENDS;RC_INCLUDES;INCLUDES" ${ARGN})
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${name})
+  endif()
+  if(NOT P_OUTPUT_DIRECTORY)
+    set(P_OUTPUT_DIRECTORY ${POCKET_PROGRAMS_DIR})
   endif()
   set(embedded "")
   if(P_RC)
@@ -59,5 +67,9 @@ function(pocket_add_program name)
   target_include_directories(${name} PRIVATE ${P_INCLUDES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${P_OUTPUT_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${POCKET_PROGRAMS_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
+  if(P_NAMES)
+    pocket_control_names(TARGET ${name} HEADER ${P_NAMES} RC ${P_RC}
+                         OUTPUT ${P_OUTPUT_DIRECTORY}/${P_OUTPUT_NAME}.names)
+  endif()
 endfunction()

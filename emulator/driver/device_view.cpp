@@ -115,6 +115,11 @@ static std::string nearestCaptions(const std::vector<Window*>& controls,
 }
 
 ControlLookup findControl(const Window& dialog, const script::Target& target) {
+    ControlLookup result;
+    if (target.kind == script::Target::Kind::Name) {
+        result.error = describeTarget(target) + " was never given its id";
+        return result;
+    }
     std::vector<Window*> all;
     collectChildren(dialog, all);
     std::vector<Window*> matches;
@@ -128,7 +133,6 @@ ControlLookup findControl(const Window& dialog, const script::Target& target) {
             matches.push_back(c);
         }
     }
-    ControlLookup result;
     if (matches.size() == 1) {
         result.control = matches.front();
     } else if (matches.empty()) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_names.h"
+#include "program_names.h"
 #include "script_parser.h"
 
 namespace pocket::sim {
@@ -44,6 +46,14 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
     int number = 0;
     // As a script run ends: 1 once a command failed, 2 once a line could not be understood.
     int result = 0;
+    // Names of controls are the programs' own: of those running now, and of those started here.
+    driver::ProgramNames names(driver.device());
+    std::vector<std::u16string> running;
+    for (const ProcessInfo& p : driver.device().processes()) {
+        if (p.running)
+            running.push_back(p.name);
+    }
+    script::NameResolver resolver(names.lookup(), running);
     for (;;) {
         out << "pocketsim> " << std::flush;
         if (!std::getline(in, line)) {
@@ -63,6 +73,9 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
             continue;
         }
         script::ParseResult parsed = script::parseScript(line, "console");
+        if (parsed.ok()) {
+            parsed.errors = resolver.resolve(parsed.commands, "console");
+        }
         if (!parsed.ok()) {
             out << "error: " << parsed.errors.front().message << "\n";
             result = 2;

@@ -16,7 +16,9 @@
 
 #include "console.h"
 #include "device_setup.h"
+#include "control_names.h"
 #include "driver.h"
+#include "program_names.h"
 #include "options.h"
 #include "device/scratch_folder.h"
 #include "pocket/device.h"
@@ -130,6 +132,19 @@ int runScript(const Options& o, pocket::DeviceOptions deviceOptions) {
     pocket::Device device(std::move(deviceOptions));
     pocket::sim::printInstalls(device.bootInstalls(), false);
     pocket::sim::printInstalls(device.installArrivals());
+    // Control names come with the programs, so they are known once the device has them.
+    pocket::driver::ProgramNames names(device);
+    std::vector<pocket::script::ParseError> unnamed =
+        pocket::script::NameResolver(names.lookup()).resolve(parsed.commands, o.script);
+    for (const std::string& problem : names.problems()) {
+        std::fprintf(stderr, "pocketsim: %s\n", problem.c_str());
+    }
+    if (!unnamed.empty()) {
+        for (const pocket::script::ParseError& e : unnamed) {
+            std::fprintf(stderr, "%s\n", e.describe().c_str());
+        }
+        return powerOff(device, kCannotRun);
+    }
     pocket::driver::Driver driver(device);
     int result = powerOff(device, driver.runScript(parsed.commands, o.script, *source, std::cerr));
     if (result == 0 && !o.quiet) {

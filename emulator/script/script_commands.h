@@ -11,12 +11,15 @@
 
 namespace pocket::script {
 
-// A control of the topmost dialog: by id (#1001) or by caption ("Paste ").
+// A control of the topmost dialog: by id (#1001), by the name its program's resource.h gives the
+// id (#IDC_SLOTTEXT), or by caption ("Paste "). A name is resolved to its id before the commands
+// run (control_names.h); it stays beside the id for what the reports say.
 struct Target {
-    enum class Kind { Id, Caption };
+    enum class Kind { Id, Name, Caption };
     Kind kind = Kind::Id;
     int id = 0;
     std::u16string caption;
+    std::string name; // the control's name as written, without '#'; empty for a number
     bool operator==(const Target&) const = default;
 };
 

@@ -199,6 +199,16 @@ std::string quoteString(std::u16string_view text) {
     return out + "\"";
 }
 
+bool isControlName(std::string_view word) {
+    if (word.empty() || !isControlNameStart(word[0]))
+        return false;
+    for (char c : word) {
+        if (!isControlNameStart(c) && !(c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
 LexResult lexLine(std::string_view line) {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -211,9 +221,10 @@ LexResult lexLine(std::string_view line) {
         if (c == '\0') {
             return unexpected(std::string("NUL byte in the line"));
         }
-        bool idNext = i + 1 < line.size() &&
-                      ((line[i + 1] >= '0' && line[i + 1] <= '9') || line[i + 1] == '-');
-        if (c == '#' && !idNext)
+        bool targetNext =
+            i + 1 < line.size() && ((line[i + 1] >= '0' && line[i + 1] <= '9') ||
+                                    line[i + 1] == '-' || isControlNameStart(line[i + 1]));
+        if (c == '#' && (!targetNext || tokens.empty()))
             break;
         Token t;
         if (c == '"') {

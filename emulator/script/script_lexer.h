@@ -21,10 +21,18 @@ struct Token {
 using LexResult = Expected<std::vector<Token>>;
 
 // Words are runs of anything but blanks and quotes. A `#` that begins a token starts a comment,
-// unless a digit or '-' follows it (`#1001` is a control id). Strings take the escapes
+// unless a digit, '-', a letter or '_' follows it (`#1001` is a control id, `#IDC_SLOTTEXT` a
+// control's name); a line that begins with such a word is a comment too. Strings take the escapes
 // \n \r \t \\ \" and \uXXXX (one UTF-16 code unit), and repeats: \{N}X is the character or
 // escape X N times ("\{1998}a"), \{N:TEXT} the text N times ("\{2048:6100}"); N is 0 to 100000.
 LexResult lexLine(std::string_view line);
+
+// A control's name as its program's resource.h spells it: a letter or '_', then letters, digits
+// and '_'.
+constexpr bool isControlNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isControlName(std::string_view word);
 
 // A text as a quoted string that lexLine reads back as the same text: escapes for the quote, the
 // backslash, line breaks, tabs, other control characters and lone surrogates; a run of eight or

@@ -34,8 +34,8 @@ std::string shown(const Token& t) {
     return utf8 ? "\"" + *utf8 + "\"" : "a string";
 }
 
-// A word such as #1001 or #-1: a control id where a command takes a TARGET, else the start of a
-// comment (the lexer lets a `#` with anything else after it start one at once).
+// A word such as #1001, #-1 or #IDC_SLOTTEXT: a control where a command takes a TARGET, else the
+// start of a comment (the lexer lets a `#` with anything else after it start one at once).
 bool isHashWord(const Token& t) {
     return !t.quoted && !t.raw.empty() && t.raw[0] == '#';
 }
@@ -115,19 +115,25 @@ class Args {
         return at_ < tokens_.size() && (tokens_[at_].quoted || isHashWord(tokens_[at_]));
     }
 
-    // #ID or "caption".
+    // #ID, #NAME or "caption".
     Target target() {
         if (at_ >= tokens_.size())
             fail("missing TARGET");
         const Token& t = tokens_[at_++];
         if (t.quoted)
-            return {Target::Kind::Caption, 0, t.text};
+            return {Target::Kind::Caption, 0, t.text, {}};
         if (t.raw.size() < 2 || t.raw[0] != '#')
-            fail("TARGET must be #ID or a quoted caption, got " + shown(t));
-        Token id{false, t.raw.substr(1), {}};
+            fail("TARGET must be #ID, #NAME or a quoted caption, got " + shown(t));
+        const std::string word = t.raw.substr(1);
+        if (isControlNameStart(word[0])) {
+            if (!isControlName(word))
+                fail("a control's NAME is letters, digits and '_', got " + shown(t));
+            return {Target::Kind::Name, 0, {}, word};
+        }
+        Token id{false, word, {}};
         std::vector<Token> one{id};
         Args idArg(one, 0, usage_);
-        return {Target::Kind::Id, int(idArg.integer("control id", 0, 65535)), {}};
+        return {Target::Kind::Id, int(idArg.integer("control id", 0, 65535)), {}, {}};
     }
 
     std::vector<std::u16string> rest() {
@@ -196,7 +202,7 @@ Action tap(Args& a) {
         const Token& word = a.next("TARGET");
         auto found = parts.find(lower(word.raw));
         if (found == parts.end())
-            a.fail("TARGET must be #ID, a quoted caption, ok, close or caption, got " +
+            a.fail("TARGET must be #ID, #NAME, a quoted caption, ok, close or caption, got " +
                    shown(word));
         return finish(a, TapFrame{found->second});
     }
@@ -457,7 +463,7 @@ const std::vector<Handler>& handlers() {
          expectRunning},
         {"expect exited", "expect exited NAME CODE", "the last start of NAME ended with this code",
          expectExited},
-        {"tap", "tap #ID | tap \"caption\" | tap ok | tap close | tap caption",
+        {"tap", "tap #ID | tap #NAME | tap \"caption\" | tap ok | tap close | tap caption",
          "tap a control of the top dialog at its centre; the navigation bar's ok, the top "
          "dialog's close box or its caption",
          tap},

@@ -52,6 +52,9 @@ std::string shownText(std::u16string_view text) {
 }
 
 std::string describeTarget(const Target& target) {
+    if (!target.name.empty()) {
+        return "#" + target.name;
+    }
     if (target.kind == Target::Kind::Id) {
         return "#" + std::to_string(target.id);
     }

@@ -7,6 +7,7 @@
 #include "controls/edit_control.h"
 #include "device_view.h"
 #include "dialog/dialog.h"
+#include "program_names.h"
 #include "runtime/kernel.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
@@ -72,18 +73,43 @@ std::string regSet(std::u16string_view key, const registry::Value& v) {
     return out;
 }
 
-// How a script names a control of a visible dialog: `#ID` when the top dialog's lookup finds it,
-// `in "title" ... #ID` when its own dialog is the one of that title; none otherwise.
-std::optional<std::string> prefixFor(const Window& control, std::string& target) {
+void collectIds(const kernel::WindowManager& wm, const Window& window, std::vector<int>& ids) {
+    for (HWND h : window.children) {
+        if (const Window* child = wm.find(h)) {
+            ids.push_back(child->id);
+            collectIds(wm, *child, ids);
+        }
+    }
+}
+
+// The control as a script names it: the name its program's resource.h gives it, when the
+// program has one for it in this dialog, else its number.
+std::string targetWord(const Window& control, const Window& dialog, driver::ProgramNames* names) {
+    const script::ControlNames* own =
+        names != nullptr && control.process != nullptr ? names->of(control.process->name) : nullptr;
+    if (own != nullptr) {
+        std::vector<int> ids;
+        collectIds(kernel::kernel().windows, dialog, ids);
+        if (std::optional<std::string> name = own->nameFor(control.id, ids))
+            return "#" + *name;
+    }
+    return "#" + std::to_string(control.id);
+}
+
+// How a script names a control of a visible dialog: `#NAME` (or `#ID`) when the top dialog's
+// lookup finds it, `in "title" ... #NAME` when its own dialog is the one of that title; none
+// otherwise.
+std::optional<std::string> prefixFor(const Window& control, std::string& target,
+                                     driver::ProgramNames* programNames) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
     Window* top = wm.topLevelOf(const_cast<Window*>(&control));
     if (top == nullptr || !dialog::isDialog(*top) || control.id == 0 || !control.isChild())
         return std::nullopt;
-    const script::Target id{script::Target::Kind::Id, control.id, {}};
+    const script::Target id{script::Target::Kind::Id, control.id, {}, {}};
     auto names = [&](const Window& dialog) {
         return driver::findControl(dialog, id).control == &control;
     };
-    target = "#" + std::to_string(control.id);
+    target = targetWord(control, *top, programNames);
     if (Window* shown = driver::topDialog(); shown == top && names(*top))
         return std::string();
     if (driver::dialogTitled(top->text) == top && names(*top))
@@ -94,7 +120,7 @@ std::optional<std::string> prefixFor(const Window& control, std::string& target)
 // What a tap at a screen point is in a script. A push button, a check box, a static: any point
 // of it does what its centre does, so `tap #ID`. An edit box places the caret where it is
 // tapped, so the point itself.
-std::string tapCommand(int x, int y) {
+std::string tapCommand(int x, int y, driver::ProgramNames* names) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
     std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
     Window* hit = wm.hitTest(POINT{x, y});
@@ -104,7 +130,7 @@ std::string tapCommand(int x, int y) {
     if (!control || wm.hitTest(driver::centreOf(*hit)) != hit)
         return at;
     std::string target;
-    std::optional<std::string> prefix = prefixFor(*hit, target);
+    std::optional<std::string> prefix = prefixFor(*hit, target, names);
     return prefix ? *prefix + "tap " + target : at;
 }
 
@@ -112,6 +138,8 @@ std::string tapCommand(int x, int y) {
 
 Recorder::Recorder(std::filesystem::path file, std::ofstream out)
     : file_(std::move(file)), out_(std::move(out)) {}
+
+Recorder::~Recorder() = default;
 
 std::unique_ptr<Recorder> Recorder::open(const std::filesystem::path& file, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -128,6 +156,7 @@ void Recorder::line(const std::string& text) {
 }
 
 void Recorder::begin(Device& device) {
+    names_ = std::make_unique<driver::ProgramNames>(device);
     line("# Recorded by pocketsim --record; replay with pocketsim --script " +
          file_.filename().string() + ".");
     line("# The device's registry when the recording began:");
@@ -161,7 +190,7 @@ void Recorder::penDown(int x, int y) {
     if (quiet_ >= 500)
         line("wait " + std::to_string(quiet_ - 100));
     quiet_ = 0;
-    down_ = tapCommand(x, y);
+    down_ = tapCommand(x, y, names_.get());
     downX_ = lastX_ = x;
     downY_ = lastY_ = y;
     moved_ = false;
@@ -254,7 +283,7 @@ void Recorder::powerOff() {
     const controls::EditControlState* edit = focus != nullptr ? controls::editOf(*focus) : nullptr;
     std::string target;
     std::optional<std::string> prefix =
-        edit != nullptr ? prefixFor(*focus, target) : std::optional<std::string>();
+        edit != nullptr ? prefixFor(*focus, target, names_.get()) : std::optional<std::string>();
     if (prefix) {
         const edit::Selection sel = edit::getSel(edit->model);
         line(*prefix + "expect text " + target + " " + script::quoteString(edit->model.text));

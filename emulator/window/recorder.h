@@ -1,6 +1,7 @@
 // Recording what a person does in the window as a scenario that `pocketsim --script` replays:
-// the registry as the recording began, program starts, taps (`tap #ID` on a button or other
-// control whose centre does as well, else `tap-at X Y`), drags, typing and keys, hardware
+// the registry as the recording began, program starts, taps (`tap #NAME`, by the name the
+// program's resource.h gives the control, or `tap #ID`, on a button or other control whose centre
+// does as well, else `tap-at X Y`), drags, typing and keys, hardware
 // buttons, soft resets and the host's clipboard texts; at power-off, expectations of the end
 // state (the foreground window, and the text and selection of the focused edit box).
 // The front end tells it each input just before the input goes to the device.
@@ -16,6 +17,9 @@
 namespace pocket {
 class Device;
 }
+namespace pocket::driver {
+class ProgramNames;
+}
 
 namespace pocket::window {
 
@@ -24,6 +28,7 @@ class Recorder {
     // Opens the file and writes the registry as it is now (the device booted, nothing started
     // yet). Null with `error` set when the file cannot be written.
     static std::unique_ptr<Recorder> open(const std::filesystem::path& file, std::string& error);
+    ~Recorder();
     void begin(Device& device);
 
     void started(std::u16string_view program);
@@ -61,6 +66,7 @@ class Recorder {
     bool shift_ = false, ctrl_ = false;
     std::uint32_t quiet_ = 0; // milliseconds since the last pen-down
     bool closed_ = false;
+    std::unique_ptr<driver::ProgramNames> names_; // the programs' control names, once begun
 };
 
 } // namespace pocket::window

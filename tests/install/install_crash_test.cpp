@@ -47,7 +47,8 @@ std::string version2Xml() {
 void writeVersion(const fs::path& to, const std::string& xml, const std::string& help) {
     auto failed = pocket::package::writeCabinet(to, {{"_setup.xml", xml},
                                                      {"STASHP~1.001", readFile(STASHPOINT_MODULE)},
-                                                     {"STASHP~1.002", help}});
+                                                     {"STASHP~1.002", help},
+                                                     {"STASHP~1.003", "IDC_SLOTTEXT 1001\n"}});
     ASSERT_FALSE(failed) << *failed;
 }
 

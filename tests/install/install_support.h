@@ -55,12 +55,15 @@ inline std::string setupXml(const std::string& from = "", const std::string& to 
 }
 
 inline const char kHelpPage[] = "<html><head><title>Stashpoint Help</title></head></html>";
+inline const char kControlNames[] = "IDC_SLOTTEXT 1001 IDD_PAD\n";
 
-// A cabinet like the package's: the description, the program and its help page.
+// A cabinet like the package's: the description, the program, its help page and its control
+// names.
 inline void writeStashpointCab(const fs::path& to, const std::string& xml = setupXml()) {
     std::vector<pocket::package::CabinetFile> files{{"_setup.xml", xml},
                                                     {"STASHP~1.001", readFile(STASHPOINT_MODULE)},
-                                                    {"STASHP~1.002", kHelpPage}};
+                                                    {"STASHP~1.002", kHelpPage},
+                                                    {"STASHP~1.003", kControlNames}};
     auto failed = pocket::package::writeCabinet(to, files);
     ASSERT_FALSE(failed) << *failed;
 }

@@ -82,10 +82,12 @@ TEST(SetupXml, TheBuildsDescriptionReadsAsTheInstallItDescribes) {
     EXPECT_EQ(d.appName, u"Stashpoint");
     EXPECT_EQ(d.installDir, u"\\Program Files\\Stashpoint");
     EXPECT_EQ(d.processorType, pocket::install::kDeviceProcessor);
-    ASSERT_EQ(d.files.size(), 2u);
+    ASSERT_EQ(d.files.size(), 3u);
     EXPECT_EQ(d.files[0].folder, u"\\Program Files\\Stashpoint");
     EXPECT_EQ(d.files[0].name, u"stashpoint.exe");
-    EXPECT_EQ(d.files[1].folder, u"\\Windows");
+    EXPECT_EQ(d.files[1].folder, u"\\Program Files\\Stashpoint");
+    EXPECT_EQ(d.files[1].name, u"stashpoint.names");
+    EXPECT_EQ(d.files[2].folder, u"\\Windows");
     ASSERT_EQ(d.shortcuts.size(), 1u);
     EXPECT_EQ(d.shortcuts[0].folder, u"\\Windows\\Start Menu\\Programs");
     EXPECT_EQ(d.shortcuts[0].target, u"\\Program Files\\Stashpoint\\stashpoint.exe");
@@ -130,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"relative folder", "type=\"%CE2%\"", "type=\"Windows\"", "not a device path"},
         XmlCase{"drive", "type=\"%CE2%\"", "type=\"C:\\Windows\"", "not a device path"},
         XmlCase{"unknown string", "%CE11%", "%CE99%", "%CE99% is not a string"},
-        XmlCase{"count that lies", "\"NumFiles\" value=\"2\"", "\"NumFiles\" value=\"3\"",
-                "NumFiles says 3"},
+        XmlCase{"count that lies", "\"NumFiles\" value=\"3\"", "\"NumFiles\" value=\"4\"",
+                "NumFiles says 4"},
         XmlCase{"unknown operation", "type=\"Extract\"", "type=\"Delete\"", "not one the device"},
         XmlCase{"no app name", "<parm name=\"AppName\" value=\"Stashpoint\" />", "", "no AppName"},
         XmlCase{"integer out of range", "datatype=\"string\"", "datatype=\"integer\"",

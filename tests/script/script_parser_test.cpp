@@ -23,6 +23,9 @@ Target id(int n) {
 Target caption(std::u16string c) {
     return {Target::Kind::Caption, 0, std::move(c)};
 }
+Target named(std::string name) {
+    return {Target::Kind::Name, 0, {}, std::move(name)};
+}
 RegValue sz(std::u16string s) {
     return {RegValue::Type::Sz, std::move(s), 0, {}};
 }
@@ -54,6 +57,10 @@ TEST(ScriptParser, GoodLines) {
         {"expect exited setup 0x103", ExpectExited{u"setup", 0x103}},
         {"tap #1009", Tap{id(1009)}},
         {"tap #0", Tap{id(0)}},
+        {"tap #IDC_PAD_PASTE", Tap{named("IDC_PAD_PASTE")}},
+        {"tap #_x9", Tap{named("_x9")}},
+        {"expect text #IDC_SLOTTEXT \"hello\"", ExpectText{named("IDC_SLOTTEXT"), u"hello"}},
+        {"tap-at #IDC_SLOTTEXT 3 100", TapAt{3, 100, named("IDC_SLOTTEXT")}},
         {"tap \"Paste \"", Tap{caption(u"Paste ")}},
         {"tap-at 120 160", TapAt{120, 160}},
         {"tap-at 0 319", TapAt{0, 319}},
@@ -172,27 +179,36 @@ TEST(ScriptParser, BadLines) {
         {"bare expect", "expect", "s.scn:1: unknown command 'expect'"},
         {"string first", "\"tap\" #1", "s.scn:1: a line must start with a command, not a string"},
         {"tap without target", "tap",
-         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap close | tap "
+         "s.scn:1: missing TARGET (usage: tap #ID | tap #NAME | tap \"caption\" | tap ok | tap "
+         "close | tap "
          "caption)"},
         {"tap with two", "tap #1 \"Copy\"",
-         "s.scn:1: unexpected argument \"Copy\" (usage: tap #ID | tap \"caption\" | tap ok | tap "
+         "s.scn:1: unexpected argument \"Copy\" (usage: tap #ID | tap #NAME | tap \"caption\" | "
+         "tap ok | tap "
          "close | tap caption)"},
         {"tap id -1", "tap #-1",
          "s.scn:1: control id must be an integer from 0 to 65535, got '-1' (usage: tap #ID | tap "
+         "#NAME | tap "
          "\"caption\" | tap ok | tap close | tap caption)"},
         {"tap bare word", "tap Paste",
-         "s.scn:1: TARGET must be #ID, a quoted caption, ok, close or caption, got 'Paste' (usage: "
-         "tap #ID | tap "
+         "s.scn:1: TARGET must be #ID, #NAME, a quoted caption, ok, close or caption, got 'Paste' "
+         "(usage: "
+         "tap #ID | tap #NAME | tap "
          "\"caption\" | tap ok | tap close | tap caption)"},
+        {"tap name with a dash", "tap #IDC-X",
+         "s.scn:1: a control's NAME is letters, digits and '_', got '#IDC-X' (usage: tap #ID | "
+         "tap #NAME | tap \"caption\" | tap ok | tap close | tap caption)"},
         {"tap id not a number", "tap #12a",
          "s.scn:1: control id must be an integer from 0 to 65535, got '12a' (usage: tap #ID | tap "
+         "#NAME | tap "
          "\"caption\" | tap ok | tap close | tap caption)"},
         {"tap-at off screen", "tap-at 240 10",
          "s.scn:1: X must be an integer from 0 to 239, got '240' (usage: tap-at [TARGET] X Y)"},
         {"tap-at a control, one number", "tap-at \"1\" 2",
          "s.scn:1: missing Y (usage: tap-at [TARGET] X Y)"},
         {"tap ok twice", "tap ok ok",
-         "s.scn:1: unexpected argument 'ok' (usage: tap #ID | tap \"caption\" | tap ok | tap close "
+         "s.scn:1: unexpected argument 'ok' (usage: tap #ID | tap #NAME | tap \"caption\" | tap ok "
+         "| tap close "
          "| tap caption)"},
         {"drag off screen", "drag 10 20 30 320",
          "s.scn:1: Y2 must be an integer from 0 to 319, got '320' (usage: drag [TARGET] X1 Y1 X2 "
@@ -281,7 +297,8 @@ TEST(ScriptParser, BadLines) {
          "s.scn:1: missing COMMAND (usage: in \"title\" COMMAND ...)"},
         {"in nested", "in \"A\" in \"B\" tap #1", "s.scn:1: 'in' cannot be nested"},
         {"in bad inner", "in \"A\" tap",
-         "s.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap close | tap "
+         "s.scn:1: missing TARGET (usage: tap #ID | tap #NAME | tap \"caption\" | tap ok | tap "
+         "close | tap "
          "caption)"},
         {"unterminated", "type \"abc", "s.scn:1: unterminated string (missing closing quote)"},
         {"backslash at end", "type \"abc\\",
@@ -408,6 +425,7 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
                          "   \t  \n"
                          "start stashpoint   # starts the pad\n"
                          "#tap #1009\n"
+                         "#Note: a comment that \"quotes\n"
                          "tap #1009\n"
                          "    # indented comment\n"
                          "expect text #1001 \"x # y\"";
@@ -415,8 +433,8 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
     ASSERT_TRUE(p.ok()) << describe(p);
     ASSERT_EQ(p.commands.size(), 3u);
     EXPECT_EQ(p.commands[0].line, 4);
-    EXPECT_EQ(p.commands[1].line, 6);
-    EXPECT_EQ(p.commands[2].line, 8);
+    EXPECT_EQ(p.commands[1].line, 7);
+    EXPECT_EQ(p.commands[2].line, 9);
     EXPECT_TRUE(p.commands[2].action == Action(ExpectText{id(1001), u"x # y"}));
 }
 
@@ -429,6 +447,8 @@ TEST(ScriptParser, AHashWordAfterACommandStartsAComment) {
         {"appbutton 2 #2nd button", AppButton{2}},
         {"mark #1 is the first", Mark{}},
         {"tap #1009 #1002", Tap{id(1009)}},
+        {"tap #IDC_PAD_PASTE #IDC_PAD_COPY", Tap{named("IDC_PAD_PASTE")}},
+        {"mark #note: the first", Mark{}},
         {"tap #1009 # the Paste button", Tap{id(1009)}},
         {"start stashpoint #1 run", Start{u"stashpoint", {}}},
         {"start stashpoint \"#1\"", Start{u"stashpoint", {u"#1"}}},
@@ -453,13 +473,15 @@ TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
     std::vector<std::string> found;
     for (const ParseError& e : three.errors)
         found.push_back(e.describe());
-    EXPECT_EQ(found, (std::vector<std::string>{
-                         "m.scn:1: missing TARGET (usage: tap #ID | tap \"caption\" | tap ok | tap "
-                         "close | tap caption)",
-                         "m.scn:3: unknown command 'bogus'",
-                         "m.scn:4: unexpected argument '2' (usage: wait [MS])",
-                         "m.scn:5: a line must start with a command, not a string",
-                     }));
+    EXPECT_EQ(
+        found,
+        (std::vector<std::string>{
+            "m.scn:1: missing TARGET (usage: tap #ID | tap #NAME | tap \"caption\" | tap ok | tap "
+            "close | tap caption)",
+            "m.scn:3: unknown command 'bogus'",
+            "m.scn:4: unexpected argument '2' (usage: wait [MS])",
+            "m.scn:5: a line must start with a command, not a string",
+        }));
     EXPECT_TRUE(three.commands.empty());
     EXPECT_FALSE(three.stoppedEarly);
 

@@ -13,7 +13,9 @@
 #include "../../device/res/resource.h"
 #include "../render/stashpoint_steps.h"
 #include "../support/installed_device.h"
+#include "control_names.h"
 #include "driver.h"
+#include "program_names.h"
 #include "registry/registry.h"
 #include "screen/headless_host.h"
 #include "script_parser.h"
@@ -126,6 +128,13 @@ std::string replay(const std::string& script, int& code) {
         return parsed.errors.front().describe();
     }
     Device device(testsupport::stashpointDevice());
+    driver::ProgramNames names(device);
+    std::vector<script::ParseError> unnamed =
+        script::NameResolver(names.lookup()).resolve(parsed.commands, "recorded.sim");
+    if (!unnamed.empty()) {
+        code = 2;
+        return unnamed.front().describe();
+    }
     driver::Driver driver(device);
     std::ostringstream errors;
     code = driver.runScript(parsed.commands, "recorded.sim", script, errors);
@@ -211,7 +220,7 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
         ("reg set HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept "
          "\\\"text\\\"\"\n"),
         "start stashpoint\n",
-        "tap #1003\n",
+        "tap #IDC_SLOT2\n",
         "tap-at ",
         "type \"Hi\\r\\n\u00e9!\"\n",
         "wheel ",
@@ -219,12 +228,12 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
         "key Shift+Left\n",
         "drag ",
         "clipboard \"from the host\"\n",
-        "tap #1004\n",
-        "tap #1009\n",
+        "tap #IDC_SLOT3\n",
+        "tap #IDC_PAD_PASTE\n",
         "tap-at ",
         "expect foreground \"Stashpoint\"\n",
-        "expect text #1001 \"from the host\"\n",
-        "expect selection #1001 ",
+        "expect text #IDC_SLOTTEXT \"from the host\"\n",
+        "expect selection #IDC_SLOTTEXT ",
     };
     std::size_t at = 0;
     for (const char* part : expectedInOrder) {

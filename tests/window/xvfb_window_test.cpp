@@ -675,7 +675,7 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
         }
     };
     click(slot2);
-    ASSERT_TRUE(hasRecorded("\ntap #1003\n", 1));
+    ASSERT_TRUE(hasRecorded("\ntap #IDC_SLOT2\n", 1));
     click(box);
     ASSERT_TRUE(hasRecorded("\ntap-at ", 1));
     ASSERT_EQ(
@@ -689,9 +689,10 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
     ASSERT_EQ(app_.wait(), 0);
 
     const std::string recorded = fileText(recording);
-    for (const char* line : {"\nstart stashpoint\n", "\ntap #1003\n", "\ntap-at ",
-                             "\ntype \"Hello\"\n", "\nappbutton 1\n", "\nexpect foreground ",
-                             "\nexpect text #1001 \"", "\nexpect selection #1001 "}) {
+    for (const char* line :
+         {"\nstart stashpoint\n", "\ntap #IDC_SLOT2\n", "\ntap-at ", "\ntype \"Hello\"\n",
+          "\nappbutton 1\n", "\nexpect foreground ", "\nexpect text #IDC_SLOTTEXT \"",
+          "\nexpect selection #IDC_SLOTTEXT "}) {
         EXPECT_NE(recorded.find(line), std::string::npos)
             << "no line starting " << line + 1 << "in:\n"
             << recorded;

@@ -110,6 +110,11 @@ static bool isPushButton(HWND window) {
 }
 
 ControlLookup findControl(HWND dialog, const script::Target& target) {
+    ControlLookup result;
+    if (target.kind == script::Target::Kind::Name) {
+        result.error = describeTarget(target) + " was never given its id";
+        return result;
+    }
     std::vector<HWND> matches;
     for (HWND c : descendants(dialog)) {
         if (target.kind == script::Target::Kind::Id) {
@@ -121,7 +126,6 @@ ControlLookup findControl(HWND dialog, const script::Target& target) {
             matches.push_back(c);
         }
     }
-    ControlLookup result;
     if (matches.size() == 1) {
         result.control = matches.front();
     } else if (matches.empty()) {

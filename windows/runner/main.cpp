@@ -15,9 +15,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "control_names.h"
 #include "programs.h"
 #include "script_parser.h"
 #include "script_report.h"
@@ -32,6 +35,32 @@ std::string narrow(const wchar_t* text) {
     WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
     return out;
 }
+
+// The control names beside a program's file (PROGRAM.names), read once; null when it has none.
+class NamesBeside {
+  public:
+    explicit NamesBeside(const pocket::winrunner::Programs& programs) : programs_(programs) {}
+    const pocket::script::ControlNames* of(std::u16string_view program) {
+        std::optional<std::filesystem::path> module = programs_.module(program);
+        if (!module)
+            return nullptr;
+        auto [at, fresh] = read_.try_emplace(*module);
+        if (fresh) {
+            std::ifstream in(std::filesystem::path(*module).replace_extension(L".names"),
+                             std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            auto names = pocket::script::ControlNames::parse(text);
+            if (in.is_open() && names)
+                at->second = std::move(*names);
+        }
+        return at->second ? &*at->second : nullptr;
+    }
+
+  private:
+    const pocket::winrunner::Programs& programs_;
+    std::map<std::filesystem::path, std::optional<pocket::script::ControlNames>> read_;
+};
 
 std::filesystem::path ownFolder() {
     wchar_t path[MAX_PATH] = L"";
@@ -82,6 +111,26 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 2;
     }
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    std::filesystem::path launchLog =
+        std::filesystem::path(temp) /
+        (L"winscenario-" + std::to_wstring(GetCurrentProcessId()) + L"-launches.txt");
+    std::error_code ignored;
+    std::filesystem::remove(launchLog, ignored);
+    pocket::winrunner::Programs device(programs, launchLog);
+    // Control names are the programs' own, beside them; one they do not have is a parse error.
+    NamesBeside names(device);
+    std::vector<pocket::script::ParseError> unnamed =
+        pocket::script::NameResolver([&](std::u16string_view p) {
+            return names.of(p);
+        }).resolve(parsed.commands, file);
+    if (!unnamed.empty()) {
+        for (const pocket::script::ParseError& error : unnamed) {
+            std::cerr << error.describe() << "\n";
+        }
+        return 2;
+    }
     std::ofstream report;
     if (!reportPath.empty()) {
         report.open(reportPath, std::ios::binary | std::ios::trunc);
@@ -91,15 +140,6 @@ int wmain(int argc, wchar_t** argv) {
             return 2;
         }
     }
-
-    wchar_t temp[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, temp);
-    std::filesystem::path launchLog =
-        std::filesystem::path(temp) /
-        (L"winscenario-" + std::to_wstring(GetCurrentProcessId()) + L"-launches.txt");
-    std::error_code ignored;
-    std::filesystem::remove(launchLog, ignored);
-    pocket::winrunner::Programs device(programs, launchLog);
     pocket::winrunner::CommandRunner runner(device);
 
     int status = 0;

@@ -104,6 +104,11 @@ std::optional<std::wstring> Programs::programFile(std::u16string_view name) cons
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> Programs::module(std::u16string_view name) const {
+    std::optional<std::wstring> file = programFile(name);
+    return file ? std::optional(folder_ / *file) : std::nullopt;
+}
+
 bool Programs::isProgram(std::wstring_view file) const {
     std::error_code failed;
     return lower(std::filesystem::path(file).extension().wstring()) == L".exe" &&

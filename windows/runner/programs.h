@@ -40,6 +40,9 @@ class Programs {
     // Ends every process of the device's programs, as a soft reset does.
     void endAll();
 
+    // The program file a start of NAME runs, or none.
+    std::optional<std::filesystem::path> module(std::u16string_view name) const;
+
     // The last process of the name seen to start; null when there was none.
     const Process* last(std::u16string_view name) const;
     bool running(std::u16string_view name) const;

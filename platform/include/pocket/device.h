@@ -94,6 +94,10 @@ class Device {
     // Starts a program by executable name ("stashpoint", "PegHelp.exe"); the process id, or none
     // for an unknown program.
     std::optional<uint32_t> start(std::u16string_view name, std::u16string_view commandLine = u"");
+    // The module file a start of NAME runs: the platform's own program of that name, or one
+    // installed in the store. None when there is no such file (a program built into the host has
+    // none).
+    std::optional<std::filesystem::path> programModule(std::u16string_view name) const;
     // In start order: the running programs and the latest 64 that ended.
     std::vector<ProcessInfo> processes() const;
     // A program built into the host: started by name like the others, sharing its statics, with

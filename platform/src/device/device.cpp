@@ -276,6 +276,10 @@ std::optional<uint32_t> Device::start(std::u16string_view name, std::u16string_v
     return p->id;
 }
 
+std::optional<std::filesystem::path> Device::programModule(std::u16string_view name) const {
+    return kernel::kernel().findProgram(name);
+}
+
 void Device::addProgram(std::u16string name, int (*entry)(HINSTANCE, HINSTANCE, LPWSTR, int),
                         const unsigned char* resources, size_t resourcesSize) {
     kernel::kernel().builtins.push_back(
