@@ -239,13 +239,6 @@
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 
-/* Stock objects */
-#define WHITE_BRUSH 0
-#define LTGRAY_BRUSH 1
-#define GRAY_BRUSH 2
-#define BLACK_BRUSH 4
-#define NULL_BRUSH 5
-
 /* Hotkeys */
 #define MOD_ALT 0x0001
 #define MOD_CONTROL 0x0002
@@ -443,6 +436,7 @@ typedef char16_t WCHAR;
 typedef WCHAR TCHAR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
+typedef int* LPINT;
 typedef LONG* PLONG;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
@@ -673,8 +667,6 @@ BOOL WINAPI IsWindowVisible(HWND hWnd);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
-BOOL WINAPI UpdateWindow(HWND hWnd);
-BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
@@ -708,9 +700,6 @@ int WINAPI GetScrollPos(HWND hWnd, int nBar);
 BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
                                LPARAM lParam);
-HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
-BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
-HGDIOBJ WINAPI GetStockObject(int i);
 
 #define GWL_WNDPROC (-4)
 #define GWL_HINSTANCE (-6)
@@ -800,6 +789,7 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 }
 #endif
 
+#include <wingdi.h>
 #include <winreg.h>
 #include <fileapi.h>
 #include <winbase_desktop.h>

@@ -9,6 +9,7 @@
 
 #include "runtime/kernel.h"
 #include "dialog/dialog.h"
+#include "gdi/dc.h"
 #include "gfx/look.h"
 #include "windowing/messages.h"
 #include "windowing/pen.h"
@@ -89,6 +90,11 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     bootKernel(
         std::make_unique<Kernel>(std::move(options.programsDir), folder_->folder.storeRoot()));
     kernel::kernel().stepBudget = budget_;
+    gdi::resetForBoot();
+    kernel::kernel().processEndObservers.push_back([](Process& p) {
+        gdi::releaseDCsOf(&p);
+        gdi::dropObjectsOf(&p);
+    });
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
     }

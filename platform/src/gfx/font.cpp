@@ -4,11 +4,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -56,6 +58,7 @@ struct Font::Impl {
     int lineHeight = 0;
     int boxAdvance = 0;
     std::array<int, 128> asciiAdvance{}; // filled at load: read without the lock
+    FontFacts facts;
 
     mutable std::mutex mutex; // guards face and cache: fonts are shared by every emulated thread
     mutable std::unordered_map<char32_t, Glyph> cache;
@@ -113,6 +116,25 @@ std::filesystem::path findFontFile(FontStyle style) {
     return {};
 }
 
+std::filesystem::path obliqueFontFile(const std::filesystem::path& upright) {
+    if (upright.empty())
+        return {};
+    std::string stem = upright.stem().string();
+    stem += stem.find("-Bold") != std::string::npos ? "Oblique" : "-Oblique";
+    std::filesystem::path oblique = upright.parent_path() / (stem + upright.extension().string());
+    return isRegularFile(oblique) ? oblique : upright;
+}
+
+std::filesystem::path fixedPitchFontFile(FontStyle style) {
+    const char* name = style == FontStyle::Bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf";
+    for (const char* dir : kFontDirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (isRegularFile(p))
+            return p;
+    }
+    return {};
+}
+
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
@@ -147,6 +169,17 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSiz
     impl->boxAdvance = pixelSize / 2 + 1;
     for (char32_t c = 0; c < 128; ++c)
         impl->asciiAdvance[c] = impl->glyph(c).advance;
+    FontFacts& facts = impl->facts;
+    facts.pixelSize = pixelSize;
+    facts.maxAdvance = scaled(face->max_advance_width);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    facts.averageWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? scaled(os2->xAvgCharWidth)
+                                                                  : impl->asciiAdvance['x'];
+    facts.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    facts.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    facts.fixedPitch = FT_IS_FIXED_WIDTH(face);
+    for (const char* c = face->family_name; c != nullptr && *c != 0; ++c)
+        facts.family.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
@@ -164,33 +197,71 @@ int Font::ascent() const {
     return impl_->ascent;
 }
 
-int Font::drawText(Framebuffer& fb, int x, int top, std::u16string_view text, Color color) const {
+int Font::render(int x, int top, std::u16string_view text, GlyphSink& sink,
+                 const int* advances) const {
     const int baseline = top + impl_->ascent;
     std::lock_guard lock(impl_->mutex);
     for (std::size_t i = 0; i < text.size();) {
         const CodePoint cp = decodeAt(text, i);
-        i += cp.units;
         const Glyph& g = impl_->glyph(cp.value);
         if (g.box) {
             // A hollow box from the baseline up to about the height of a capital.
             const int h = impl_->ascent * 3 / 4;
-            fb.frameRect({x + 1, baseline - h, x + g.advance - 1, baseline}, color);
-        } else {
-            for (int row = 0; row < g.rows; ++row) {
-                const int py = baseline - g.top + row;
-                for (int col = 0; col < g.width; ++col) {
-                    const int cov = g.coverage[static_cast<std::size_t>(row) * g.width + col];
-                    fb.blendPixel(x + g.left + col, py, color, cov);
-                }
-            }
+            sink.box({x + 1, baseline - h, x + g.advance - 1, baseline});
+        } else if (g.width > 0 && g.rows > 0) {
+            sink.coverage(x + g.left, baseline - g.top, g.width, g.rows, g.coverage.data());
         }
-        x += g.advance;
+        if (advances != nullptr) {
+            for (std::size_t k = 0; k < cp.units; ++k)
+                x += advances[i + k];
+        } else {
+            x += g.advance;
+        }
+        i += cp.units;
     }
     return x;
 }
 
+const FontFacts& Font::facts() const {
+    return impl_->facts;
+}
+
+int Font::drawText(Framebuffer& fb, int x, int top, std::u16string_view text, Color color) const {
+    // Blends each glyph into the framebuffer through its clip.
+    class Blend final : public GlyphSink {
+      public:
+        Blend(Framebuffer& fb, Color color) : fb_(fb), color_(color) {}
+        void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
+            for (int row = 0; row < rows; ++row)
+                for (int col = 0; col < width; ++col)
+                    fb_.blendPixel(left + col, top + row, color_,
+                                   values[static_cast<std::size_t>(row) * width + col]);
+        }
+        void box(const Rect& r) override { fb_.frameRect(r, color_); }
+
+      private:
+        Framebuffer& fb_;
+        Color color_;
+    } blend(fb, color);
+    return render(x, top, text, blend);
+}
+
+const Font* sharedFont(const std::filesystem::path& file, int pixelSize, std::string& error) {
+    // Kept for the life of the process: controls and GDI fonts hold pointers to them.
+    static std::mutex mutex;
+    static std::map<std::pair<std::filesystem::path, int>, std::unique_ptr<Font>> loaded;
+    std::lock_guard lock(mutex);
+    auto key = std::make_pair(file, pixelSize);
+    if (auto it = loaded.find(key); it != loaded.end())
+        return it->second.get();
+    std::unique_ptr<Font> font = Font::load(file, pixelSize, error);
+    if (!font)
+        return nullptr;
+    return loaded.emplace(std::move(key), std::move(font)).first->second.get();
+}
+
 const Fonts& standardFonts() {
-    auto open = [](FontStyle style) {
+    auto open = [](FontStyle style) -> const Font& {
         const std::filesystem::path file = findFontFile(style);
         const bool bold = style == FontStyle::Bold;
         if (file.empty())
@@ -199,15 +270,12 @@ const Fonts& standardFonts() {
                                      (bold ? "POCKET_FONT_BOLD" : "POCKET_FONT") +
                                      " to a TrueType file");
         std::string error;
-        std::unique_ptr<Font> font = Font::load(file, kDialogFontPixels, error);
-        if (!font)
+        const Font* font = sharedFont(file, kDialogFontPixels, error);
+        if (font == nullptr)
             throw std::runtime_error(error);
-        return font;
+        return *font;
     };
-    // Kept for the life of the process: controls hold references to them.
-    static const std::unique_ptr<Font> text = open(FontStyle::Regular);
-    static const std::unique_ptr<Font> bold = open(FontStyle::Bold);
-    static const Fonts fonts{*text, *bold};
+    static const Fonts fonts{open(FontStyle::Regular), open(FontStyle::Bold)};
     return fonts;
 }
 

@@ -5,6 +5,7 @@
 #include "gfx/framebuffer.h"
 #include "gfx/text_metrics.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,32 @@ inline constexpr int kDialogFontPixels = 11;
 // DejaVu Sans Condensed (fonts-dejavu-core; else DejaVu Sans) where the usual distributions put
 // it. Empty when none exists.
 std::filesystem::path findFontFile(FontStyle style);
+// The oblique face beside an upright one (fonts-dejavu-extra), or the upright one when it is
+// missing.
+std::filesystem::path obliqueFontFile(const std::filesystem::path& upright);
+// The fixed-pitch face of the family (DejaVu Sans Mono), or empty when it is missing.
+std::filesystem::path fixedPitchFontFile(FontStyle style);
+
+// Where a run's glyphs go as the font draws it: each glyph's coverage (0 to 255 per pixel, rows
+// top first) placed on the surface, or a box for a code point without a glyph.
+class GlyphSink {
+  public:
+    virtual ~GlyphSink() = default;
+    virtual void coverage(int left, int top, int width, int rows, const std::uint8_t* values) = 0;
+    // A hollow box of one-pixel lines, r's edges included (r is half-open).
+    virtual void box(const Rect& r) = 0;
+};
+
+// What a font says of itself, in pixels at its size.
+struct FontFacts {
+    int pixelSize = 0;    // the em
+    int averageWidth = 0; // the face's average advance (OS/2), rounded
+    int maxAdvance = 0;   // the widest advance
+    bool bold = false;    // the face is a bold one
+    bool italic = false;  // an oblique face
+    bool fixedPitch = false;
+    std::u16string family; // as the face names itself
+};
 
 class Font final : public TextMetrics {
   public:
@@ -38,6 +65,12 @@ class Font final : public TextMetrics {
     // Draws the run with its line top at `top` and its pen starting at x (clipped by the
     // framebuffer's clip); returns the pen's x after the run.
     int drawText(Framebuffer& fb, int x, int top, std::u16string_view text, Color color) const;
+    // The run's glyphs handed to a sink, the pen from x on the line whose top is `top`, each
+    // code point at the next of `advances` when given (one per code unit, as ExtTextOut takes
+    // them); returns the pen's x after the run.
+    int render(int x, int top, std::u16string_view text, GlyphSink& sink,
+               const int* advances = nullptr) const;
+    const FontFacts& facts() const;
 
   private:
     struct Impl;
@@ -53,5 +86,9 @@ struct Fonts {
 // The standard fonts, loaded on first use and kept for the process. Throws std::runtime_error
 // naming the missing file and how to supply one.
 const Fonts& standardFonts();
+
+// A font file at a pixel size, loaded once and kept for the process (every device and thread
+// shares it, as the standard fonts are shared); null, with `error` set, when it cannot be loaded.
+const Font* sharedFont(const std::filesystem::path& file, int pixelSize, std::string& error);
 
 } // namespace pocket::gfx

@@ -346,6 +346,12 @@ const Bitmap* bitmapPixels(HBITMAP bitmap) {
                                                     : nullptr;
 }
 
+Bitmap* bitmapPixelsForDrawing(HBITMAP bitmap) {
+    auto& reg = registry();
+    std::lock_guard guard(reg.lock);
+    return reg.isHandle(bitmap, HandleKind::Bitmap) ? reinterpret_cast<Bitmap*>(bitmap) : nullptr;
+}
+
 const Bitmap* iconPixels(HICON icon) {
     auto& reg = registry();
     std::lock_guard guard(reg.lock);

@@ -63,6 +63,8 @@ std::optional<MenuBar> loadMenuBar(HMODULE module, unsigned id);
 // Valid until the module they came from is detached.
 const Bitmap* bitmapPixels(HBITMAP bitmap);
 const Bitmap* iconPixels(HICON icon);
+// The same bitmap to draw into (a program may select it into a memory DC).
+Bitmap* bitmapPixelsForDrawing(HBITMAP bitmap);
 
 // The entries behind LoadAcceleratorsW's handle; null for a handle that is not one.
 const std::vector<Accelerator>* acceleratorEntries(HACCEL table);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "gfx/framebuffer.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +80,8 @@ struct Window {
     std::vector<std::byte> extra; // the class's extra bytes, zeroed (a dialog's DWL_ values)
     ScrollBarState vscroll;
     std::unique_ptr<WindowExtension> extension;
+    // A top-level window's pixels: what it and its children painted (window_surface.h).
+    std::unique_ptr<gfx::Framebuffer> surface;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "gdi/dc.h"
 #include "gfx/screen_layout.h"
 #include "runtime/kernel.h"
 #include "windowing/messages.h"
@@ -641,21 +642,20 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     RECT client{};
     GetClientRect(hWnd, &client);
     lpPaint->rcPaint = client;
-    lpPaint->hdc = reinterpret_cast<HDC>(w->handle);
+    HDC dc = pocket::gdi::createDC(pocket::gdi::DcKind::Window, hWnd, false);
+    pocket::gdi::findDC(dc)->paintRegion =
+        pocket::gdi::Region(pocket::gfx::Rect{0, 0, client.right, client.bottom});
+    lpPaint->hdc = dc;
     w->updatePending = false;
-    return lpPaint->hdc;
+    return dc;
 }
 
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    return validWindow(hWnd) != nullptr && answerPlaceGiven(lpPaint);
-}
-
-HGDIOBJ WINAPI GetStockObject(int i) {
-    if (i < WHITE_BRUSH || i > NULL_BRUSH) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    if (validWindow(hWnd) == nullptr || !answerPlaceGiven(lpPaint)) {
+        return FALSE;
     }
-    return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0x8000 + 2 * i));
+    pocket::gdi::destroyDC(lpPaint->hdc);
+    return TRUE;
 }
 
 } // extern "C"

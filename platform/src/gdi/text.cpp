@@ -1,0 +1,358 @@
+// Text through a DC: ExtTextOut (alignment, the opaque cell, clipping to a rectangle), DrawText
+// (its layout is text_layout.cpp's), and the measures (extents, metrics, widths), all with the
+// DC's selected font. Placement as the probed library places text (gdi-probe.out t1 to t19).
+// Leaves out character extra, justification and glyph indices.
+#include "gdi/dc.h"
+#include "gdi/raster.h"
+#include "gdi/text_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace pocket::gdi {
+
+namespace {
+
+DeviceContext* validDC(HDC hdc) {
+    DeviceContext* dc = findDC(hdc);
+    if (dc == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+const gfx::Font& fontOf(const DeviceContext& dc) {
+    return faceOf(dc.state.font);
+}
+
+std::u16string_view textOf(LPCWSTR s, int count) {
+    if (s == nullptr)
+        return {};
+    if (count < 0)
+        return std::u16string_view(s);
+    return std::u16string_view(s, static_cast<std::size_t>(count));
+}
+
+// Glyph coverage blended into the target in one colour, inside an extra clip rectangle.
+class Blender final : public gfx::GlyphSink {
+  public:
+    Blender(Target& target, Rgb color, const gfx::Rect& limit)
+        : target_(target), color_(color), limit_(limit) {}
+
+    void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
+        const gfx::Rect glyph = gfx::Rect::fromSize(left, top, width, rows).intersect(limit_);
+        for (const gfx::Rect& r : target_.clip.rects()) {
+            const gfx::Rect part = r.intersect(glyph);
+            for (int y = part.top; y < part.bottom; ++y)
+                for (int x = part.left; x < part.right; ++x)
+                    blendInside(x, y,
+                                values[static_cast<std::size_t>(y - top) * width + (x - left)]);
+        }
+    }
+
+    void box(const gfx::Rect& r) override {
+        for (int x = r.left; x < r.right; ++x) {
+            solid(x, r.top);
+            solid(x, r.bottom - 1);
+        }
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            solid(r.left, y);
+            solid(r.right - 1, y);
+        }
+    }
+
+  private:
+    void solid(int x, int y) {
+        if (limit_.contains({x, y}))
+            plot(target_, x, y, color_);
+    }
+    void blendInside(int x, int y, int coverage) {
+        if (coverage <= 0)
+            return;
+        blend(target_, x, y, color_, coverage);
+    }
+
+    Target& target_;
+    Rgb color_;
+    gfx::Rect limit_;
+};
+
+constexpr gfx::Rect kEverywhere{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
+
+struct TextRun {
+    int width = 0;
+    std::vector<int> advances; // one per code unit, when given
+};
+
+int runWidth(const gfx::Font& font, std::u16string_view text, const INT* dx) {
+    if (dx == nullptr)
+        return font.width(text);
+    int w = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        w += dx[i];
+    return w;
+}
+
+// Draws one run at a device point already aligned to its cell's top-left.
+void drawRun(DeviceContext& dc, Target& t, Point at, std::u16string_view text, const INT* dx,
+             const gfx::Rect& limit, int width) {
+    const gfx::Font& font = fontOf(dc);
+    const Point s{at.x + t.offset.x, at.y + t.offset.y};
+    const gfx::Rect bound = limit.offset(t.offset.x, t.offset.y);
+    if (dc.state.bkMode == OPAQUE) {
+        const gfx::Rect cell =
+            gfx::Rect{s.x, s.y, s.x + width, s.y + font.lineHeight()}.intersect(bound);
+        Target clipped = t;
+        fillArea(clipped, cell, dc.state.bkColor);
+    }
+    std::vector<int> advances;
+    if (dx != nullptr)
+        advances.assign(dx, dx + text.size());
+    Blender sink(t, dc.state.textColor, bound);
+    font.render(s.x, s.y, text, sink, dx != nullptr ? advances.data() : nullptr);
+    const Font* logical = objectAs<Font>(dc.state.font);
+    if (logical != nullptr &&
+        (logical->logical.lfUnderline != 0 || logical->logical.lfStrikeOut != 0)) {
+        const int ascent = font.ascent();
+        for (int y : {logical->logical.lfUnderline != 0 ? s.y + ascent + 1 : INT32_MIN,
+                      logical->logical.lfStrikeOut != 0 ? s.y + ascent * 2 / 3 : INT32_MIN}) {
+            if (y == INT32_MIN)
+                continue;
+            for (int x = s.x; x < s.x + width; ++x)
+                if (bound.contains({x, y}))
+                    plot(t, x, y, dc.state.textColor);
+        }
+    }
+}
+
+// The font's measures as DrawText's layout takes them.
+class FontMeasure final : public gfx::TextMetrics {
+  public:
+    explicit FontMeasure(const gfx::Font& font) : font_(font) {}
+    int advance(char32_t c) const override { return font_.advance(c); }
+    int lineHeight() const override { return font_.lineHeight(); }
+    int ascent() const override { return font_.ascent(); }
+
+  private:
+    const gfx::Font& font_;
+};
+
+} // namespace
+
+} // namespace pocket::gdi
+
+using namespace pocket;
+using namespace pocket::gdi;
+
+extern "C" {
+
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
+                        UINT c, const INT* lpDx) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lpString == nullptr && c > 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::u16string_view text = textOf(lpString, static_cast<int>(c));
+    const gfx::Font& font = fontOf(*dc);
+    const int width = runWidth(font, text, lpDx);
+    const UINT align = dc->state.textAlign;
+    const Point given = (align & TA_UPDATECP) != 0 ? dc->state.position : Point{x, y};
+    const TextPlacement place =
+        alignText(POINT{given.x, given.y}, align, width, font.lineHeight(), font.ascent());
+    const Point at{place.cell.x, place.cell.y};
+    if ((align & TA_UPDATECP) != 0)
+        dc->state.position.x = place.positionX;
+    Target t = targetOf(*dc);
+    if (!t.valid())
+        return TRUE;
+    gfx::Rect limit = kEverywhere;
+    if (lprect != nullptr) {
+        const gfx::Rect box = toDevice(*dc, *lprect);
+        if ((options & ETO_OPAQUE) != 0)
+            fillArea(t, box.offset(t.offset.x, t.offset.y), dc->state.bkColor); // t8
+        if ((options & ETO_CLIPPED) != 0)
+            limit = box;
+    }
+    if (!text.empty())
+        drawRun(*dc, t, toDevice(*dc, at.x, at.y), text, lpDx, limit, width); // t7
+    return TRUE;
+}
+
+int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return 0;
+    if (lprc == nullptr || (lpchText == nullptr && cchText != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const UINT flags = drawTextFlags(format);
+    const std::u16string_view text = textOf(lpchText, cchText);
+    const gfx::Font& font = (flags & DT_INTERNAL) != 0
+                                ? faceOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))
+                                : fontOf(*dc);
+    const FontMeasure measure(font);
+    const DrawTextFont layoutFont{measure, font.facts().averageWidth};
+    const RECT r = *lprc;
+    const DrawTextLayout layout = layoutDrawText(text, r.right - r.left, format, layoutFont);
+    const int lineHeight = font.lineHeight();
+    const DrawTextMeasure measured = measureDrawText(text, r, format, layout);
+    const int result = measured.result;
+    if ((flags & DT_CALCRECT) != 0) {
+        lprc->right = measured.rect.right;
+        lprc->bottom = measured.rect.bottom;
+        return result;
+    }
+    Target t = targetOf(*dc);
+    if (!t.valid())
+        return result;
+    const gfx::Rect limit = (flags & DT_NOCLIP) != 0 ? kEverywhere : toDevice(*dc, r);
+    const gfx::TabStops tabs(drawTextTabWidth(flags, layoutFont));
+    int y = measured.top;
+    for (const DrawTextLine& line : layout.lines) {
+        const int left = drawTextLineLeft(r.left, r.right, line.width, flags);
+        const Point at = toDevice(*dc, left, y);
+        if ((flags & DT_EXPANDTABS) != 0) {
+            for (std::size_t from = 0; from <= line.text.size();) {
+                const std::size_t tab = std::min(line.text.find(u'\t', from), line.text.size());
+                const std::u16string_view piece =
+                    std::u16string_view(line.text).substr(from, tab - from);
+                const int x = gfx::widthWithTabs(std::u16string_view(line.text).substr(0, from),
+                                                 tabs, measure);
+                drawRun(*dc, t, {at.x + x, at.y}, piece, nullptr, limit, font.width(piece));
+                from = tab + 1;
+            }
+        } else {
+            drawRun(*dc, t, at, line.text, nullptr, limit, line.width);
+        }
+        if (line.underline >= 0) {
+            const std::u16string_view before =
+                std::u16string_view(line.text).substr(0, static_cast<std::size_t>(line.underline));
+            const int x0 = at.x + drawTextWidth(before, flags, layoutFont);
+            const int x1 = x0 + font.width(std::u16string_view(line.text).substr(before.size(), 1));
+            const int uy = at.y + font.ascent() + 1;
+            for (int x = x0; x < x1; ++x)
+                if (limit.contains({x, uy}))
+                    plot(t, x + t.offset.x, uy + t.offset.y, dc->state.textColor);
+        }
+        y += lineHeight;
+    }
+    return result;
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (psizl == nullptr || c < 0 || (lpString == nullptr && c > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const gfx::Font& font = fontOf(*dc);
+    const std::u16string_view text = textOf(lpString, c);
+    // No text measures nothing, its height included (t0).
+    *psizl = SIZE{font.width(text), text.empty() ? 0 : font.lineHeight()};
+    return TRUE;
+}
+
+BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent,
+                                  LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (cchString < 0 || (lpszString == nullptr && cchString > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const gfx::Font& font = fontOf(*dc);
+    const std::u16string_view text = textOf(lpszString, cchString);
+    int x = 0, fit = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const gfx::CodePoint cp = gfx::decodeAt(text, i);
+        x += font.advance(cp.value);
+        for (std::size_t k = 0; k < cp.units; ++k) {
+            if (lpnDx != nullptr)
+                lpnDx[i + k] = x;
+        }
+        if (x <= nMaxExtent)
+            fit = static_cast<int>(i + cp.units);
+        i += cp.units;
+    }
+    if (lpnFit != nullptr)
+        *lpnFit = fit;
+    if (lpSize != nullptr)
+        *lpSize = SIZE{x, text.empty() ? 0 : font.lineHeight()};
+    return TRUE;
+}
+
+BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lptm == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const gfx::Font& font = fontOf(*dc);
+    const gfx::FontFacts& facts = font.facts();
+    const Font* logical = objectAs<Font>(dc->state.font);
+    TEXTMETRICW tm{};
+    tm.tmHeight = font.lineHeight();
+    tm.tmAscent = font.ascent();
+    tm.tmDescent = font.lineHeight() - font.ascent();
+    tm.tmInternalLeading = std::max(0, font.lineHeight() - facts.pixelSize);
+    tm.tmExternalLeading = 0;
+    tm.tmAveCharWidth = facts.averageWidth;
+    tm.tmMaxCharWidth = facts.maxAdvance;
+    tm.tmWeight = facts.bold ? FW_BOLD : FW_NORMAL;
+    tm.tmDigitizedAspectX = kScreenDpi;
+    tm.tmDigitizedAspectY = kScreenDpi;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFFFC;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = facts.italic ? 255 : 0;
+    tm.tmUnderlined = logical != nullptr && logical->logical.lfUnderline != 0 ? 255 : 0;
+    tm.tmStruckOut = logical != nullptr && logical->logical.lfStrikeOut != 0 ? 255 : 0;
+    // The pitch bit is set for a proportional face, as the platform's is (t0: 0x27).
+    tm.tmPitchAndFamily =
+        static_cast<BYTE>((facts.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                          (facts.fixedPitch ? FF_MODERN : FF_SWISS));
+    tm.tmCharSet = ANSI_CHARSET;
+    *lptm = tm;
+    return TRUE;
+}
+
+int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return 0;
+    const std::u16string& name = fontOf(*dc).facts().family;
+    if (lpName == nullptr)
+        return static_cast<int>(name.size() + 1);
+    if (c <= 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(name.size(), static_cast<std::size_t>(c - 1));
+    std::memcpy(lpName, name.data(), n * sizeof(WCHAR));
+    lpName[n] = 0;
+    return static_cast<int>(n);
+}
+
+BOOL WINAPI GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
+    DeviceContext* dc = validDC(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (lpBuffer == nullptr || iLast < iFirst) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const gfx::Font& font = fontOf(*dc);
+    for (UINT ch = iFirst; ch <= iLast; ++ch)
+        lpBuffer[ch - iFirst] = font.advance(ch);
+    return TRUE;
+}
+
+} // extern "C"
