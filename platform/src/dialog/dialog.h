@@ -20,15 +20,17 @@ inline int dluToPixelsY(int dlu) {
 
 inline constexpr int kCloseBoxSize = 14;
 
+// What the dialog manager keeps with a dialog; its procedure is in the window's DWLP_DLGPROC.
 struct DialogState final : kernel::WindowExtension {
-    DLGPROC proc = nullptr; // the program's dialog procedure
     bool modal = false;
+    bool fromTemplate = false; // made from a template (not a window of a DefDlgProc class)
     bool ended = false;        // EndDialog was called
     INT_PTR result = 0;        // what EndDialog gave
     HWND savedFocus = nullptr; // the focus control while the dialog is inactive
-    int defaultId = IDOK;      // the BS_DEFPUSHBUTTON found at creation, else IDOK
-    bool hasDefault = false;
-    bool doneButton = false; // asked the shell for the navigation bar's "ok" button
+    int defaultId = IDOK;      // DM_GETDEFID: the BS_DEFPUSHBUTTON found at creation, or the one
+                               // DM_SETDEFID named, else IDOK
+    bool hasDefault = false;   // defaultId was found or named, not IDOK by default
+    bool doneButton = false;   // asked the shell for the navigation bar's "ok" button
 };
 
 // The dialog state of a window, or nullptr when it is not a dialog.

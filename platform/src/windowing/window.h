@@ -74,7 +74,8 @@ struct Window {
     Process* process = nullptr;
     std::vector<HWND> children; // z-order and tab order: first is on top
     HWND lastActivePopup = nullptr;
-    bool updatePending = false; // part of it needs painting
+    HWND focusWhenDeactivated = nullptr; // the focus inside it as it last lost the activation
+    bool updatePending = false;          // part of it needs painting
     bool destroying = false;
     LONG_PTR userData = 0;        // GWL_USERDATA
     std::vector<std::byte> extra; // the class's extra bytes, zeroed (a dialog's DWL_ values)

@@ -39,6 +39,11 @@ void activateWindow(Window* window, WPARAM how) {
     }
     wm.setActiveHandle(next);
     if (Window* oldWindow = wm.find(old)) {
+        // Kept now: a window of another thread hears of it only when that thread runs, and the
+        // focus may have moved on by then.
+        Window* focus = wm.find(wm.focus());
+        oldWindow->focusWhenDeactivated =
+            focus != nullptr && wm.isAncestor(*oldWindow, *focus) ? focus->handle : nullptr;
         deliverOrNotify(*oldWindow, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
     }
     if (window != nullptr) {

@@ -57,6 +57,8 @@ static const MessageName kLogged[] = {
     {WM_LBUTTONDOWN, "WM_LBUTTONDOWN", false, false}, {WM_LBUTTONUP, "WM_LBUTTONUP", false, false},
     {WM_GETDLGCODE, "WM_GETDLGCODE", false, false},
 };
+static const MessageName* g_extraLogged; // a probe's own messages to log, beside kLogged
+static size_t g_extraLoggedCount;
 static bool g_logging;
 static std::string g_logPrefix;
 static int g_logCount;
@@ -65,6 +67,9 @@ static const MessageName* logged(UINT m) {
     for (const auto& n : kLogged)
         if (n.id == m)
             return &n;
+    for (size_t i = 0; i < g_extraLoggedCount; ++i)
+        if (g_extraLogged[i].id == m)
+            return &g_extraLogged[i];
     return NULL;
 }
 static std::string argText(WPARAM v, bool isWindow, UINT m, bool isW) {
