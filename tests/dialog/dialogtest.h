@@ -28,3 +28,15 @@
 #define IDM_TWO 102
 #define IDM_THREE 103
 #define IDM_DEEPER 201
+// The dialogs of tests/dialog/oracle/dialog-rules-probe.cpp, as templates of our own.
+#define IDD_RULES 720
+#define IDD_RULES_HIDDEN 721
+#define IDD_RULES_EMPTY 722
+#define IDD_RULES_STYLES 723
+#define IDD_RULES_LABEL 724
+#define IDC_RULES_MULTI 1001
+#define IDC_RULES_SINGLE 1002
+#define IDC_RULES_ONE 1003
+#define IDC_RULES_PLAIN 1004
+#define IDC_RULES_POPUP 7
+#define IDC_RULES_BORDER 8

@@ -498,6 +498,20 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
     return loadIconSized(hInstance, lpIconName, 16);
 }
 
+// The platform's own cursors, by their IDC_ ordinals, each one token handle; a program's own
+// cursor resources are not offered (the device shows no pointer but the wait cursor).
+HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+    constexpr uintptr_t kFirstSystemCursor = 32512; // IDC_ARROW
+    constexpr uintptr_t kLastSystemCursor = 32651;  // IDC_HELP
+    const auto id = reinterpret_cast<uintptr_t>(lpCursorName);
+    if (hInstance != nullptr || !IS_INTRESOURCE(lpCursorName) || id < kFirstSystemCursor ||
+        id > kLastSystemCursor) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(uintptr_t{0x7E000000} + 2 * id);
+}
+
 HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     if (!lpBitmapName) {
         SetLastError(ERROR_INVALID_PARAMETER);
