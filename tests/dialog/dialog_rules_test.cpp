@@ -22,7 +22,6 @@ extern "C" const size_t pocket_resource_size;
 
 namespace {
 
-using pocket::kernel::kernel;
 using testsupport::posted;
 using testsupport::sent;
 
@@ -413,7 +412,7 @@ TEST_F(DialogRulesTest, EnterNeverClicksADisabledDefaultButton) {
 
 struct NextRow {
     const char* cite;
-    WPARAM wParam; // an id for a control named with lParam TRUE, else the flag itself
+    int wParam; // an id for a control named with lParam TRUE, else the flag itself
     bool named;
     int focusAfter;
     const char* look;
@@ -431,8 +430,8 @@ TEST_F(DialogRulesTest, NextDlgCtlMovesTheFocusAndTheDefaultButtonsLook) {
         {"n6 (a window, FALSE): a flag, so the previous", IDC_RULES_ONE, false, IDCANCEL, "cancel"},
     };
     for (const NextRow& row : rows) {
-        WPARAM w =
-            row.named || row.wParam > 1 ? reinterpret_cast<WPARAM>(item(row.wParam)) : row.wParam;
+        WPARAM w = row.named || row.wParam > 1 ? reinterpret_cast<WPARAM>(item(row.wParam))
+                                               : static_cast<WPARAM>(row.wParam);
         EXPECT_EQ(SendMessageW(g_rules, WM_NEXTDLGCTL, w, row.named ? TRUE : FALSE), 0) << row.cite;
         idle();
         EXPECT_EQ(focusId(), row.focusAfter) << row.cite;
