@@ -3,6 +3,7 @@
 // (nothing saved, nothing cleaned up), at point N of the work.
 //   install_crash_driver install DEVICE_FOLDER CABINET N   an install, cut at commit point N
 //   install_crash_driver recover DEVICE_FOLDER N           the recovery, cut at its point N
+//   install_crash_driver remove DEVICE_FOLDER APP N         a removal (Remove Programs), cut at N
 // N 0 cuts nowhere. Exit codes: 0 done, 1 refused, 2 bad use, kCrashed cut at point N.
 #include <unistd.h>
 
@@ -29,9 +30,11 @@ void cutAt(int point) {
 int main(int argc, char** argv) {
     const bool install = argc == 5 && std::strcmp(argv[1], "install") == 0;
     const bool recover = argc == 4 && std::strcmp(argv[1], "recover") == 0;
-    if (!install && !recover) {
+    const bool remove = argc == 5 && std::strcmp(argv[1], "remove") == 0;
+    if (!install && !recover && !remove) {
         std::fprintf(stderr, "usage: install_crash_driver install DEVICE_FOLDER CABINET N\n"
-                             "       install_crash_driver recover DEVICE_FOLDER N\n");
+                             "       install_crash_driver recover DEVICE_FOLDER N\n"
+                             "       install_crash_driver remove DEVICE_FOLDER APP N\n");
         return 2;
     }
     const pocket::store::DeviceFolder folder{argv[2]};
@@ -44,8 +47,11 @@ int main(int argc, char** argv) {
     pocket::registry::setActiveHive(opened.hive.get());
     pocket::install::setCommitObserver(cutAt);
     bool ok = true;
-    if (install) {
-        pocket::install::Outcome outcome = pocket::install::installCabinet(folder, argv[3]);
+    if (install || remove) {
+        std::u16string app(argv[3], argv[3] + std::strlen(argv[3]));
+        pocket::install::Outcome outcome =
+            install ? pocket::install::installCabinet(folder, argv[3])
+                    : pocket::install::removeProgram(folder, app);
         if (!outcome.ok)
             std::fprintf(stderr, "install_crash_driver: %s\n", outcome.message.c_str());
         ok = outcome.ok;

@@ -215,6 +215,93 @@ INSTANTIATE_TEST_SUITE_P(Install, InstallCrash,
                                            Scenario{"ReinstallOverOneInUse", true}),
                          [](const auto& info) { return info.param.name; });
 
+int removal(const fs::path& folder, const std::string& app, int point) {
+    return runDriver({"remove", folder.string(), app, std::to_string(point)});
+}
+
+// A removal cut off at any point leaves the program whole or gone whole: the next start puts back
+// what an unfinished removal took (the program starts again) or finishes one that was whole; the
+// recovery of the longest unfinished removal, cut at each of its own points, ends the same way.
+TEST(RemovalCrash, LeavesTheProgramWholeOrGoneWholeAtEveryPoint) {
+    TempDir dir;
+    const fs::path before = dir.path / "before";
+    const fs::path v1 = dir.path / "v1.cab";
+    writeVersion(v1, version2Xml(), "<html>version 1</html>");
+    {
+        pocket::Device device(deviceOn(before));
+        fs::copy_file(v1, before / "store" / "Windows" / "AppMgr" / "Install" / "v1.cab");
+        auto reports = device.installArrivals();
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_TRUE(reports[0].ok) << reports[0].message;
+        device.registry().setString(kSettings, u"MEM1", u"kept");
+        ASSERT_FALSE(device.powerOff());
+    }
+    const std::string stateBefore = stateOf(before);
+    const fs::path after = dir.path / "after";
+    copyFolder(before, after);
+    ASSERT_EQ(removal(after, "Stashpoint", 0), 0);
+    const std::string stateAfter = stateOf(after);
+    ASSERT_NE(stateAfter, stateBefore);
+    ASSERT_EQ(stateAfter.find("Stashpoint.lnk"), std::string::npos) << stateAfter;
+
+    const fs::path cut = dir.path / "cut";
+    int crashes = 0;
+    int lastUnfinished = 0;
+    bool sawUndone = false;
+    bool sawFinished = false;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("removal cut at point " + std::to_string(point));
+        ASSERT_LT(point, 1000);
+        copyFolder(before, cut);
+        const int code = removal(cut, "Stashpoint", point);
+        if (code == 0) {
+            EXPECT_EQ(stateOf(cut), stateAfter);
+            break;
+        }
+        ASSERT_EQ(code, kCrashed);
+        ++crashes;
+        ASSERT_TRUE(pocket::store::DeviceFolder{cut}.hasInstallWork())
+            << "a removal under way is written down in the work space";
+        const std::string said = startAfterCut(cut);
+        const bool finished = said.find("had finished") != std::string::npos;
+        if (!finished)
+            lastUnfinished = point;
+        sawFinished = sawFinished || finished;
+        sawUndone = sawUndone || said.find("was undone") != std::string::npos;
+        EXPECT_NE(said.find("removal of Stashpoint"), std::string::npos) << said;
+        EXPECT_EQ(stateOf(cut), finished ? stateAfter : stateBefore) << said;
+    }
+    EXPECT_GT(crashes, 20) << "every step of the removal is a point a crash can fall on";
+    EXPECT_TRUE(sawUndone);
+    EXPECT_TRUE(sawFinished);
+
+    const fs::path longest = dir.path / "longest";
+    copyFolder(before, longest);
+    ASSERT_EQ(removal(longest, "Stashpoint", lastUnfinished), kCrashed);
+    int recoveryCuts = 0;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("recovery cut at point " + std::to_string(point));
+        ASSERT_LT(point, 1000);
+        copyFolder(longest, cut);
+        const int code = recover(cut, point);
+        if (code == 0) {
+            EXPECT_EQ(stateOf(cut), stateBefore);
+            break;
+        }
+        ASSERT_EQ(code, kCrashed);
+        ++recoveryCuts;
+        if (pocket::store::DeviceFolder{cut}.hasInstallWork()) {
+            pocket::Device device(deviceOn(cut));
+            for (const pocket::InstallReport& r : device.bootInstalls())
+                EXPECT_TRUE(r.ok) << r.message;
+            ASSERT_FALSE(device.powerOff());
+        }
+        EXPECT_EQ(stateOf(cut), stateBefore);
+    }
+    std::printf("%d cuts of the removal, %d of its recovery\n", crashes, recoveryCuts);
+    EXPECT_GT(recoveryCuts, 10);
+}
+
 // A journal that cannot be read is never guessed at: the work is kept, the start says so.
 TEST(InstallCrash, AJournalThatCannotBeReadIsKeptAndTold) {
     TempDir dir;

@@ -68,6 +68,67 @@ inline void writeStashpointCab(const fs::path& to, const std::string& xml = setu
     ASSERT_FALSE(failed) << *failed;
 }
 
+// A program's description written from its parts: the files it extracts (each from a cabinet
+// entry named SOURCE), its shortcuts and its registry values (strings).
+struct ProgramFile {
+    std::string folder, name, source;
+};
+struct ProgramShortcut {
+    std::string folder, name, target;
+};
+struct ProgramValue {
+    std::string key, name, text;
+};
+inline std::string programXml(const std::string& app, const std::vector<ProgramFile>& files,
+                              const std::vector<ProgramValue>& values = {},
+                              const std::vector<ProgramShortcut>& shortcuts = {}) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<wap-provisioningdoc>\n"
+                      "  <characteristic type=\"Install\">\n"
+                      "    <parm name=\"InstallPhase\" value=\"install\" />\n"
+                      "    <parm name=\"AppName\" value=\"" +
+                      app +
+                      "\" />\n"
+                      "    <parm name=\"InstallDir\" value=\"%CE1%\\" +
+                      app + "\" translation=\"install\" />\n  </characteristic>\n";
+    if (!files.empty() || !shortcuts.empty()) {
+        xml += "  <characteristic type=\"FileOperation\">\n";
+        for (const ProgramFile& f : files) {
+            xml += "    <characteristic type=\"" + f.folder +
+                   "\" translation=\"install\">\n      <characteristic type=\"" + f.name +
+                   "\"><characteristic type=\"Extract\"><parm name=\"Source\" value=\"" +
+                   f.source + "\" /></characteristic></characteristic>\n    </characteristic>\n";
+        }
+        for (const ProgramShortcut& s : shortcuts) {
+            xml += "    <characteristic type=\"" + s.folder +
+                   "\" translation=\"install\">\n      <characteristic type=\"" + s.name +
+                   "\"><characteristic type=\"Shortcut\"><parm name=\"Source\" value=\"" +
+                   s.target +
+                   "\" translation=\"install\" /></characteristic></characteristic>\n"
+                   "    </characteristic>\n";
+        }
+        xml += "  </characteristic>\n";
+    }
+    if (!values.empty()) {
+        xml += "  <characteristic type=\"Registry\">\n";
+        for (const ProgramValue& v : values) {
+            xml += "    <characteristic type=\"" + v.key + "\"><parm name=\"" + v.name +
+                   "\" value=\"" + v.text + "\" datatype=\"string\" /></characteristic>\n";
+        }
+        xml += "  </characteristic>\n";
+    }
+    return xml + "</wap-provisioningdoc>\n";
+}
+
+// A cabinet of that description with an entry for each source (its content names it).
+inline void writeProgramCab(const fs::path& to, const std::string& xml,
+                            const std::vector<std::string>& sources) {
+    std::vector<pocket::package::CabinetFile> entries{{"_setup.xml", xml}};
+    for (const std::string& s : sources)
+        entries.push_back({s, "the file " + s});
+    auto failed = pocket::package::writeCabinet(to, entries);
+    ASSERT_FALSE(failed) << *failed;
+}
+
 // Every file under a folder with its content, and the hive's text: what "unchanged" compares.
 inline std::string treeOf(const fs::path& root) {
     std::string out;

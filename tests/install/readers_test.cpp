@@ -4,7 +4,9 @@
 #include "install_support.h"
 
 #include "../support/case_name.h"
+#include "install/cabinet.h"
 #include "install/installer.h"
+#include "registry/text.h"
 #include "setup_ini.h"
 
 using namespace installtest;
@@ -138,7 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"no app name", "<parm name=\"AppName\" value=\"Stashpoint\" />", "", "no AppName"},
         XmlCase{"integer out of range", "datatype=\"string\"", "datatype=\"integer\"",
                 "out of its range"},
-        XmlCase{"processor not a number", "value=\"8664\"", "value=\"x86\"", "not a number"}),
+        XmlCase{"processor not a number", "value=\"8664\"", "value=\"x86\"", "not a number"},
+        // Program names the device could not tell apart or cannot hold as a name.
+        XmlCase{"a name of dots", "value=\"Stashpoint\" />", "value=\"...\" />", "names nothing"},
+        XmlCase{"a blank name", "value=\"Stashpoint\" />", "value=\" \" />", "names nothing"},
+        XmlCase{"a device's name", "value=\"Stashpoint\" />", "value=\"CON\" />",
+                "a name the device reserves"},
+        XmlCase{"a device's name in small letters", "value=\"Stashpoint\" />",
+                "value=\"com1\" />", "a name the device reserves"},
+        XmlCase{"a device's name with an extension", "value=\"Stashpoint\" />",
+                "value=\"nul.txt\" />", "a name the device reserves"},
+        XmlCase{"a name ending in a dot", "value=\"Stashpoint\" />", "value=\"Stashpoint.\" />",
+                "ends in a dot or a blank"},
+        XmlCase{"a name ending in a blank", "value=\"Stashpoint\" />",
+                "value=\"Stashpoint \" />", "ends in a dot or a blank"}),
     testsupport::CaseName{});
 
 TEST(SetupXml, NestingAndSizeAreBounded) {
@@ -208,11 +223,41 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& p) {
                     writeStashpointCab(p, setupXml("STASHP~1.002", "STASHP~1.009"));
                 }},
+        // The device takes / and \\ for the same separator and compares names without case.
+        CabCase{"one name stored twice with either separator", "twice",
+                [](const fs::path& p) {
+                    // The writer stores '\\' only: the second name gets its '/' afterwards.
+                    ASSERT_FALSE(pocket::package::writeCabinet(
+                        p, {{"_setup.xml", setupXml()}, {"sub\\a", "x"}, {"SUB_A", "y"}}));
+                    std::string bytes = readFile(p);
+                    size_t at = bytes.find("SUB_A");
+                    ASSERT_NE(at, std::string::npos);
+                    bytes[at + 3] = '/';
+                    writeFile(p, bytes);
+                }},
         CabCase{"a stored name leaving its folder", "leaves its folder",
                 [](const fs::path& p) {
                     ASSERT_FALSE(pocket::package::writeCabinet(
                         p, {{"_setup.xml", setupXml()}, {"..\\..\\evil", "x"}}));
                 }}),
     testsupport::CaseName{});
+
+// A name is found as the device finds it: "sub/file" is "SUB\\FILE".
+TEST(Cabinet, FindsANameAsTheDeviceComparesPaths) {
+    TempDir dir;
+    fs::path cab = dir.path / "a.cab";
+    ASSERT_FALSE(pocket::package::writeCabinet(cab, {{"_setup.xml", setupXml()}, {"sub\\file", "x"}}));
+    auto opened = pocket::install::Cabinet::open(cab);
+    ASSERT_TRUE(std::holds_alternative<pocket::install::Cabinet>(opened))
+        << std::get<std::string>(opened);
+    const auto& c = std::get<pocket::install::Cabinet>(opened);
+    for (std::u16string_view name : {u"sub\\file", u"SUB\\FILE", u"sub/file", u"Sub/File"}) {
+        const pocket::install::CabinetEntry* e = c.find(name);
+        ASSERT_NE(e, nullptr) << pocket::registry::utf16ToUtf8(name);
+        EXPECT_EQ(e->size, 1u);
+    }
+    EXPECT_EQ(c.find(u"sub"), nullptr);
+    EXPECT_EQ(c.find(u"file"), nullptr);
+}
 
 } // namespace

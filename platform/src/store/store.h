@@ -24,6 +24,9 @@ inline constexpr std::u16string_view kStartMenuProgramsFolder = u"\\Windows\\Sta
 inline constexpr std::u16string_view kMyDocumentsFolder = u"\\My Documents";
 // Where the desktop's Application Manager puts the cabinets it hands to the device.
 inline constexpr std::u16string_view kInstallInboxFolder = u"\\Windows\\AppMgr\\Install";
+// Where the device's installer leaves what became of its work for the device to read: one key
+// per outcome (1, 2, ...) with "Result" (0 done, 1 not), "Message" and "Cabinet".
+inline constexpr std::u16string_view kInstallResultsKey = u"HKLM\\System\\Installer\\Results";
 
 // Why a device path or a file name was refused, in words for a person.
 struct PathError {
