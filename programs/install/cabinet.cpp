@@ -1,15 +1,20 @@
-// Cabinets read through libmspack, with an I/O layer of our own so that its warnings are
-// collected into our messages instead of printed.
+// Cabinets read through libmspack with an I/O layer of our own: the cabinet is the one file
+// descriptor opened at the start (every read of libmspack's is a pread on it), and what an entry
+// decompresses to goes to the caller's sink, never to a file libmspack names. Its warnings are
+// dropped; its errors come back as our messages.
 #include "install/cabinet.h"
 
+#include <fcntl.h>
 #include <mspack.h>
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "registry/text.h"
+#include "store/durable.h"
 #include "store/store.h"
 
 namespace pocket::install {
@@ -18,71 +23,125 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct HostFile {
-    std::FILE* stream = nullptr;
+// The names libmspack is given: it passes them back to our open().
+constexpr char kCabinetName[] = "cabinet";
+constexpr char kSinkName[] = "sink";
+
+// libmspack's view of our I/O: it hands the system back to open(), which finds the handle here.
+struct IoSystem {
+    mspack_system system;
+    Cabinet::Handle* handle;
 };
 
-mspack_file* hostOpen(mspack_system*, const char* filename, int mode) {
-    const char* how = mode == MSPACK_SYS_OPEN_READ     ? "rb"
-                      : mode == MSPACK_SYS_OPEN_WRITE  ? "wb"
-                      : mode == MSPACK_SYS_OPEN_UPDATE ? "r+b"
-                                                       : "ab";
-    std::FILE* stream = std::fopen(filename, how);
-    if (stream == nullptr) {
-        return nullptr;
+struct OpenFile {
+    Cabinet::Handle* handle = nullptr;
+    bool isCabinet = false;
+    off_t at = 0; // the cabinet's read position
+};
+
+} // namespace
+
+struct Cabinet::Handle {
+    IoSystem io{};
+    int fd = -1;
+    off_t size = 0;
+    std::string named;
+    const EntrySink* sink = nullptr; // where the entry being read goes
+    mscab_decompressor* decompressor = nullptr;
+    mscabd_cabinet* cabinet = nullptr;
+    ~Handle() {
+        if (cabinet != nullptr) {
+            decompressor->close(decompressor, cabinet);
+        }
+        if (decompressor != nullptr) {
+            mspack_destroy_cab_decompressor(decompressor);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
-    return reinterpret_cast<mspack_file*>(new HostFile{stream});
+};
+
+namespace {
+
+using Handle = Cabinet::Handle;
+
+mspack_file* ioOpen(mspack_system* self, const char* filename, int mode) {
+    const bool cabinet = std::strcmp(filename, kCabinetName) == 0;
+    if (cabinet ? mode != MSPACK_SYS_OPEN_READ
+                : std::strcmp(filename, kSinkName) != 0 || mode != MSPACK_SYS_OPEN_WRITE) {
+        return nullptr; // libmspack opens nothing else
+    }
+    return reinterpret_cast<mspack_file*>(
+        new OpenFile{reinterpret_cast<IoSystem*>(self)->handle, cabinet, 0});
 }
 
-void hostClose(mspack_file* file) {
-    auto* f = reinterpret_cast<HostFile*>(file);
-    std::fclose(f->stream);
-    delete f;
+void ioClose(mspack_file* file) {
+    delete reinterpret_cast<OpenFile*>(file);
 }
 
-int hostRead(mspack_file* file, void* buffer, int bytes) {
-    auto* f = reinterpret_cast<HostFile*>(file);
-    size_t n = std::fread(buffer, 1, static_cast<size_t>(bytes), f->stream);
-    return std::ferror(f->stream) ? -1 : static_cast<int>(n);
+int ioRead(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<OpenFile*>(file);
+    if (!f->isCabinet || bytes < 0) {
+        return -1;
+    }
+    for (;;) {
+        ssize_t n = ::pread(f->handle->fd, buffer, static_cast<size_t>(bytes), f->at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        f->at += n;
+        return static_cast<int>(n);
+    }
 }
 
-int hostWrite(mspack_file* file, void* buffer, int bytes) {
-    auto* f = reinterpret_cast<HostFile*>(file);
-    size_t n = std::fwrite(buffer, 1, static_cast<size_t>(bytes), f->stream);
-    return n == static_cast<size_t>(bytes) ? bytes : -1;
+int ioWrite(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<OpenFile*>(file);
+    if (f->isCabinet || f->handle->sink == nullptr || bytes < 0) {
+        return -1;
+    }
+    return (*f->handle->sink)(static_cast<const char*>(buffer), static_cast<size_t>(bytes)) ? bytes
+                                                                                            : -1;
 }
 
-int hostSeek(mspack_file* file, off_t offset, int mode) {
-    auto* f = reinterpret_cast<HostFile*>(file);
-    int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
-                 : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
-                                               : SEEK_END;
-    return fseeko(f->stream, offset, whence) == 0 ? 0 : -1;
+int ioSeek(mspack_file* file, off_t offset, int mode) {
+    auto* f = reinterpret_cast<OpenFile*>(file);
+    if (!f->isCabinet) {
+        return -1;
+    }
+    off_t to = mode == MSPACK_SYS_SEEK_START ? offset
+               : mode == MSPACK_SYS_SEEK_CUR ? f->at + offset
+                                             : f->handle->size + offset;
+    if (to < 0) {
+        return -1;
+    }
+    f->at = to;
+    return 0;
 }
 
-off_t hostTell(mspack_file* file) {
-    return ftello(reinterpret_cast<HostFile*>(file)->stream);
+off_t ioTell(mspack_file* file) {
+    return reinterpret_cast<OpenFile*>(file)->at;
 }
 
-void hostMessage(mspack_file*, const char*, ...) {
+void ioMessage(mspack_file*, const char*, ...) {
     // libmspack's warnings (extra bytes at the end and the like) are not errors; its errors come
     // back as error codes, which are what we report.
 }
 
-void* hostAlloc(mspack_system*, size_t bytes) {
+void* ioAlloc(mspack_system*, size_t bytes) {
     return std::malloc(bytes);
 }
 
-void hostFree(void* p) {
+void ioFree(void* p) {
     std::free(p);
 }
 
-void hostCopy(void* src, void* dest, size_t bytes) {
+void ioCopy(void* src, void* dest, size_t bytes) {
     std::memmove(dest, src, bytes);
 }
-
-mspack_system hostSystem = {hostOpen,    hostClose, hostRead, hostWrite, hostSeek, hostTell,
-                            hostMessage, hostAlloc, hostFree, hostCopy,  nullptr};
 
 std::string describe(int error) {
     switch (error) {
@@ -127,21 +186,21 @@ std::optional<std::string> checkEntryName(std::u16string_view name) {
     return std::nullopt;
 }
 
-} // namespace
-
-struct Cabinet::Handle {
-    mscab_decompressor* decompressor = nullptr;
-    mscabd_cabinet* cabinet = nullptr;
-    fs::path file;
-    ~Handle() {
-        if (cabinet != nullptr) {
-            decompressor->close(decompressor, cabinet);
-        }
-        if (decompressor != nullptr) {
-            mspack_destroy_cab_decompressor(decompressor);
+std::u16string separatorsUnified(std::u16string_view name) {
+    std::u16string out(name);
+    for (char16_t& c : out) {
+        if (c == u'/') {
+            c = u'\\';
         }
     }
-};
+    return out;
+}
+
+} // namespace
+
+bool sameEntryName(std::u16string_view a, std::u16string_view b) {
+    return registry::equalsNoCase(separatorsUnified(a), separatorsUnified(b));
+}
 
 Cabinet::Cabinet(std::unique_ptr<Handle> handle, std::vector<CabinetEntry> entries)
     : handle_(std::move(handle)), entries_(std::move(entries)) {}
@@ -150,22 +209,29 @@ Cabinet& Cabinet::operator=(Cabinet&&) noexcept = default;
 Cabinet::~Cabinet() = default;
 
 std::variant<Cabinet, std::string> Cabinet::open(const fs::path& file) {
-    const std::string named = "the cabinet " + file.filename().string();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        return named + " is missing";
-    }
     auto handle = std::make_unique<Handle>();
-    handle->file = file;
-    handle->decompressor = mspack_create_cab_decompressor(&hostSystem);
+    handle->named = "the cabinet " + file.filename().string();
+    handle->fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (handle->fd < 0 || ::fstat(handle->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return handle->named + (handle->fd < 0 && errno != ENOENT
+                                    ? " cannot be opened: " + std::string(std::strerror(errno))
+                                    : " is missing");
+    }
+    handle->size = st.st_size;
+    handle->io.system = mspack_system{ioOpen,    ioClose, ioRead, ioWrite, ioSeek, ioTell,
+                                      ioMessage, ioAlloc, ioFree, ioCopy,  nullptr};
+    handle->io.handle = handle.get();
+    handle->decompressor = mspack_create_cab_decompressor(&handle->io.system);
     if (handle->decompressor == nullptr) {
         return "the cabinet reader cannot start";
     }
-    handle->cabinet = handle->decompressor->open(handle->decompressor, file.c_str());
+    handle->cabinet = handle->decompressor->open(handle->decompressor, kCabinetName);
     if (handle->cabinet == nullptr) {
-        return named + " cannot be read: " +
+        return handle->named + " cannot be read: " +
                describe(handle->decompressor->last_error(handle->decompressor));
     }
+    const std::string& named = handle->named;
     const mscabd_cabinet* cab = handle->cabinet;
     if ((cab->flags & (MSCAB_HDR_PREVCAB | MSCAB_HDR_NEXTCAB)) != 0) {
         return named + " is one part of a set of cabinets, which the device does not take";
@@ -185,7 +251,7 @@ std::variant<Cabinet, std::string> Cabinet::open(const fs::path& file) {
                    "\" that leaves its folder or cannot be a file name (" + *bad + ")";
         }
         for (const CabinetEntry& seen : entries) {
-            if (registry::equalsNoCase(seen.name, *name)) {
+            if (sameEntryName(seen.name, *name)) {
                 return named + " holds \"" + registry::utf16ToUtf8(*name) + "\" twice";
             }
         }
@@ -203,16 +269,20 @@ std::variant<Cabinet, std::string> Cabinet::open(const fs::path& file) {
     return Cabinet(std::move(handle), std::move(entries));
 }
 
+const std::string& Cabinet::named() const {
+    return handle_->named;
+}
+
 const CabinetEntry* Cabinet::find(std::u16string_view name) const {
     for (const CabinetEntry& e : entries_) {
-        if (registry::equalsNoCase(e.name, name)) {
+        if (sameEntryName(e.name, name)) {
             return &e;
         }
     }
     return nullptr;
 }
 
-std::optional<std::string> Cabinet::extract(const CabinetEntry& entry, const fs::path& to) const {
+std::optional<std::string> Cabinet::read(const CabinetEntry& entry, const EntrySink& sink) const {
     size_t index = static_cast<size_t>(&entry - entries_.data());
     mscabd_file* f = handle_->cabinet->files;
     for (size_t i = 0; i < index && f != nullptr; ++i) {
@@ -221,34 +291,80 @@ std::optional<std::string> Cabinet::extract(const CabinetEntry& entry, const fs:
     if (f == nullptr || index >= entries_.size()) {
         return "no such file in the cabinet";
     }
-    int error = handle_->decompressor->extract(handle_->decompressor, f, to.c_str());
+    std::uint64_t counted = 0;
+    const EntrySink counting = [&](const char* bytes, size_t size) {
+        counted += size;
+        return counted <= entry.size && sink(bytes, size);
+    };
+    handle_->sink = &counting;
+    int error = handle_->decompressor->extract(handle_->decompressor, f, kSinkName);
+    handle_->sink = nullptr;
+    const std::string what =
+        handle_->named + " cannot give \"" + registry::utf16ToUtf8(entry.name) + "\": ";
     if (error != MSPACK_ERR_OK) {
-        std::error_code ec;
-        fs::remove(to, ec);
-        return "the cabinet " + handle_->file.filename().string() + " cannot give \"" +
-               registry::utf16ToUtf8(entry.name) + "\": " + describe(error);
+        return what + describe(error);
     }
-    std::error_code ec;
-    if (fs::file_size(to, ec) != entry.size) {
-        fs::remove(to, ec);
-        return "the cabinet " + handle_->file.filename().string() + " is truncated";
+    if (counted != entry.size) {
+        return handle_->named + " is truncated";
     }
     return std::nullopt;
 }
 
+std::optional<std::string> Cabinet::extract(const CabinetEntry& entry, const fs::path& to) const {
+    store::FileHandle fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd) {
+        return "the device folder cannot be written (" + to.string() + ": " + std::strerror(errno) +
+               ")";
+    }
+    std::string writeError;
+    auto failed = read(entry, [&](const char* bytes, size_t size) {
+        if (!store::writeAll(fd.get(), bytes, size)) {
+            writeError = std::strerror(errno);
+            return false;
+        }
+        return true;
+    });
+    if (!writeError.empty()) {
+        return "the device folder cannot be written (" + to.string() + ": " + writeError + ")";
+    }
+    if (failed) {
+        return failed;
+    }
+    if (auto bad = store::syncFile(fd.get(), to)) {
+        return "the device folder cannot be written (" + *bad + ")";
+    }
+    return std::nullopt;
+}
+
+std::variant<std::string, std::string> Cabinet::bytes(const CabinetEntry& entry,
+                                                      size_t limit) const {
+    if (entry.size > limit) {
+        return std::variant<std::string, std::string>(
+            std::in_place_index<1>, handle_->named + ": \"" + registry::utf16ToUtf8(entry.name) +
+                                        "\" is larger than " + std::to_string(limit) + " bytes");
+    }
+    std::string out;
+    auto failed = read(entry, [&](const char* bytes, size_t size) {
+        out.append(bytes, size);
+        return true;
+    });
+    if (failed) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>, *failed);
+    }
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(out));
+}
+
 std::optional<std::string> Cabinet::verify() const {
-    std::string pattern = (fs::temp_directory_path() / "cabinet-check-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return "no scratch folder to check the cabinet in";
+    for (const CabinetEntry& e : entries_) {
+        if (auto failed = read(e, [](const char*, size_t) { return true; })) {
+            return failed;
+        }
     }
-    fs::path scratch = pattern;
-    std::optional<std::string> failure;
-    for (size_t i = 0; i < entries_.size() && !failure; ++i) {
-        failure = extract(entries_[i], scratch / std::to_string(i));
-    }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-    return failure;
+    return std::nullopt;
+}
+
+std::optional<std::string> Cabinet::copyTo(const fs::path& to) const {
+    return store::copyIntoNewFile(handle_->fd, to);
 }
 
 } // namespace pocket::install

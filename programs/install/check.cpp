@@ -1,9 +1,7 @@
 // Checking a cabinet before anything is installed from it (the Application Manager checks each
-// cabinet this way before it hands it to the device, and the device again before it installs).
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+// cabinet this way before it hands it to the device; the device's installer reads the same
+// description and stages while it checks). Nothing is written: entries are read into memory or
+// into a sink that only counts.
 
 #include "install/cabinet.h"
 #include "install/installer.h"
@@ -13,13 +11,8 @@ namespace pocket::install {
 
 namespace fs = std::filesystem;
 
-std::variant<SetupDescription, std::string> checkCabinet(const fs::path& file) {
-    auto opened = Cabinet::open(file);
-    if (auto* bad = std::get_if<std::string>(&opened)) {
-        return *bad;
-    }
-    const Cabinet& cabinet = std::get<Cabinet>(opened);
-    const std::string named = "the cabinet " + file.filename().string();
+std::variant<SetupDescription, std::string> readDescription(const Cabinet& cabinet) {
+    const std::string& named = cabinet.named();
     const CabinetEntry* setup = cabinet.find(u"_setup.xml");
     if (setup == nullptr) {
         return named + " holds no setup description (_setup.xml)";
@@ -27,25 +20,11 @@ std::variant<SetupDescription, std::string> checkCabinet(const fs::path& file) {
     if (setup->size > kMaxSetupXml) {
         return named + ": its setup description is larger than 1 MiB";
     }
-    if (auto failed = cabinet.verify()) {
-        return *failed;
+    auto bytes = cabinet.bytes(*setup, kMaxSetupXml);
+    if (bytes.index() == 1) {
+        return std::get<1>(bytes);
     }
-    std::string pattern = (fs::temp_directory_path() / "setup-xml-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        return "no scratch file to read the setup description into";
-    }
-    ::close(fd);
-    auto failed = cabinet.extract(*setup, pattern);
-    std::ifstream in(pattern, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::error_code ec;
-    fs::remove(pattern, ec);
-    if (failed) {
-        return *failed;
-    }
-    auto parsed = parseSetupXml(bytes.str());
+    auto parsed = parseSetupXml(std::get<0>(bytes));
     if (auto* bad = std::get_if<SetupError>(&parsed)) {
         return named + ": " + bad->describe();
     }
@@ -61,6 +40,25 @@ std::variant<SetupDescription, std::string> checkCabinet(const fs::path& file) {
         }
     }
     return d;
+}
+
+std::variant<SetupDescription, std::string> checkCabinet(const Cabinet& cabinet) {
+    auto described = readDescription(cabinet);
+    if (std::holds_alternative<std::string>(described)) {
+        return described;
+    }
+    if (auto failed = cabinet.verify()) {
+        return *failed;
+    }
+    return described;
+}
+
+std::variant<SetupDescription, std::string> checkCabinet(const fs::path& file) {
+    auto opened = Cabinet::open(file);
+    if (auto* bad = std::get_if<std::string>(&opened)) {
+        return *bad;
+    }
+    return checkCabinet(std::get<Cabinet>(opened));
 }
 
 } // namespace pocket::install

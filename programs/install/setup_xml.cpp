@@ -20,6 +20,35 @@ constexpr int kMaxDepth = 16;
 constexpr size_t kMaxElements = 10000;
 constexpr size_t kMaxAppName = 70;
 
+// The names the device keeps for its devices, alone or with an extension ("CON", "nul.txt").
+constexpr std::u16string_view kReservedNames[] = {u"CON", u"PRN", u"AUX", u"NUL"};
+constexpr std::u16string_view kNumberedReservedNames[] = {u"COM", u"LPT"};
+
+// A program's name is a folder's name and a key's name, and what Remove Programs lists: it must
+// name something (not only dots and blanks), not end in a dot or a blank (the device drops those
+// and would take it for another name), and not be a name the device reserves.
+std::optional<std::string> checkProgramName(std::u16string_view name) {
+    if (name.find_first_not_of(u". ") == std::u16string_view::npos) {
+        return "names nothing";
+    }
+    if (name.back() == u'.' || name.back() == u' ') {
+        return "ends in a dot or a blank";
+    }
+    std::u16string_view stem = name.substr(0, name.find(u'.'));
+    for (std::u16string_view reserved : kReservedNames) {
+        if (registry::equalsNoCase(stem, reserved)) {
+            return "is a name the device reserves";
+        }
+    }
+    for (std::u16string_view reserved : kNumberedReservedNames) {
+        if (stem.size() == 4 && registry::equalsNoCase(stem.substr(0, 3), reserved) &&
+            stem[3] >= u'0' && stem[3] <= u'9') {
+            return "is a name the device reserves";
+        }
+    }
+    return std::nullopt;
+}
+
 struct Element {
     std::string name;
     std::map<std::string, std::string> attributes;
@@ -266,6 +295,9 @@ class Reader {
                 }
                 if (auto bad = store::checkName(*app)) {
                     return SetupError{p->line, "the AppName cannot name a folder: " + bad->message};
+                }
+                if (auto bad = checkProgramName(*app)) {
+                    return SetupError{p->line, "the AppName \"" + value + "\" " + *bad};
                 }
                 out_.appName = *app;
             } else if (name == "InstallDir") {

@@ -1,8 +1,10 @@
 // wceload.exe, the device's cabinet installer: started with a cabinet's device path, it installs
-// the cabinet (see installer.h), removes it from the device unless told /nodelete, tells the
-// debugger's output what it did and, unless told /noui, shows it. Exit code 0 installed, 1 not.
-// With /recover (the device's start does this after a crash) it puts right what installs that
-// were cut off left, and says so for each: "wceload: recover: ...".
+// the cabinet (see installer.h), removes it from the device unless told /nodelete, leaves what
+// became of it for the device under the installer's results key, tells the debugger's output
+// and, unless told /noui, shows it. Exit code 0 installed, 1 not. With /recover (the device's
+// start does this after a crash) it puts right what installs and removals that were cut off
+// left, one result each ("wceload: recover: ..." in the debugger's output); exit code 0 when all
+// were put right.
 #include <aygshell.h>
 #include <windows.h>
 
@@ -77,6 +79,27 @@ INT_PTR CALLBACK ResultDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
+// Leaves one outcome for the device to read: the results key's subkey N, with "Result" (0 done,
+// 1 not), "Message" and "Cabinet" (the cabinet's device path; empty for a recovery).
+void ReportResult(int n, bool ok, const std::u16string& message, const std::u16string& cabinet) {
+    std::u16string key(pocket::store::kInstallResultsKey);
+    key =
+        key.substr(key.find(u'\\') + 1) + u"\\" + pocket::registry::ansiToUtf16(std::to_string(n));
+    HKEY h = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, 0, nullptr, &h,
+                        &disposition) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD result = ok ? 0 : 1;
+    RegSetValueExW(h, u"Result", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), 4);
+    RegSetValueExW(h, u"Message", 0, REG_SZ, reinterpret_cast<const BYTE*>(message.c_str()),
+                   static_cast<DWORD>((message.size() + 1) * 2));
+    RegSetValueExW(h, u"Cabinet", 0, REG_SZ, reinterpret_cast<const BYTE*>(cabinet.c_str()),
+                   static_cast<DWORD>((cabinet.size() + 1) * 2));
+    RegCloseKey(h);
+}
+
 void showResult(HINSTANCE instance, const std::u16string& text) {
     HRSRC found =
         FindResourceW(instance, MAKEINTRESOURCEW(IDD_INSTALLRESULT), MAKEINTRESOURCEW(RT_DIALOG));
@@ -94,10 +117,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     store::DeviceFolder folder{store.root().parent_path()};
     if (request.recover) {
         bool all = true;
+        int n = 0;
         for (const install::Outcome& o : install::recoverInstalls(folder)) {
-            std::u16string line = u"wceload: recover: " + std::u16string(o.ok ? u"" : u"failed: ") +
-                                  registry::utf8ToUtf16(o.message).value_or(u"?");
+            std::u16string message = registry::utf8ToUtf16(o.message).value_or(u"?");
+            std::u16string line =
+                u"wceload: recover: " + std::u16string(o.ok ? u"" : u"failed: ") + message;
             OutputDebugStringW(line.c_str());
+            ReportResult(++n, o.ok, message, u"");
             all = all && o.ok;
         }
         return all ? 0 : 1;
@@ -116,9 +142,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         }
     }
     std::u16string name = request.cabinet.substr(request.cabinet.find_last_of(u'\\') + 1);
-    std::u16string line = u"wceload: " + name + u": " + (outcome.ok ? u"" : u"not installed: ") +
-                          registry::utf8ToUtf16(outcome.message).value_or(u"?");
+    std::u16string message = registry::utf8ToUtf16(outcome.message).value_or(u"?");
+    std::u16string line =
+        u"wceload: " + name + u": " + (outcome.ok ? u"" : u"not installed: ") + message;
     OutputDebugStringW(line.c_str());
+    ReportResult(1, outcome.ok, message, request.cabinet);
     if (request.ui) {
         showResult(instance, outcome.ok
                                  ? registry::utf8ToUtf16(outcome.message).value_or(u"")

@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (install || remove) {
         std::u16string app(argv[3], argv[3] + std::strlen(argv[3]));
-        pocket::install::Outcome outcome =
-            install ? pocket::install::installCabinet(folder, argv[3])
-                    : pocket::install::removeProgram(folder, app);
+        pocket::install::Outcome outcome = install
+                                               ? pocket::install::installCabinet(folder, argv[3])
+                                               : pocket::install::removeProgram(folder, app);
         if (!outcome.ok)
             std::fprintf(stderr, "install_crash_driver: %s\n", outcome.message.c_str());
         ok = outcome.ok;

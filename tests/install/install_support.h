@@ -95,8 +95,8 @@ inline std::string programXml(const std::string& app, const std::vector<ProgramF
         for (const ProgramFile& f : files) {
             xml += "    <characteristic type=\"" + f.folder +
                    "\" translation=\"install\">\n      <characteristic type=\"" + f.name +
-                   "\"><characteristic type=\"Extract\"><parm name=\"Source\" value=\"" +
-                   f.source + "\" /></characteristic></characteristic>\n    </characteristic>\n";
+                   "\"><characteristic type=\"Extract\"><parm name=\"Source\" value=\"" + f.source +
+                   "\" /></characteristic></characteristic>\n    </characteristic>\n";
         }
         for (const ProgramShortcut& s : shortcuts) {
             xml += "    <characteristic type=\"" + s.folder +

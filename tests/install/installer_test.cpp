@@ -12,6 +12,7 @@
 #include "install/installer.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
+#include "registry/text.h"
 
 using namespace installtest;
 
@@ -39,7 +40,12 @@ struct TestDevice {
         EXPECT_EQ(reports.size(), 1u);
         return reports.empty() ? pocket::InstallReport{} : reports[0];
     }
-    std::string state() { return treeOf(dir.path / "store") + readFile(dir.path / "device.reg"); }
+    // The store's files and the registry's keys and values (a hive file never written holds the
+    // same empty registry as one written empty).
+    std::string state() {
+        return treeOf(dir.path / "store") +
+               pocket::registry::utf16ToUtf8(device->registry().exportText());
+    }
 };
 
 void goodCab(const fs::path& p) {

@@ -8,6 +8,7 @@
 #include "install/installer.h"
 #include "pocket/device.h"
 #include "registry/registry.h"
+#include "registry/text.h"
 
 using namespace installtest;
 
@@ -37,9 +38,8 @@ struct Device {
         return reports.empty() ? pocket::InstallReport{} : reports[0];
     }
     void installStashpoint() {
-        pocket::InstallReport r = install("Stashpoint.cab", [](const fs::path& p) {
-            writeStashpointCab(p);
-        });
+        pocket::InstallReport r =
+            install("Stashpoint.cab", [](const fs::path& p) { writeStashpointCab(p); });
         ASSERT_TRUE(r.ok) << r.message;
     }
     // Started once and a slot stored, as a person leaves it.
@@ -57,7 +57,7 @@ struct Device {
     }
     std::string state() {
         EXPECT_FALSE(device->registry().save());
-        return treeOf(store()) + readFile(dir.path / "device.reg");
+        return treeOf(store()) + pocket::registry::utf16ToUtf8(device->registry().exportText());
     }
 };
 
@@ -236,9 +236,8 @@ TEST(InstallerResult, IsItsExitCodeAndARegistryValue) {
               u"\\Windows\\AppMgr\\Install\\Bad.cab");
 
     // Through the device: the same words, and nothing of the result left in the hive.
-    pocket::InstallReport r = t.install("Stashpoint.cab", [](const fs::path& p) {
-        writeStashpointCab(p);
-    });
+    pocket::InstallReport r =
+        t.install("Stashpoint.cab", [](const fs::path& p) { writeStashpointCab(p); });
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "Stashpoint was installed in \\Program Files\\Stashpoint");
     EXPECT_FALSE(t.device->registry().keyExists(pocket::store::kInstallResultsKey));

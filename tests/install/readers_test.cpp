@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"a blank name", "value=\"Stashpoint\" />", "value=\" \" />", "names nothing"},
         XmlCase{"a device's name", "value=\"Stashpoint\" />", "value=\"CON\" />",
                 "a name the device reserves"},
-        XmlCase{"a device's name in small letters", "value=\"Stashpoint\" />",
-                "value=\"com1\" />", "a name the device reserves"},
+        XmlCase{"a device's name in small letters", "value=\"Stashpoint\" />", "value=\"com1\" />",
+                "a name the device reserves"},
         XmlCase{"a device's name with an extension", "value=\"Stashpoint\" />",
                 "value=\"nul.txt\" />", "a name the device reserves"},
         XmlCase{"a name ending in a dot", "value=\"Stashpoint\" />", "value=\"Stashpoint.\" />",
                 "ends in a dot or a blank"},
-        XmlCase{"a name ending in a blank", "value=\"Stashpoint\" />",
-                "value=\"Stashpoint \" />", "ends in a dot or a blank"}),
+        XmlCase{"a name ending in a blank", "value=\"Stashpoint\" />", "value=\"Stashpoint \" />",
+                "ends in a dot or a blank"}),
     testsupport::CaseName{});
 
 TEST(SetupXml, NestingAndSizeAreBounded) {
@@ -246,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cabinet, FindsANameAsTheDeviceComparesPaths) {
     TempDir dir;
     fs::path cab = dir.path / "a.cab";
-    ASSERT_FALSE(pocket::package::writeCabinet(cab, {{"_setup.xml", setupXml()}, {"sub\\file", "x"}}));
+    ASSERT_FALSE(
+        pocket::package::writeCabinet(cab, {{"_setup.xml", setupXml()}, {"sub\\file", "x"}}));
     auto opened = pocket::install::Cabinet::open(cab);
     ASSERT_TRUE(std::holds_alternative<pocket::install::Cabinet>(opened))
         << std::get<std::string>(opened);

@@ -3,7 +3,9 @@
 // names as the device would, and hands them to the connected handheld: the device folder named
 // by $STASHPOINT_DEVICE, else the default device. The device's own installer installs them (a
 // running emulator at once, a stopped one when it next starts); appmgr never touches the
-// device's registry. Exit codes: 0 handed over, 1 the package is refused, 2 nothing could be done.
+// device's registry. Each cabinet is opened once: what was checked is what is copied. The copy and
+// the folders it goes through are flushed to the disk before appmgr says it is handed over.
+// Exit codes: 0 handed over, 1 the package is refused, 2 nothing could be done.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,9 +20,11 @@
 #include <vector>
 
 #include "desktop/drive_paths.h"
+#include "install/cabinet.h"
 #include "install/installer.h"
 #include "registry/text.h"
 #include "setup_ini.h"
+#include "store/durable.h"
 #include "store/store.h"
 
 namespace fs = std::filesystem;
@@ -72,19 +76,26 @@ std::optional<fs::path> deviceFolder(std::string& why) {
     return pocket::store::defaultDeviceFolder(why);
 }
 
-// Copies the cabinet into the device's install folder under a temporary name, then renames it,
-// so that the device never sees half a cabinet.
-std::optional<std::string> deliver(const fs::path& cabinet, const fs::path& inbox) {
-    fs::path partial = inbox / (cabinet.filename().string() + ".partial");
+struct Checked {
+    fs::path file;
+    pocket::install::Cabinet cabinet;
+};
+
+// Copies the cabinet as it was checked into the device's install folder under a temporary name,
+// flushed, then renames it and flushes the folder: the device never sees half a cabinet, and a
+// power cut after appmgr said so leaves the whole of it.
+std::optional<std::string> deliver(const Checked& cabinet, const fs::path& inbox) {
+    const std::string name = cabinet.file.filename().string();
+    fs::path partial = inbox / (name + ".partial");
     std::error_code ec;
-    fs::copy_file(cabinet, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        fs::rename(partial, inbox / cabinet.filename(), ec);
+    fs::remove(partial, ec);
+    std::optional<std::string> failed = cabinet.cabinet.copyTo(partial);
+    if (!failed) {
+        failed = pocket::store::renameDurably(partial, inbox / name);
     }
-    if (ec) {
+    if (failed) {
         fs::remove(partial, ec);
-        return "cannot write " + cabinet.filename().string() + " into the device (" +
-               inbox.string() + "): " + ec.message();
+        return "cannot write " + name + " into the device (" + inbox.string() + "): " + *failed;
     }
     return std::nullopt;
 }
@@ -119,14 +130,19 @@ int run(int argc, char** argv) {
     }
     const auto& ini = std::get<pocket::appmgr::SetupIni>(parsed);
 
-    std::vector<fs::path> cabinets;
+    std::vector<Checked> cabinets;
     for (const std::string& relative : ini.cabFiles) {
         fs::path cab = iniPath.parent_path() / relative;
-        auto checked = pocket::install::checkCabinet(cab);
+        auto opened = pocket::install::Cabinet::open(cab);
+        if (auto* bad = std::get_if<std::string>(&opened)) {
+            return say(kRefused, ini.component + ": " + *bad + "; nothing was installed");
+        }
+        auto& cabinet = std::get<pocket::install::Cabinet>(opened);
+        auto checked = pocket::install::checkCabinet(cabinet);
         if (auto* bad = std::get_if<std::string>(&checked)) {
             return say(kRefused, ini.component + ": " + *bad + "; nothing was installed");
         }
-        cabinets.push_back(cab);
+        cabinets.push_back({cab, std::move(cabinet)});
     }
 
     std::string why;
@@ -137,10 +153,9 @@ int run(int argc, char** argv) {
     }
     pocket::store::DeviceFolder device{*root};
     std::error_code ec;
-    fs::create_directories(device.root, ec);
-    if (ec) {
+    if (auto failed = pocket::store::makeFoldersDurably(device.root)) {
         return say(kCannot,
-                   "cannot use the device folder " + device.root.string() + ": " + ec.message());
+                   "cannot use the device folder " + device.root.string() + ": " + *failed);
     }
     DeliveryLock lock(device.root / "delivery.lock");
     if (!lock.held()) {
@@ -155,20 +170,19 @@ int run(int argc, char** argv) {
         return say(kCannot, "the device's install folder: " + bad->message);
     }
     fs::path inboxPath = std::get<fs::path>(inbox);
-    fs::create_directories(inboxPath, ec);
-    if (ec) {
-        return say(kCannot, "the device folder " + device.root.string() +
-                                " cannot be written: " + ec.message());
+    if (auto failed = pocket::store::makeFoldersDurably(inboxPath)) {
+        return say(kCannot,
+                   "the device folder " + device.root.string() + " cannot be written: " + *failed);
     }
     std::vector<fs::path> delivered;
-    for (const fs::path& cab : cabinets) {
+    for (const Checked& cab : cabinets) {
         if (auto failed = deliver(cab, inboxPath)) {
             for (const fs::path& done : delivered) {
                 fs::remove(inboxPath / done.filename(), ec);
             }
             return say(kCannot, *failed + "; nothing was installed");
         }
-        delivered.push_back(cab);
+        delivered.push_back(cab.file);
     }
     bool running = pocket::store::deviceRunning(device);
     for (const fs::path& cab : delivered) {

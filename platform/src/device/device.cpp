@@ -2,9 +2,13 @@
 // buttons and the clipboard. Input is queued to the thread of the window it lands on.
 #include "pocket/device.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "runtime/kernel.h"
@@ -16,6 +20,7 @@
 #include "runtime/text.h"
 #include "device/scratch_folder.h"
 #include "registry/registry.h"
+#include "store/durable.h"
 #include "text/utf.h"
 
 namespace pocket {
@@ -111,15 +116,61 @@ const std::vector<InstallReport>& Device::bootInstalls() const {
     return bootInstalls_;
 }
 
-// An install cut off by a crash or a kill is put right by the installer before any program runs.
+// The outcomes the device's installer left under its results key, taken away: the installer
+// reports by these values and its exit code, never by what it prints.
+static std::vector<InstallReport> takeInstallResults(registry::Hive& hive,
+                                                     const std::string& cabinet) {
+    std::vector<InstallReport> out;
+    const std::u16string results(store::kInstallResultsKey);
+    for (int n = 1;; ++n) {
+        const std::u16string key = results + u"\\" + text::utf8ToUtf16Replacing(std::to_string(n));
+        std::optional<uint32_t> result = hive.getDword(key, u"Result");
+        if (!result) {
+            break;
+        }
+        out.push_back(InstallReport{cabinet, *result == 0,
+                                    text::utf16ToUtf8(hive.getString(key, u"Message").value_or(u""))});
+    }
+    // The key and the keys above it that only held it go, so that an install leaves no trace of
+    // its report.
+    hive.deleteKey(results);
+    const std::u16string longRoot = u"HKEY_LOCAL_MACHINE\\";
+    for (std::u16string key = results.substr(0, results.find_last_of(u'\\'));
+         key.find(u'\\') != std::u16string::npos; key = key.substr(0, key.find_last_of(u'\\'))) {
+        const std::u16string spelled = longRoot + key.substr(key.find(u'\\') + 1);
+        const std::vector<std::u16string> keys = hive.keyPaths();
+        const bool holdsKeys = std::any_of(keys.begin(), keys.end(), [&](const auto& other) {
+            return other.size() > spelled.size() && other[spelled.size()] == u'\\' &&
+                   equalsIgnoreCase(std::u16string_view(other).substr(0, spelled.size()), spelled);
+        });
+        if (!hive.keyExists(key) || !hive.values(key).empty() || holdsKeys) {
+            break;
+        }
+        hive.deleteKey(key);
+    }
+    return out;
+}
+
+// The exit code of a program that has ended, or none while it runs.
+static std::optional<int> exitCodeOf(uint32_t id) {
+    for (const auto& p : kernel::kernel().processes) {
+        if (p->id == id) {
+            return p->running ? std::nullopt : std::optional<int>(p->exitCode);
+        }
+    }
+    return std::nullopt;
+}
+
+// An install or a removal cut off by a crash, a kill or a power cut is put right by the
+// installer before any program runs.
 void Device::recoverInstalls() {
     if (!folder_->folder.hasInstallWork()) {
         return;
     }
-    Kernel& k = kernel::kernel();
-    size_t seen = k.debugOutput.size();
     InstallReport report;
-    if (!start(u"wceload", u"/noui /recover")) {
+    hive_->deleteKey(store::kInstallResultsKey);
+    std::optional<uint32_t> id = start(u"wceload", u"/noui /recover");
+    if (!id) {
         report.message = "an interrupted installation is left: the device's installer (wceload) "
                          "is missing";
         bootInstalls_.push_back(report);
@@ -130,17 +181,32 @@ void Device::recoverInstalls() {
         bootInstalls_.push_back(report);
         return;
     }
-    const std::u16string prefix = u"wceload: recover: ";
-    const std::u16string failed = u"failed: ";
-    for (size_t i = std::min(seen, k.debugOutput.size()); i < k.debugOutput.size(); ++i) {
-        const std::u16string& said = k.debugOutput[i];
-        if (said.rfind(prefix, 0) == 0) {
-            std::u16string rest = said.substr(prefix.size());
-            report.ok = rest.rfind(failed, 0) != 0;
-            report.message = text::utf16ToUtf8(report.ok ? rest : rest.substr(failed.size()));
-            bootInstalls_.push_back(report);
-        }
+    std::vector<InstallReport> results = takeInstallResults(*hive_, "");
+    if (results.empty() && exitCodeOf(*id).value_or(1) != 0) {
+        report.message = "the device's installer could not put right an interrupted installation";
+        results.push_back(report);
     }
+    for (InstallReport& r : results) {
+        bootInstalls_.push_back(std::move(r));
+    }
+}
+
+// Hands a cabinet to the device's install folder as the Application Manager does: copied under a
+// temporary name, flushed, then renamed and the folder flushed.
+static std::optional<std::string> handOver(const std::filesystem::path& package,
+                                           const std::filesystem::path& inbox) {
+    store::FileHandle in(::open(package.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in) {
+        return std::string(std::strerror(errno));
+    }
+    const std::filesystem::path partial = inbox / (package.filename().string() + ".partial");
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+    if (auto failed = store::copyIntoNewFile(in.get(), partial)) {
+        std::filesystem::remove(partial, ec);
+        return failed;
+    }
+    return store::renameDurably(partial, inbox / package.filename());
 }
 
 // The build's packages go in through the installer, as an Application Manager would hand them.
@@ -150,14 +216,11 @@ void Device::installPackages(const std::vector<std::filesystem::path>& packages)
     }
     auto inbox = kernel::kernel().store.existing(store::kInstallInboxFolder);
     for (const auto& package : packages) {
-        std::error_code ec;
-        if (inbox) {
-            std::filesystem::copy_file(package, *inbox / package.filename(),
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-        }
-        if (!inbox || ec) {
-            throw BootError("the package " + package.string() + " cannot be handed to the device" +
-                            (ec ? ": " + ec.message() : std::string()));
+        std::optional<std::string> failed =
+            inbox ? handOver(package, *inbox) : std::optional<std::string>("no install folder");
+        if (failed) {
+            throw BootError("the package " + package.string() +
+                            " cannot be handed to the device: " + *failed);
         }
     }
     for (InstallReport& r : installArrivals()) {
@@ -191,27 +254,23 @@ std::vector<InstallReport> Device::installArrivals(bool showResult) {
         std::u16string name = text::utf8ToUtf16Replacing(cab.filename().string());
         std::u16string line = std::u16string(showResult ? u"" : u"/noui ") + u"\"" +
                               std::u16string(store::kInstallInboxFolder) + u"\\" + name + u"\"";
-        size_t seen = k.debugOutput.size();
         InstallReport report{cab.filename().string(), false, {}};
+        hive_->deleteKey(store::kInstallResultsKey);
         std::optional<uint32_t> id = start(u"wceload", line);
         if (!id) {
             report.message = "the device's installer (wceload) is missing";
         } else if (!waitIdle()) {
             report.message = error_;
         } else {
-            // The installer's own words, from the debugger's output: "wceload: NAME: ...".
-            const std::u16string prefix = u"wceload: " + name + u": ";
-            for (size_t i = std::min(seen, k.debugOutput.size()); i < k.debugOutput.size(); ++i) {
-                const std::u16string& said = k.debugOutput[i];
-                if (said.rfind(prefix, 0) == 0) {
-                    std::u16string rest = said.substr(prefix.size());
-                    const std::u16string refused = u"not installed: ";
-                    report.ok = rest.rfind(refused, 0) != 0;
-                    report.message =
-                        text::utf16ToUtf8(report.ok ? rest : rest.substr(refused.size()));
-                }
-            }
-            if (report.message.empty()) {
+            // The installer's result: its values (left before it shows them), and its exit code
+            // once it has ended.
+            std::vector<InstallReport> results = takeInstallResults(*hive_, report.cabinet);
+            std::optional<int> exitCode = exitCodeOf(*id);
+            if (!results.empty()) {
+                report.ok = results[0].ok && exitCode.value_or(0) == 0;
+                report.message = results[0].message;
+            } else {
+                report.ok = false;
                 report.message = "the installer gave no result";
             }
         }
