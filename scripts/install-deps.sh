@@ -10,6 +10,7 @@ packages=(
   libclang-rt-14-dev
   mingw-w64 wine64 fonts-wine xvfb xauth xdotool xclip libx11-dev xfonts-base
   pkg-config libgcab-dev libmspack-dev libexpat1-dev
+  strace e2fsprogs mount util-linux
 )
 
 missing=()

@@ -133,7 +133,8 @@ bool change(Work& work, const std::u16string& keyPath, const std::u16string& nam
 }
 
 // Moves a file within the device folder as one journalled step.
-std::optional<std::string> move(Work& work, Step step, const fs::path& from, const fs::path& to) {
+std::optional<std::string> move(Work& work, const Step& step, const fs::path& from,
+                                const fs::path& to) {
     if (!work.add(step)) {
         return kJournalFailed;
     }

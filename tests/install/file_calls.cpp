@@ -13,8 +13,6 @@
 #include <set>
 #include <sstream>
 
-extern char** environ;
-
 namespace filecalls {
 
 namespace fs = std::filesystem;
@@ -650,6 +648,7 @@ Recording record(const std::vector<std::string>& argv, const std::vector<std::st
         "-e",     "signal=none", "--"};
     command.insert(command.end(), argv.begin(), argv.end());
     std::vector<char*> args;
+    args.reserve(command.size() + 1);
     for (auto& a : command) {
         args.push_back(a.data());
     }
@@ -659,6 +658,7 @@ Recording record(const std::vector<std::string>& argv, const std::vector<std::st
         envStrings.emplace_back(*e);
     }
     std::vector<char*> env;
+    env.reserve(envStrings.size() + 1);
     for (auto& e : envStrings) {
         env.push_back(e.data());
     }

@@ -128,8 +128,9 @@ static std::vector<InstallReport> takeInstallResults(registry::Hive& hive,
         if (!result) {
             break;
         }
-        out.push_back(InstallReport{cabinet, *result == 0,
-                                    text::utf16ToUtf8(hive.getString(key, u"Message").value_or(u""))});
+        out.push_back(
+            InstallReport{cabinet, *result == 0,
+                          text::utf16ToUtf8(hive.getString(key, u"Message").value_or(u""))});
     }
     // The key and the keys above it that only held it go, so that an install leaves no trace of
     // its report.
