@@ -654,6 +654,10 @@ Recording record(const std::vector<std::string>& argv, const std::vector<std::st
     }
     args.push_back(nullptr);
     std::vector<std::string> envStrings(environment);
+    // The leak checker of a sanitizer build cannot work under ptrace and would end the run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    envStrings.push_back(std::string("ASAN_OPTIONS=detect_leaks=0") +
+                         (asan != nullptr && *asan != 0 ? std::string(":") + asan : ""));
     for (char** e = environ; *e != nullptr; ++e) {
         envStrings.emplace_back(*e);
     }
