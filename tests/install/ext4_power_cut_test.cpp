@@ -141,7 +141,8 @@ std::string stateOf(const fs::path& folder) {
 void writeVersion(const fs::path& to, const std::string& help) {
     auto failed = pocket::package::writeCabinet(to, {{"_setup.xml", setupXml()},
                                                      {"STASHP~1.001", readFile(STASHPOINT_MODULE)},
-                                                     {"STASHP~1.002", help}});
+                                                     {"STASHP~1.002", help},
+                                                     {"STASHP~1.003", kControlNames}});
     ASSERT_FALSE(failed) << *failed;
 }
 
