@@ -234,12 +234,14 @@ TEST_F(ActivationProbeTest, TheActivationMovesBeforeTheFocus) {
     EXPECT_EQ(state(), "active=B fg=B focus=B-1001") << "a0";
     testsupport::MessageRecord record;
     step(kForegroundA);
-    // EN_KILLFOCUS and EN_SETFOCUS (a4, a6) are left out: our edit box sends no focus notices.
+    // Each edit box tells its dialog of the focus it lost or took (EN_KILLFOCUS, EN_SETFOCUS).
     static const testsupport::MessageRow rows[] = {
         MESSAGE_ROW("a1", "B", WM_ACTIVATE, sent, WA_INACTIVE, "A"),
         MESSAGE_ROW("a2", "A", WM_ACTIVATE, sent, WA_ACTIVE, "B"),
         MESSAGE_ROW("a3", "B-1001", WM_KILLFOCUS, sent, "A-1001", 0),
+        MESSAGE_ROW("a4", "B", WM_COMMAND, sent, MAKELONG(1001, EN_KILLFOCUS), "B-1001"),
         MESSAGE_ROW("a5", "A-1001", WM_SETFOCUS, sent, "B-1001", 0),
+        MESSAGE_ROW("a6", "A", WM_COMMAND, sent, MAKELONG(1001, EN_SETFOCUS), "A-1001"),
     };
     EXPECT_TRUE(record.matches(names(), rows));
     EXPECT_EQ(state(), "active=A fg=A focus=A-1001") << "a-end";

@@ -4,7 +4,7 @@
 // that stdout can be redirected; every line is plain ASCII.
 //
 // Build: x86_64-w64-mingw32-g++ -municode -O1 -static -o edit-probe.exe edit-probe.cpp
-// Run:   ./run-probe.sh edit-probe.cpp
+// Run: scripts/run-probe.sh tests/controls/oracle/edit-keys-probe.cpp OUT
 //
 // Exit code 0 when every step ran; non-zero if the dialog or control could not
 // be created (so a harness can fail loudly).

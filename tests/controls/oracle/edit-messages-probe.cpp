@@ -3,7 +3,7 @@
 // EM_POSFROMCHAR (c), the text limit with EN_MAXTEXT and the order of EN_UPDATE and EN_CHANGE
 // (l, u), read-only and password boxes (o, w), what WM_CHAR, WM_KEYDOWN and EM_SCROLL return (k)
 // and WM_GETTEXT once the box is destroyed (d). Boxes of the shared probe dialog.
-// Run: /work/shared/oracle/run-probe.sh tests/controls/oracle/edit-messages-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/controls/oracle/edit-messages-probe.cpp OUT
 #include "probe_harness.h"
 
 static WNDPROC g_dialogProc;

@@ -3,7 +3,7 @@
 // and the single-line box of the shared probe dialog; how many EN_CHANGE notices an undo sends
 // and what text each finds (c lines); and the focus notices EN_SETFOCUS and EN_KILLFOCUS among
 // the focus messages (f lines).
-// Run: /work/shared/oracle/run-probe.sh tests/controls/oracle/edit-notify-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/controls/oracle/edit-notify-probe.cpp OUT
 #include "probe_harness.h"
 
 static int g_changes;

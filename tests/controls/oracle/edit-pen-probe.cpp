@@ -5,7 +5,7 @@
 // EM_POSFROMCHAR, so the rows do not depend on the font's widths. The last section clicks the
 // real scroll bar with SendInput and logs the WM_VSCROLL codes the edit box receives.
 //
-// Run: /work/shared/oracle/run-probe.sh edit-pen-probe.cpp edit-pen-probe.out
+// Run: scripts/run-probe.sh tests/controls/oracle/edit-pen-probe.cpp OUT
 #include "probe_harness.h"
 
 namespace {

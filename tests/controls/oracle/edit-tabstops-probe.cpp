@@ -1,7 +1,7 @@
 // edit-tabstops-probe.cpp - EM_SETTABSTOPS on a real edit control: what it answers and where the
 // text after each tab starts (EM_POSFROMCHAR) for one stop, several, none, and past the last of
 // several, on the multi-line box of the shared probe dialog; and what the single-line box answers.
-// Run: /work/shared/oracle/run-probe.sh tests/controls/oracle/edit-tabstops-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/controls/oracle/edit-tabstops-probe.cpp OUT
 #include "probe_harness.h"
 
 // The x of each position of a text in the multi-line box, -1 past the last character.

@@ -1,6 +1,6 @@
 // probe_harness.h - what the edit-control probes share: output helpers, a dialog template
 // built in memory with one multi-line and one single-line edit box, and opening it.
-// Included by each probe; the oracle's run-probe.sh compiles the probe file alone.
+// Included by each probe; scripts/run-probe.sh compiles the probe file alone.
 #pragma once
 #include <windows.h>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 // extension-less lpFile, and its failures with fMask 0 (an error box of its own?) and with
 // SEE_MASK_FLAG_NO_UI (f lines). The started program is this probe again, as a child that writes
 // what it received to a file.
-// Run: /work/shared/oracle/run-probe.sh tests/desktop/oracle/shell-execute-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/desktop/oracle/shell-execute-probe.cpp OUT
 #include <windows.h>
 #include <shellapi.h>
 

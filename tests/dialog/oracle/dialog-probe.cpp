@@ -4,7 +4,7 @@
 // loop, inside WM_INITDIALOG (i), with an owner disabled beforehand (o), on a modeless dialog
 // (m), its errors (x), a WM_QUIT met in nested modal loops (q), and a dialog begun with a WM_QUIT
 // already waiting (p).
-// Run: /work/shared/oracle/run-probe.sh tests/dialog/oracle/dialog-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/dialog/oracle/dialog-probe.cpp OUT
 #include "probe_log.h"
 
 static HWND g_host, g_pad, g_view, g_about, g_other;

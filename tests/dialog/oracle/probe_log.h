@@ -1,8 +1,8 @@
 // probe_log.h - what the dialog, activation and menu probes share: windows known by name, a log
 // of the messages they receive (sent ones through a WH_CALLWNDPROC hook, posted ones through a
 // WH_GETMESSAGE hook) limited to the messages a test compares, a state line, and a dialog template
-// built in memory with the edit probes' writers. Included by each probe; run-probe.sh compiles the
-// probe file alone.
+// built in memory with the edit probes' writers. Included by each probe; scripts/run-probe.sh
+// compiles the probe file alone.
 #pragma once
 #pragma GCC diagnostic ignored "-Wunused-function" // the edit probes' helpers a probe leaves
 #include "../../controls/oracle/probe_harness.h"

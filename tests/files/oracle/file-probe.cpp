@@ -2,7 +2,7 @@
 // folder: CreateFileW's creation dispositions and sharing, reads and writes at and past the end,
 // the file pointer, the end of file, sizes, flushing, closing, deleting, moving, copying,
 // folders, attributes and finding. One line per observation: "name: result error".
-// Build/run: shared/oracle/run-probe.sh tests/files/oracle/file-probe.cpp
+// Build/run: scripts/run-probe.sh tests/files/oracle/file-probe.cpp
 // tests/files/oracle/file-probe.out
 #include <windows.h>
 #include <stdio.h>

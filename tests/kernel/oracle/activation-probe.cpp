@@ -3,7 +3,7 @@
 // who is activated when the active window hides (h) or goes (d), showing and activating (s),
 // disabling a window that holds the focus (f), FindWindowW's matching (w) and the low-bit form
 // of SetForegroundWindow, which the handheld's shell defines and the desktop does not (l).
-// Run: /work/shared/oracle/run-probe.sh tests/kernel/oracle/activation-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/kernel/oracle/activation-probe.cpp OUT
 #include "../../dialog/oracle/probe_log.h"
 
 static HWND g_a, g_b;

@@ -2,7 +2,7 @@
 // control id is missing (g), a window handle is not one (h) and an out-parameter is null (n).
 // Every null-pointer call runs in a child process of its own, so a call that faults is reported
 // as such instead of ending the probe.
-// Run: /work/shared/oracle/run-probe.sh tests/kernel/oracle/errors-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/kernel/oracle/errors-probe.cpp OUT
 #include <windows.h>
 
 #include <fcntl.h>

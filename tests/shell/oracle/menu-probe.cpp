@@ -3,7 +3,7 @@
 // Escape closes, Right and Left open and close a submenu, other keys and a tap outside it reach
 // no window, and a tap on an item picks it. Each case (k, t) opens the menu with TrackPopupMenu
 // and sends real input (SendInput) from a timer while the menu's own loop runs.
-// Run: /work/shared/oracle/run-probe.sh tests/shell/oracle/menu-probe.cpp OUT
+// Run: scripts/run-probe.sh tests/shell/oracle/menu-probe.cpp OUT
 #include "../../dialog/oracle/probe_log.h"
 
 static HWND g_owner; // g_edit, the owner's edit box, is the harness's

@@ -2,7 +2,7 @@
 // system positions the active window at the top of the z-order"). Recorded under Wine twice
 // (raise-probe.out): straight on an X display without a window manager, and on Wine's virtual
 // desktop, which scripts/windows-common.sh therefore uses. Build and run it with
-//   /work/shared/oracle/run-probe.sh tests/windows/oracle/raise-probe.cpp
+//   scripts/run-probe.sh tests/windows/oracle/raise-probe.cpp
 #include <windows.h>
 #include <stdio.h>
 static HWND host, pad, other;
