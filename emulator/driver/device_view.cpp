@@ -1,65 +1,44 @@
 // device_view.cpp - looks up dialogs, controls, windows, programs and menus in the running
-// device for the script driver. Nothing here changes the device.
+// device for the script driver, through the device's inspection interface. Nothing here changes
+// the device.
 #include "device_view.h"
 
 #include <algorithm>
 
-#include "controls/controls.h"
-#include "dialog/dialog.h"
-#include "runtime/text.h"
 #include "registry/key_tree.h"
 #include "registry/text.h"
-#include "shell/shell.h"
-#include "text/utf.h"
 
 namespace pocket::driver {
 
-using kernel::Window;
+using inspect::WindowKind;
 
-static kernel::WindowManager& windows() {
-    return kernel::kernel().windows;
-}
-
-std::vector<Window*> visibleDialogs() {
-    std::vector<Window*> out;
-    for (HWND h : windows().topLevel()) {
-        Window* w = windows().find(h);
-        if (w != nullptr && w->visible() && dialog::isDialog(*w)) {
-            out.push_back(w);
+std::vector<WindowView> visibleDialogs() {
+    std::vector<WindowView> out;
+    for (WindowView& w : inspect::topLevelWindows()) {
+        if (w.visible && w.kind == WindowKind::Dialog) {
+            out.push_back(std::move(w));
         }
     }
     return out;
 }
 
-Window* topDialog() {
+std::optional<WindowView> topDialog() {
     auto dialogs = visibleDialogs();
-    return dialogs.empty() ? nullptr : dialogs.front();
+    return dialogs.empty() ? std::nullopt : std::optional(std::move(dialogs.front()));
 }
 
-Window* dialogTitled(std::u16string_view title) {
-    for (Window* w : visibleDialogs()) {
-        if (w->text == title) {
-            return w;
+std::optional<WindowView> dialogTitled(std::u16string_view title) {
+    for (WindowView& w : visibleDialogs()) {
+        if (w.title == title) {
+            return std::move(w);
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-static bool isPushButton(const Window& w) {
-    if (controls::buttonOf(w) == nullptr) {
-        return false;
-    }
-    DWORD kind = w.style & 0x0F;
-    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
-}
-
-static void collectChildren(const Window& parent, std::vector<Window*>& out) {
-    for (HWND h : parent.children) {
-        if (Window* c = windows().find(h)) {
-            out.push_back(c);
-            collectChildren(*c, out);
-        }
-    }
+// The controls a caption names: push buttons and statics.
+static bool captioned(const WindowView& w) {
+    return w.kind == WindowKind::PushButton || w.kind == WindowKind::Static;
 }
 
 // How many single-character edits turn one caption into another, letters folded: the misses a
@@ -86,17 +65,16 @@ static std::size_t captionDistance(std::u16string_view a, std::u16string_view b)
 }
 
 // The captions closest to one that is not there, nearest first, at most three.
-static std::string nearestCaptions(const std::vector<Window*>& controls,
+static std::string nearestCaptions(const std::vector<WindowView>& controls,
                                    std::u16string_view caption) {
     std::vector<std::pair<std::size_t, std::u16string>> near;
-    for (const Window* c : controls) {
-        const bool captioned = isPushButton(*c) || controls::staticOf(*c) != nullptr;
-        if (!captioned || c->text.empty() ||
+    for (const WindowView& c : controls) {
+        if (!captioned(c) || c.title.empty() ||
             std::any_of(near.begin(), near.end(),
-                        [&](const auto& n) { return n.second == c->text; })) {
+                        [&](const auto& n) { return n.second == c.title; })) {
             continue;
         }
-        near.emplace_back(captionDistance(caption, c->text), c->text);
+        near.emplace_back(captionDistance(caption, c.title), c.title);
     }
     std::stable_sort(near.begin(), near.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -114,78 +92,66 @@ static std::string nearestCaptions(const std::vector<Window*>& controls,
     return out;
 }
 
-ControlLookup findControl(const Window& dialog, const script::Target& target) {
+ControlLookup findControl(HWND dialog, const script::Target& target) {
     ControlLookup result;
     if (target.kind == script::Target::Kind::Name) {
         result.error = describeTarget(target) + " was never given its id";
         return result;
     }
-    std::vector<Window*> all;
-    collectChildren(dialog, all);
-    std::vector<Window*> matches;
-    for (Window* c : all) {
+    const std::vector<WindowView> all = inspect::descendants(dialog);
+    std::vector<const WindowView*> matches;
+    for (const WindowView& c : all) {
         if (target.kind == script::Target::Kind::Id) {
-            if (c->id == target.id) {
-                matches.push_back(c);
+            if (c.id == target.id) {
+                matches.push_back(&c);
             }
-        } else if ((isPushButton(*c) || controls::staticOf(*c) != nullptr) &&
-                   c->text == target.caption) {
-            matches.push_back(c);
+        } else if (captioned(c) && c.title == target.caption) {
+            matches.push_back(&c);
         }
     }
+    const std::optional<WindowView> shown = inspect::window(dialog);
+    const std::u16string title = shown ? shown->title : std::u16string();
     if (matches.size() == 1) {
-        result.control = matches.front();
+        result.control = *matches.front();
     } else if (matches.empty()) {
-        result.error = "no control " + describeTarget(target) + " in " + shownText(dialog.text);
+        result.error = "no control " + describeTarget(target) + " in " + shownText(title);
         if (target.kind == script::Target::Kind::Caption) {
             result.error += nearestCaptions(all, target.caption);
         }
     } else {
         result.error = std::to_string(matches.size()) + " controls " + describeTarget(target) +
-                       " in " + shownText(dialog.text);
+                       " in " + shownText(title);
     }
     return result;
 }
 
-std::vector<Window*> topLevelTitled(std::u16string_view title) {
-    std::vector<Window*> out;
-    for (HWND h : windows().topLevel()) {
-        Window* w = windows().find(h);
-        if (w != nullptr && w->text == title) {
-            out.push_back(w);
+std::vector<WindowView> topLevelTitled(std::u16string_view title) {
+    std::vector<WindowView> out;
+    for (WindowView& w : inspect::topLevelWindows()) {
+        if (w.title == title) {
+            out.push_back(std::move(w));
         }
     }
     return out;
 }
 
 bool sameProgramName(std::u16string_view a, std::u16string_view b) {
-    return kernel::programKey(a) == kernel::programKey(b);
+    return programKey(a) == programKey(b);
 }
 
-const kernel::Process* lastProcessNamed(std::u16string_view name) {
-    const auto& processes = kernel::kernel().processes;
+std::optional<ProcessInfo> lastProcessNamed(const Device& device, std::u16string_view name) {
+    const std::vector<ProcessInfo> processes = device.processes();
     for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
-        if (sameProgramName((*it)->name, name)) {
-            return it->get();
+        if (sameProgramName(it->name, name)) {
+            return *it;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-POINT centreOf(const Window& window) {
-    RECT r = windows().screenRect(window);
+POINT centreOf(const WindowView& window) {
+    const RECT& r = window.rect;
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-std::vector<Window*> openPopupMenus() {
-    std::vector<Window*> out;
-    for (HWND h : windows().topLevel()) {
-        Window* w = windows().find(h);
-        if (w != nullptr && w->visible() && shell::popupMenuOf(*w) != nullptr) {
-            out.push_back(w);
-        }
-    }
-    return out;
 }
 
 bool sameKeyPath(std::u16string_view a, std::u16string_view b) {

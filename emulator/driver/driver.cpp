@@ -6,14 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "controls/edit_control.h"
 #include "device_view.h"
-#include "dialog/dialog.h"
-#include "gfx/look.h"
-#include "runtime/kernel.h"
+#include "pocket/inspect.h"
 #include "registry/registry.h"
 #include "registry/text.h"
-#include "shell/shell.h"
 #include "start_entries.h"
 
 #include "renderer/renderer.h"
@@ -21,7 +17,6 @@
 
 namespace pocket::driver {
 
-using kernel::Window;
 using namespace script;
 
 namespace {
@@ -36,17 +31,13 @@ StepResult lost(const std::string& error) {
     return StepResult{false, "the device did not settle: " + error, true};
 }
 
-kernel::WindowManager& windows() {
-    return kernel::kernel().windows;
-}
-
-std::string windowName(const Window* w) {
-    if (w == nullptr) {
+std::string windowName(const std::optional<WindowView>& w) {
+    if (!w) {
         return "nothing";
     }
-    std::string out = w->id != 0 && w->isChild() ? "#" + std::to_string(w->id) : "a window";
-    if (!w->text.empty()) {
-        out += " " + shownText(w->text);
+    std::string out = w->id != 0 && w->parent != nullptr ? "#" + std::to_string(w->id) : "a window";
+    if (!w->title.empty()) {
+        out += " " + shownText(w->title);
     }
     return out;
 }
@@ -71,21 +62,21 @@ struct Driver::Runner {
         return ok(std::move(done));
     }
 
-    Window* dialog() {
+    std::optional<WindowView> dialog() {
         if (context != nullptr) {
-            return windows().find(context);
+            return inspect::window(context);
         }
         return topDialog();
     }
 
     // The control a command names, or why there is none.
-    Window* control(const Target& target, std::string& error) {
-        Window* dlg = dialog();
-        if (dlg == nullptr) {
+    std::optional<WindowView> control(const Target& target, std::string& error) {
+        std::optional<WindowView> dlg = dialog();
+        if (!dlg) {
             error = "no dialog is shown";
-            return nullptr;
+            return std::nullopt;
         }
-        ControlLookup found = findControl(*dlg, target);
+        ControlLookup found = findControl(dlg->handle, target);
         error = found.error;
         return found.control;
     }
@@ -150,12 +141,12 @@ struct Driver::Runner {
     // Running: any process of that name still runs (a second instance that gave way does not
     // hide the first); exited looks at the last start of the name.
     StepResult operator()(const ExpectRunning& c) {
-        const kernel::Process* last = lastProcessNamed(c.name);
-        if (last == nullptr) {
+        const std::optional<ProcessInfo> last = lastProcessNamed(device(), c.name);
+        if (!last) {
             return fail("found no start of " + text::utf16ToUtf8(c.name));
         }
-        for (const auto& p : kernel::kernel().processes) {
-            if (p->running && sameProgramName(p->name, c.name)) {
+        for (const ProcessInfo& p : device().processes()) {
+            if (p.running && sameProgramName(p.name, c.name)) {
                 return ok(text::utf16ToUtf8(c.name) + " is running");
             }
         }
@@ -163,8 +154,8 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const ExpectExited& c) {
-        const kernel::Process* p = lastProcessNamed(c.name);
-        if (p == nullptr) {
+        const std::optional<ProcessInfo> p = lastProcessNamed(device(), c.name);
+        if (!p) {
             return fail("found no start of " + text::utf16ToUtf8(c.name));
         }
         if (p->running) {
@@ -178,8 +169,8 @@ struct Driver::Runner {
 
     StepResult operator()(const Tap& c) {
         std::string error;
-        Window* w = control(c.target, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(c.target, error);
+        if (!w) {
             return fail(error);
         }
         POINT p = centreOf(*w);
@@ -195,22 +186,22 @@ struct Driver::Runner {
     StepResult operator()(const TapFrame& c) {
         if (c.part == TapFrame::Part::Ok) {
             // Shown for the active window when it is a dialog that asked for it.
-            Window* active = windows().find(windows().active());
-            dialog::DialogState* state =
-                active != nullptr ? dialog::dialogOf(active->handle) : nullptr;
-            if (state == nullptr || !state->doneButton) {
+            const HWND active = inspect::activeWindow();
+            std::optional<inspect::DialogView> state = inspect::dialog(active);
+            if (!state || !state->doneButton) {
                 return fail("the navigation bar shows no ok (the active window is " +
-                            windowName(active) + ")");
+                            windowName(inspect::window(active)) + ")");
             }
-            gfx::Rect r = gfx::layoutNavigationBar(true).ok;
-            POINT p = middle(RECT{r.left, r.top, r.right, r.bottom});
+            POINT p = middle(inspect::navigationBarOk());
             return tapAt(p.x, p.y, "tapped the navigation bar's ok");
         }
-        Window* dlg = dialog();
-        if (dlg == nullptr) {
+        std::optional<WindowView> dlg = dialog();
+        std::optional<inspect::DialogView> frame =
+            dlg ? inspect::dialog(dlg->handle) : std::nullopt;
+        if (!frame) {
             return fail("no dialog is shown");
         }
-        RECT box = dialog::closeBoxRect(*dlg);
+        RECT box = frame->closeBox;
         if (box.right <= box.left) {
             return fail(windowName(dlg) + " has no caption with a close box");
         }
@@ -219,9 +210,7 @@ struct Driver::Runner {
             return tapAt(p.x, p.y, "tapped the close box of " + windowName(dlg));
         }
         // The caption between the frame and the close box.
-        RECT r = windows().screenRect(*dlg);
-        int frame = kernel::WindowManager::nonClientInsets(*dlg).left;
-        POINT p = middle(RECT{r.left + frame, box.top, box.left, box.bottom});
+        POINT p = middle(RECT{dlg->rect.left + frame->frameWidth, box.top, box.left, box.bottom});
         return tapAt(p.x, p.y, "tapped the caption of " + windowName(dlg));
     }
 
@@ -232,11 +221,11 @@ struct Driver::Runner {
         if (!within) {
             return POINT{x, y};
         }
-        Window* w = control(*within, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(*within, error);
+        if (!w) {
             return std::nullopt;
         }
-        RECT r = windows().screenRect(*w);
+        const RECT r = w->rect;
         POINT p{r.left + x, r.top + y};
         if (onControl && (p.x >= r.right || p.y >= r.bottom)) {
             error = "the point " + std::to_string(x) + ", " + std::to_string(y) + " is outside " +
@@ -279,7 +268,7 @@ struct Driver::Runner {
     // Closes whatever pop-up a failed menu command left open, as a person would.
     // Escape closes one level of an open menu at a time.
     void closeMenus() {
-        for (int level = 0; level < resources::kMaxMenuDepth && !openPopupMenus().empty();
+        for (int level = 0; level < inspect::deepestMenus() && !inspect::openMenus().empty();
              ++level) {
             device().keyDown(VK_ESCAPE);
             device().keyUp(VK_ESCAPE);
@@ -288,62 +277,53 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const Menu& c) {
-        Window* bar = shell::visibleMenuBar();
-        shell::MenuBarState* state = bar != nullptr ? shell::menuBarOf(*bar) : nullptr;
-        if (state == nullptr) {
+        std::optional<inspect::MenuBarView> bar = inspect::menuBar();
+        if (!bar) {
             return fail("no menu bar is shown");
         }
-        std::vector<gfx::Rect> rects = shell::menuBarButtonRects(*state);
         int button = -1;
-        for (size_t i = 0; i < state->buttons.size() && i < rects.size(); ++i) {
-            if (gfx::withoutMnemonics(state->buttons[i].caption) == c.button) {
+        for (size_t i = 0; i < bar->buttons.size(); ++i) {
+            if (bar->buttons[i].caption == c.button) {
                 button = static_cast<int>(i);
                 break;
             }
         }
         if (button < 0) {
             std::string found;
-            for (const auto& b : state->buttons) {
-                found += " " + shownText(gfx::withoutMnemonics(b.caption));
+            for (const auto& b : bar->buttons) {
+                found += " " + shownText(b.caption);
             }
             return fail("the menu bar has no button " + shownText(c.button) + "; it has" +
                         (found.empty() ? " none" : found));
         }
-        const gfx::Rect& r = rects[static_cast<size_t>(button)];
+        const RECT& r = bar->buttons[static_cast<size_t>(button)].rect;
         StepResult step = tapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, "");
         if (!step.ok) {
             return step;
         }
         for (const std::u16string& name : c.items) {
-            std::vector<Window*> popups = openPopupMenus();
+            std::vector<inspect::PopupMenuView> popups = inspect::openMenus();
             if (popups.empty()) {
                 return fail("no pop-up menu is open to pick " + shownText(name) + " from");
             }
-            Window* popup = popups.front();
-            shell::PopupMenuState* menu = shell::popupMenuOf(*popup);
+            const inspect::PopupMenuView& menu = popups.front();
             int index = -1;
             std::string found;
-            for (size_t i = 0; i < menu->texts.size() && i < menu->look.size(); ++i) {
-                std::u16string shown = gfx::withoutMnemonics(menu->texts[i]);
-                if (auto tab = shown.find(u'\t'); tab != std::u16string::npos) {
-                    shown.resize(tab);
-                }
-                if (menu->look[i].separator) {
+            for (size_t i = 0; i < menu.items.size(); ++i) {
+                const inspect::MenuItemView& it = menu.items[i];
+                if (it.separator) {
                     continue;
                 }
-                if (shown == name && index < 0) {
+                if (it.text == name && index < 0) {
                     index = static_cast<int>(i);
                 }
-                found += " " + shownText(shown);
+                found += " " + shownText(it.text);
             }
             if (index < 0) {
                 closeMenus();
                 return fail("the menu has no item " + shownText(name) + "; it has" + found);
             }
-            RECT pr = windows().screenRect(*popup);
-            gfx::Rect item =
-                gfx::popupMenuItemRect(gfx::Rect{pr.left, pr.top, pr.right, pr.bottom}, menu->look,
-                                       static_cast<size_t>(index), gfx::standardFonts());
+            const RECT& item = menu.items[static_cast<size_t>(index)].rect;
             step = tapAt((item.left + item.right) / 2, (item.top + item.bottom) / 2, "");
             if (!step.ok) {
                 return step;
@@ -397,8 +377,8 @@ struct Driver::Runner {
 
     StepResult operator()(const Select& c) {
         std::string error;
-        Window* w = control(c.target, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(c.target, error);
+        if (!w) {
             return fail(error);
         }
         SendMessageW(w->handle, EM_SETSEL, static_cast<WPARAM>(c.start),
@@ -479,30 +459,30 @@ struct Driver::Runner {
 
     StepResult operator()(const ExpectWindow& c) {
         if (c.state == ExpectWindow::State::Foreground) {
-            Window* active = windows().find(windows().active());
-            if (active == nullptr) {
+            std::optional<WindowView> active = inspect::window(inspect::activeWindow());
+            if (!active) {
                 return fail("found no active window");
             }
-            if (active->text != c.title) {
-                return fail("found " + shownText(active->text) + " in front");
+            if (active->title != c.title) {
+                return fail("found " + shownText(active->title) + " in front");
             }
             return ok(shownText(c.title) + " is in front");
         }
-        std::vector<Window*> titled = topLevelTitled(c.title);
-        bool anyVisible =
-            std::any_of(titled.begin(), titled.end(), [](Window* w) { return w->visible(); });
+        std::vector<WindowView> titled = topLevelTitled(c.title);
+        bool anyVisible = std::any_of(titled.begin(), titled.end(),
+                                      [](const WindowView& w) { return w.visible; });
         script::Verdict verdict = judgeWindows(c, titled.size(), anyVisible);
         return StepResult{verdict.held, std::move(verdict.message)};
     }
 
     StepResult operator()(const ExpectText& c) {
         std::string error;
-        Window* w = control(c.target, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(c.target, error);
+        if (!w) {
             return fail(error);
         }
-        controls::EditControlState* edit = controls::editOf(*w);
-        std::u16string text = edit != nullptr ? edit->model.text : w->text;
+        std::optional<inspect::TextView> edit = inspect::editText(w->handle);
+        std::u16string text = edit ? edit->text : w->title;
         if (text != c.text) {
             return fail("found " + shownText(text) + textDifference(c.text, text));
         }
@@ -511,20 +491,20 @@ struct Driver::Runner {
 
     StepResult operator()(const ExpectSelection& c) {
         std::string error;
-        Window* w = control(c.target, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(c.target, error);
+        if (!w) {
             return fail(error);
         }
-        controls::EditControlState* edit = controls::editOf(*w);
-        if (edit == nullptr) {
+        std::optional<inspect::TextView> edit = inspect::editText(w->handle);
+        if (!edit) {
             return fail(describeTarget(c.target) + " is not an edit box");
         }
-        edit::Selection sel = edit::getSel(edit->model);
-        if (sel.start != static_cast<size_t>(c.start) || sel.end != static_cast<size_t>(c.end)) {
-            return fail("found " + std::to_string(sel.start) + " " + std::to_string(sel.end));
+        const std::size_t start = edit->selectionStart;
+        const std::size_t end = edit->selectionEnd;
+        if (start != static_cast<size_t>(c.start) || end != static_cast<size_t>(c.end)) {
+            return fail("found " + std::to_string(start) + " " + std::to_string(end));
         }
-        return ok("the selection is " + std::to_string(sel.start) + " to " +
-                  std::to_string(sel.end));
+        return ok("the selection is " + std::to_string(start) + " to " + std::to_string(end));
     }
 
     StepResult operator()(const ExpectLaunched& c) {
@@ -551,23 +531,24 @@ struct Driver::Runner {
 
     StepResult operator()(const ExpectControl& c) {
         std::string error;
-        Window* w = control(c.target, error);
-        if (w == nullptr) {
+        std::optional<WindowView> w = control(c.target, error);
+        if (!w) {
             return fail(error);
         }
         switch (c.state) {
         case ExpectControl::State::Focus:
-            if (windows().focus() != w->handle) {
-                return fail("found the focus on " + windowName(windows().find(windows().focus())));
+            if (inspect::focusWindow() != w->handle) {
+                return fail("found the focus on " +
+                            windowName(inspect::window(inspect::focusWindow())));
             }
             return ok(describeTarget(c.target) + " has the focus");
         case ExpectControl::State::Enabled:
-            if (!w->enabled()) {
+            if (!w->enabled) {
                 return fail("found it disabled");
             }
             return ok(describeTarget(c.target) + " is enabled");
         default:
-            if (w->enabled()) {
+            if (w->enabled) {
                 return fail("found it enabled");
             }
             return ok(describeTarget(c.target) + " is disabled");
@@ -575,8 +556,8 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const In& c) {
-        Window* target = dialogTitled(c.title);
-        if (target == nullptr) {
+        std::optional<WindowView> target = dialogTitled(c.title);
+        if (!target) {
             return fail("no dialog " + shownText(c.title) + " is shown");
         }
         Runner inner{d, target->handle};
@@ -584,21 +565,20 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const Mark&) {
-        d.mark_ = kernel::kernel().trace.size();
+        d.mark_ = inspect::recordPosition();
         return ok("marked");
     }
 
     // The record since the last mark, or why it cannot be counted on.
-    std::optional<kernel::Trace::View> sinceMark(std::string& error) {
-        const kernel::Trace& trace = kernel::kernel().trace;
-        kernel::Trace::View view = trace.since(d.mark_);
-        if (!view.complete()) {
+    std::optional<std::vector<inspect::Event>> sinceMark(std::string& error) {
+        inspect::RecordSince record = inspect::recordSince(d.mark_);
+        if (record.dropped != 0) {
             error = "the device's record since the mark lost its " +
-                    std::to_string(view.dropped()) + " oldest events (it keeps the last " +
-                    std::to_string(trace.capacity()) + "); mark nearer to this expectation";
+                    std::to_string(record.dropped) + " oldest events (it keeps the last " +
+                    std::to_string(record.kept) + "); mark nearer to this expectation";
             return std::nullopt;
         }
-        return view;
+        return std::move(record.events);
     }
 
     StepResult operator()(const ExpectBroadcasts& c) {
@@ -608,8 +588,8 @@ struct Driver::Runner {
             return fail(error);
         }
         int count = 0;
-        for (const kernel::Event& e : *events) {
-            if (e.kind == kernel::EventKind::Broadcast && e.message == WM_SETTINGCHANGE &&
+        for (const inspect::Event& e : *events) {
+            if (e.kind == inspect::EventKind::Broadcast && e.message == WM_SETTINGCHANGE &&
                 e.wParam == SPI_APPBUTTONCHANGE) {
                 ++count;
             }
@@ -648,8 +628,8 @@ struct Driver::Runner {
             return fail(error);
         }
         std::vector<std::u16string> names;
-        for (const kernel::Event& e : *events) {
-            if (e.kind == kernel::EventKind::RegistryWrite && sameKeyPath(e.text, c.key)) {
+        for (const inspect::Event& e : *events) {
+            if (e.kind == inspect::EventKind::RegistryWrite && sameKeyPath(e.text, c.key)) {
                 names.push_back(e.text2);
             }
         }
@@ -688,21 +668,20 @@ struct Driver::Runner {
 };
 
 Driver::Driver(Device& device) : device_(device) {
-    mark_ = kernel::kernel().trace.size();
+    mark_ = inspect::recordPosition();
     launchesSeen_ = mark_;
 }
 
 void Driver::collectLaunches() {
-    const kernel::Trace& trace = kernel::kernel().trace;
-    kernel::Trace::View view = trace.since(launchesSeen_);
-    launchesLost_ += view.dropped();
-    for (const kernel::Event& e : view) {
-        if (e.kind == kernel::EventKind::ProcessStarted ||
-            e.kind == kernel::EventKind::ProcessStartFailed) {
+    inspect::RecordSince record = inspect::recordSince(launchesSeen_);
+    launchesLost_ += record.dropped;
+    for (const inspect::Event& e : record.events) {
+        if (e.kind == inspect::EventKind::ProcessStarted ||
+            e.kind == inspect::EventKind::ProcessStartFailed) {
             launches_.push_back(Launch{e.text, e.text2});
         }
     }
-    launchesSeen_ = trace.size();
+    launchesSeen_ = inspect::recordPosition();
 }
 
 StepResult Driver::run(const script::Action& action) {

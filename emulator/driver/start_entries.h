@@ -3,18 +3,18 @@
 // The window shows them as a menu; a scenario starts one by its label (`startmenu`).
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "pocket/inspect.h"
 
 namespace pocket::driver {
 
-struct StartEntry {
-    std::u16string label;   // as the menu shows it ("Help")
-    std::u16string program; // as Device::start takes it ("PegHelp", "\\Program Files\\...")
-};
+using StartEntry = inspect::StartMenuEntry;
 
-// The installed programs from the Start menu's programs folder (store::startMenuPrograms), by
-// label, then the platform's own that the device has (Help, Remove Programs).
-std::vector<StartEntry> devicePrograms();
+// The installed programs from the Start menu's programs folder, by label, then the platform's
+// own that the device has (Help, Remove Programs).
+inline std::vector<StartEntry> devicePrograms() {
+    return inspect::startMenu();
+}
 
 } // namespace pocket::driver

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "store/store.h"
+#include "pocket/device.h"
 
 namespace pocket::sim {
 
@@ -18,9 +18,8 @@ fs::path buildPackage() {
 }
 
 std::optional<std::string> adoptOldHive(const fs::path& deviceFolder) {
-    const store::DeviceFolder folder{deviceFolder};
-    fs::path old = folder.formerHiveFile();
-    fs::path now = folder.hiveFile();
+    fs::path old = formerHiveFileOf(deviceFolder);
+    fs::path now = hiveFileOf(deviceFolder);
     std::error_code ec;
     if (!fs::exists(old, ec) || fs::exists(now, ec)) {
         return std::nullopt;
@@ -55,10 +54,9 @@ std::optional<std::string> chooseDevice(const Options& o, const fs::path& tempor
     if (o.device) {
         folder = fs::absolute(*o.device);
     } else {
-        std::string why;
-        auto found = store::defaultDeviceFolder(why);
+        Expected<fs::path> found = defaultDeviceFolder();
         if (!found) {
-            return why + "; name the device folder with --device DIR";
+            return found.error() + "; name the device folder with --device DIR";
         }
         folder = *found;
         if (!o.registry) {
@@ -68,8 +66,7 @@ std::optional<std::string> chooseDevice(const Options& o, const fs::path& tempor
         }
     }
     device.deviceFolder = folder;
-    device.registryFile =
-        o.registry ? fs::path(*o.registry) : store::DeviceFolder{folder}.hiveFile();
+    device.registryFile = o.registry ? fs::path(*o.registry) : hiveFileOf(folder);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {

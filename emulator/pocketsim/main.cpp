@@ -20,11 +20,10 @@
 #include "driver.h"
 #include "program_names.h"
 #include "options.h"
-#include "device/scratch_folder.h"
+#include "pocket/scratch_folder.h"
 #include "pocket/device.h"
 #include "pocket/expected.h"
 #include "script_parser.h"
-#include "store/store.h"
 
 #include "window/settings.h"
 #include "window/window_frontend.h"
@@ -50,13 +49,13 @@ fs::path programsDir() {
 // A hive that lives only as long as this run.
 class TemporaryHive {
   public:
-    TemporaryHive() : folder_(pocket::kernel::ScratchFolder::make("pocketsim-")) {}
+    TemporaryHive() : folder_(pocket::ScratchFolder::make("pocketsim-")) {}
     bool ok() const { return folder_.has_value(); }
     const std::string& error() const { return folder_.error(); }
-    fs::path file() const { return pocket::store::DeviceFolder{folder_->path()}.hiveFile(); }
+    fs::path file() const { return pocket::hiveFileOf(folder_->path()); }
 
   private:
-    pocket::Expected<pocket::kernel::ScratchFolder> folder_;
+    pocket::Expected<pocket::ScratchFolder> folder_;
 };
 
 // The script's text, or why it cannot be read (the system's reason).

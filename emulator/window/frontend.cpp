@@ -5,9 +5,8 @@
 #include "window/frontend.h"
 
 #include "gfx/look.h"
-#include "runtime/kernel.h"
-#include "runtime/text.h"
 #include "pocket/device.h"
+#include "pocket/inspect.h"
 #include "registry/registry.h"
 #include "renderer/renderer.h"
 #include "text/utf.h"
@@ -36,11 +35,10 @@ constexpr char16_t kClipboardHint[] = u"Tip: Host clipboard on shares copy and p
 
 // The program in front, for the window's title: the active window's, or the home screen's.
 std::string foregroundProgram() {
-    const kernel::Kernel& k = kernel::kernel();
-    const kernel::Window* active = k.windows.find(k.windows.active());
-    if (active == nullptr || active->process == nullptr)
+    const std::optional<inspect::WindowView> active = inspect::window(inspect::activeWindow());
+    if (!active || active->program.empty())
         return "Today";
-    return text::utf16ToUtf8(active->process->name);
+    return text::utf16ToUtf8(active->program);
 }
 
 class Frontend {

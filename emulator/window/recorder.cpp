@@ -3,13 +3,10 @@
 // with the same registry does the same.
 #include "window/recorder.h"
 
-#include "controls/controls.h"
-#include "controls/edit_control.h"
 #include "device_view.h"
-#include "dialog/dialog.h"
-#include "program_names.h"
-#include "runtime/kernel.h"
 #include "pocket/device.h"
+#include "pocket/inspect.h"
+#include "program_names.h"
 #include "registry/registry.h"
 #include "script_lexer.h"
 #include "script_parser.h"
@@ -22,7 +19,7 @@ namespace pocket::window {
 
 namespace {
 
-using kernel::Window;
+using inspect::WindowView;
 
 // A name as a script word when it is one, else quoted.
 std::string word(std::u16string_view text) {
@@ -73,23 +70,24 @@ std::string regSet(std::u16string_view key, const registry::Value& v) {
     return out;
 }
 
-void collectIds(const kernel::WindowManager& wm, const Window& window, std::vector<int>& ids) {
-    for (HWND h : window.children) {
-        if (const Window* child = wm.find(h)) {
-            ids.push_back(child->id);
-            collectIds(wm, *child, ids);
-        }
-    }
+// The top-level window a window is in.
+std::optional<WindowView> topLevelOf(const WindowView& window) {
+    std::optional<WindowView> at = window;
+    while (at && at->parent != nullptr)
+        at = inspect::window(at->parent);
+    return at;
 }
 
 // The control as a script names it: the name its program's resource.h gives it, when the
 // program has one for it in this dialog, else its number.
-std::string targetWord(const Window& control, const Window& dialog, driver::ProgramNames* names) {
+std::string targetWord(const WindowView& control, const WindowView& dialog,
+                       driver::ProgramNames* names) {
     const script::ControlNames* own =
-        names != nullptr && control.process != nullptr ? names->of(control.process->name) : nullptr;
+        names != nullptr && !control.program.empty() ? names->of(control.program) : nullptr;
     if (own != nullptr) {
         std::vector<int> ids;
-        collectIds(kernel::kernel().windows, dialog, ids);
+        for (const WindowView& c : inspect::descendants(dialog.handle))
+            ids.push_back(c.id);
         if (std::optional<std::string> name = own->nameFor(control.id, ids))
             return "#" + *name;
     }
@@ -99,21 +97,24 @@ std::string targetWord(const Window& control, const Window& dialog, driver::Prog
 // How a script names a control of a visible dialog: `#NAME` (or `#ID`) when the top dialog's
 // lookup finds it, `in "title" ... #NAME` when its own dialog is the one of that title; none
 // otherwise.
-std::optional<std::string> prefixFor(const Window& control, std::string& target,
+std::optional<std::string> prefixFor(const WindowView& control, std::string& target,
                                      driver::ProgramNames* programNames) {
-    const kernel::WindowManager& wm = kernel::kernel().windows;
-    Window* top = wm.topLevelOf(const_cast<Window*>(&control));
-    if (top == nullptr || !dialog::isDialog(*top) || control.id == 0 || !control.isChild())
+    const std::optional<WindowView> top = topLevelOf(control);
+    if (!top || top->kind != inspect::WindowKind::Dialog || control.id == 0 ||
+        control.parent == nullptr)
         return std::nullopt;
     const script::Target id{script::Target::Kind::Id, control.id, {}, {}};
-    auto names = [&](const Window& dialog) {
-        return driver::findControl(dialog, id).control == &control;
+    auto names = [&](const WindowView& dialog) {
+        const driver::ControlLookup found = driver::findControl(dialog.handle, id);
+        return found.control && found.control->handle == control.handle;
     };
     target = targetWord(control, *top, programNames);
-    if (Window* shown = driver::topDialog(); shown == top && names(*top))
+    if (std::optional<WindowView> shown = driver::topDialog();
+        shown && shown->handle == top->handle && names(*top))
         return std::string();
-    if (driver::dialogTitled(top->text) == top && names(*top))
-        return "in " + script::quoteString(top->text) + " ";
+    if (std::optional<WindowView> titled = driver::dialogTitled(top->title);
+        titled && titled->handle == top->handle && names(*top))
+        return "in " + script::quoteString(top->title) + " ";
     return std::nullopt;
 }
 
@@ -121,13 +122,15 @@ std::optional<std::string> prefixFor(const Window& control, std::string& target,
 // of it does what its centre does, so `tap #ID`. An edit box places the caret where it is
 // tapped, so the point itself.
 std::string tapCommand(int x, int y, driver::ProgramNames* names) {
-    const kernel::WindowManager& wm = kernel::kernel().windows;
+    using inspect::WindowKind;
     std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
-    Window* hit = wm.hitTest(POINT{x, y});
-    if (hit == nullptr || controls::editOf(*hit) != nullptr || !hit->children.empty())
+    const std::optional<WindowView> hit = inspect::windowAt(POINT{x, y});
+    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty())
         return at;
-    const bool control = controls::buttonOf(*hit) != nullptr || controls::staticOf(*hit) != nullptr;
-    if (!control || wm.hitTest(driver::centreOf(*hit)) != hit)
+    const bool control = hit->kind == WindowKind::PushButton || hit->kind == WindowKind::Button ||
+                         hit->kind == WindowKind::Static;
+    const std::optional<WindowView> atCentre = inspect::windowAt(driver::centreOf(*hit));
+    if (!control || !atCentre || atCentre->handle != hit->handle)
         return at;
     std::string target;
     std::optional<std::string> prefix = prefixFor(*hit, target, names);
@@ -276,20 +279,19 @@ void Recorder::powerOff() {
     closed_ = true;
     flushTyping();
     line("# The device when it was switched off:");
-    const kernel::WindowManager& wm = kernel::kernel().windows;
-    if (const Window* active = wm.find(wm.active()))
-        line("expect foreground " + script::quoteString(active->text));
-    const Window* focus = wm.find(wm.focus());
-    const controls::EditControlState* edit = focus != nullptr ? controls::editOf(*focus) : nullptr;
+    if (const std::optional<WindowView> active = inspect::window(inspect::activeWindow()))
+        line("expect foreground " + script::quoteString(active->title));
+    const std::optional<WindowView> focus = inspect::window(inspect::focusWindow());
+    const std::optional<inspect::TextView> edit =
+        focus ? inspect::editText(focus->handle) : std::nullopt;
     std::string target;
     std::optional<std::string> prefix =
-        edit != nullptr ? prefixFor(*focus, target, names_.get()) : std::optional<std::string>();
+        edit ? prefixFor(*focus, target, names_.get()) : std::optional<std::string>();
     if (prefix) {
-        const edit::Selection sel = edit::getSel(edit->model);
-        line(*prefix + "expect text " + target + " " + script::quoteString(edit->model.text));
-        line(*prefix + "expect selection " + target + " " + std::to_string(sel.start) + " " +
-             std::to_string(sel.end));
-    } else if (edit != nullptr) {
+        line(*prefix + "expect text " + target + " " + script::quoteString(edit->text));
+        line(*prefix + "expect selection " + target + " " + std::to_string(edit->selectionStart) +
+             " " + std::to_string(edit->selectionEnd));
+    } else if (edit) {
         line("# the focused edit box is in no dialog a script can name");
     }
     out_.close();

@@ -206,10 +206,11 @@ TEST(Driver, TheWheelScrollsTheBoxUnderIt) {
     ASSERT_TRUE(run("start stashpoint").ok);
     ASSERT_TRUE(run("clipboard \"\\{12:line\\r\\n}end\"").ok);
     ASSERT_TRUE(run("tap \"Paste \"").ok);
-    HWND box = pocket::driver::findControl(*pocket::driver::topDialog(),
-                                           {pocket::script::Target::Kind::Id, 1001, {}})
-                   .control->handle;
-    const POINT centre = pocket::driver::centreOf(*pocket::kernel::kernel().windows.find(box));
+    const pocket::driver::ControlLookup found = pocket::driver::findControl(
+        pocket::driver::topDialog()->handle, {pocket::script::Target::Kind::Id, 1001, {}, {}});
+    ASSERT_TRUE(found.control) << found.error;
+    HWND box = found.control->handle;
+    const POINT centre = pocket::driver::centreOf(*found.control);
     auto firstLine = [&] { return SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0); };
     DWORD start = 0, end = 0;
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -372,16 +373,16 @@ TEST(Driver, AScreenshotShowsThePadsControlsWhereTheyAre) {
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width(), 240);
     ASSERT_EQ(shot->height(), 320);
-    pocket::kernel::Window* pad = pocket::driver::topDialog();
-    ASSERT_NE(pad, nullptr);
+    std::optional<pocket::inspect::WindowView> pad = pocket::driver::topDialog();
+    ASSERT_TRUE(pad);
     auto edit = pocket::driver::findControl(
-        *pad, pocket::script::Target{pocket::script::Target::Kind::Id, 1001, u""});
+        pad->handle, pocket::script::Target{pocket::script::Target::Kind::Id, 1001, u"", {}});
     auto undo = pocket::driver::findControl(
-        *pad, pocket::script::Target{pocket::script::Target::Kind::Caption, 0, u"Undo"});
-    ASSERT_NE(edit.control, nullptr);
-    ASSERT_NE(undo.control, nullptr);
-    RECT e = pocket::kernel::kernel().windows.screenRect(*edit.control);
-    RECT u = pocket::kernel::kernel().windows.screenRect(*undo.control);
+        pad->handle, pocket::script::Target{pocket::script::Target::Kind::Caption, 0, u"Undo", {}});
+    ASSERT_TRUE(edit.control) << edit.error;
+    ASSERT_TRUE(undo.control) << undo.error;
+    RECT e = edit.control->rect;
+    RECT u = undo.control->rect;
     // The slot box's border, and the face of a push button.
     EXPECT_EQ(shot->pixel(e.left, e.top), pocket::gfx::colors::kBlack);
     EXPECT_EQ(shot->pixel((e.left + e.right) / 2, e.bottom - 1), pocket::gfx::colors::kBlack);

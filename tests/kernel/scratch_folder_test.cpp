@@ -14,12 +14,12 @@
 #include <set>
 #include <vector>
 
-#include "device/scratch_folder.h"
+#include "pocket/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pocket::kernel::ScratchFolder;
+using pocket::ScratchFolder;
 
 std::set<std::string> entries(const fs::path& dir) {
     std::set<std::string> out;

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include "pocket/app_buttons.h"
+#include "pocket/expected.h"
 
 namespace pocket {
 
@@ -64,6 +65,18 @@ struct ProcessInfo {
 namespace registry {
 class Hive;
 }
+
+// A device folder's files, as the device lays them out: the registry hive it keeps, and where
+// pocketsim kept the hive before a device was a folder (beside it).
+std::filesystem::path hiveFileOf(const std::filesystem::path& deviceFolder);
+std::filesystem::path formerHiveFileOf(const std::filesystem::path& deviceFolder);
+// The device folder a person's emulator and the Application Manager use when none is named (in
+// stashpoint's data folder, pocket/user_folders.h), or why there is none.
+Expected<std::filesystem::path> defaultDeviceFolder();
+
+// The name a program is known by, as the device compares names: without a folder or ".exe",
+// letters folded ("PegHelp.exe", "peghelp" and "\Windows\PEGHELP.EXE" are one program).
+std::u16string programKey(std::u16string_view name);
 
 // Why a device could not boot: its hive cannot be read (the message names the file and line) or
 // another emulator holds it.

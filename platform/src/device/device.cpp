@@ -18,7 +18,7 @@
 #include "windowing/messages.h"
 #include "windowing/pen.h"
 #include "runtime/text.h"
-#include "device/scratch_folder.h"
+#include "pocket/scratch_folder.h"
 #include "registry/registry.h"
 #include "store/durable.h"
 #include "text/utf.h"
@@ -43,7 +43,7 @@ using namespace kernel;
 // The device folder while the device runs: held locked, and removed at power-off when it was
 // made for this run only (a later run removes it when this one was killed).
 struct DeviceFolderState {
-    std::optional<kernel::ScratchFolder> temporary; // destroyed last: the lock goes first
+    std::optional<ScratchFolder> temporary; // destroyed last: the lock goes first
     store::DeviceFolder folder;
     std::optional<store::DeviceLock> lock;
 };
@@ -51,7 +51,7 @@ struct DeviceFolderState {
 static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem::path& given) {
     auto state = std::make_unique<DeviceFolderState>();
     if (given.empty()) {
-        Expected<kernel::ScratchFolder> made = kernel::ScratchFolder::make("pocket-device-");
+        Expected<ScratchFolder> made = ScratchFolder::make("pocket-device-");
         if (!made) {
             throw BootError("cannot make a temporary device folder: " + made.error());
         }
@@ -233,7 +233,7 @@ std::vector<InstallReport> Device::installArrivals(bool showResult) {
     std::vector<InstallReport> reports;
     Kernel& k = kernel::kernel();
     for (const auto& p : k.processes) {
-        if (p->running && programKey(p->name) == u"wceload") {
+        if (p->running && kernel::programKey(p->name) == u"wceload") {
             return reports; // its result is on the screen; the rest waits for it
         }
     }
@@ -340,6 +340,27 @@ std::optional<uint32_t> Device::start(std::u16string_view name, std::u16string_v
         return std::nullopt;
     }
     return p->id;
+}
+
+std::filesystem::path hiveFileOf(const std::filesystem::path& deviceFolder) {
+    return store::DeviceFolder{deviceFolder}.hiveFile();
+}
+
+std::filesystem::path formerHiveFileOf(const std::filesystem::path& deviceFolder) {
+    return store::DeviceFolder{deviceFolder}.formerHiveFile();
+}
+
+Expected<std::filesystem::path> defaultDeviceFolder() {
+    std::string why;
+    std::optional<std::filesystem::path> folder = store::defaultDeviceFolder(why);
+    if (!folder) {
+        return unexpected(why);
+    }
+    return *folder;
+}
+
+std::u16string programKey(std::u16string_view name) {
+    return kernel::programKey(name);
 }
 
 std::optional<std::filesystem::path> Device::programModule(std::u16string_view name) const {

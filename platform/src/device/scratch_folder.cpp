@@ -1,7 +1,7 @@
 // Temporary folders of a run: made with mkdtemp, locked with flock on the folder itself, then
 // marked; only a marked folder of this user that nobody holds locked is ever removed by another
 // run, so a folder still being made is never taken.
-#include "device/scratch_folder.h"
+#include "pocket/scratch_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace pocket::kernel {
+namespace pocket {
 
 namespace fs = std::filesystem;
 
@@ -123,4 +123,4 @@ void ScratchFolder::release() {
     }
 }
 
-} // namespace pocket::kernel
+} // namespace pocket

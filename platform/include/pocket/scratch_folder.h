@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pocket::kernel {
+namespace pocket {
 
 class ScratchFolder {
   public:
@@ -36,4 +36,4 @@ class ScratchFolder {
 // and that no run holds.
 void removeAbandonedScratchFolders(const std::filesystem::path& temporary, std::string_view prefix);
 
-} // namespace pocket::kernel
+} // namespace pocket
