@@ -72,7 +72,7 @@ struct Child {
 
     static Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
                        bool pipeIn = false, bool pipeOut = false, int keepFd = -1,
-                       bool pipeErr = false) {
+                       bool pipeErr = false, bool nullOutput = false) {
         Child c;
         int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
         posix_spawn_file_actions_t actions;
@@ -90,6 +90,12 @@ struct Child {
             c.stderrFd = err[0];
         }
         (void)keepFd; // inherited as it is: opened without O_CLOEXEC
+        // A server that outlives a test killed mid-way must not hold ctest's output pipe open,
+        // or ctest waits for it until its own timeout.
+        if (nullOutput) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        }
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
@@ -163,7 +169,7 @@ class VirtualDisplay {
             return false;
         server_ = Child::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                 screen, "-nolisten", "tcp"},
-                               {}, false, false, fds[1]);
+                               {}, false, false, fds[1], false, true);
         ::close(fds[1]);
         std::string number;
         char c;
