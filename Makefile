@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run package test lint deps build build-asan build-tsan test-default test-asan test-tsan test-windows bench fuzz clean
+.PHONY: run package test lint deps build build-asan build-tsan test-default test-asan test-tsan test-windows conformance bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -37,6 +37,11 @@ test-tsan: build-tsan
 
 test-windows: deps
 	@bash scripts/test-windows.sh
+
+# Wine's user32 conformance tests on the emulated platform (CONFORMANCE_ONLY=edit runs one file);
+# `make test` runs it too.
+conformance: build
+	@JOBS=$(JOBS) bash scripts/conformance.sh
 
 test: deps
 	@bash scripts/run-all-tests.sh

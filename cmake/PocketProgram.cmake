@@ -9,18 +9,20 @@
 # Compiles a resource script alone; RC_INCLUDES/INCLUDES are searched for headers and for the
 # files that the script names (bitmaps, icons).
 find_program(POCKET_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
-include(PocketControlNames)
+# The tree's root, also when another project (the conformance suite's build) includes this file.
+get_filename_component(POCKET_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/PocketControlNames.cmake)
 
 function(pocket_compile_rc)
   cmake_parse_arguments(C "" "OUTPUT;RC" "INCLUDES;DEPENDS" ${ARGN})
   get_filename_component(rc_abs ${C_RC} ABSOLUTE)
   get_filename_component(rc_dir ${rc_abs} DIRECTORY)
-  set(include_args /I ${CMAKE_SOURCE_DIR}/platform/include /I ${rc_dir})
+  set(include_args /I ${POCKET_SOURCE_DIR}/platform/include /I ${rc_dir})
   foreach(dir ${C_INCLUDES})
     list(APPEND include_args /I ${dir})
   endforeach()
   # The preprocessor's inputs: a changed header recompiles the script.
-  file(GLOB headers ${rc_dir}/*.h ${CMAKE_SOURCE_DIR}/platform/include/*.h)
+  file(GLOB headers ${rc_dir}/*.h ${POCKET_SOURCE_DIR}/platform/include/*.h)
   add_custom_command(
     OUTPUT ${C_OUTPUT}
     # "--" ends the options: a path such as /check/... would otherwise read as the /C option.
@@ -46,8 +48,8 @@ function(pocket_add_program name)
     pocket_compile_rc(OUTPUT ${res} RC ${P_RC} INCLUDES ${P_RC_INCLUDES} DEPENDS ${P_RC_DEPENDS})
     add_custom_command(
       OUTPUT ${embedded}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${res} -DOUTPUT=${embedded} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
-      DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${res} -DOUTPUT=${embedded} -P ${POCKET_SOURCE_DIR}/cmake/EmbedResource.cmake
+      DEPENDS ${res} ${POCKET_SOURCE_DIR}/cmake/EmbedResource.cmake
       COMMENT "Embedding resources of ${name}")
   endif()
   add_library(${name} MODULE ${P_SOURCES} ${embedded})

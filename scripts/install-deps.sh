@@ -11,6 +11,7 @@ packages=(
   mingw-w64 wine64 fonts-wine xvfb xauth xdotool xclip libx11-dev xfonts-base
   pkg-config libgcab-dev libmspack-dev libexpat1-dev
   strace e2fsprogs mount util-linux
+  xz-utils debian-archive-keyring
 )
 
 missing=()

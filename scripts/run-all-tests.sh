@@ -63,6 +63,7 @@ run_stage() { # name, command...: a stage that is one command; it passes or fail
 }
 
 run_suite "normal build" build default
+run_stage "conformance (Wine's user32 tests on the emulated platform)" bash scripts/conformance.sh
 run_stage "lint (clang-format, clang-tidy)" make --no-print-directory lint JOBS="$jobs"
 run_suite "address and undefined-behaviour sanitizers" build-asan asan
 run_suite "thread sanitizer" build-tsan tsan "${tsan_prefix[@]}"

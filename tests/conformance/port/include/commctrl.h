@@ -1,0 +1,33 @@
+/* The common controls' class names the fetched files name; the handheld's common controls are
+   not part of this platform, so only the names are here. */
+#ifndef PORT_COMMCTRL_H
+#define PORT_COMMCTRL_H
+#include "port_windows.h"
+#define WC_BUTTONA "Button"
+#define WC_STATICA "Static"
+#define WC_EDITA "Edit"
+#define WC_EDITW L"Edit"
+#define WC_LISTBOXA "ListBox"
+#define WC_COMBOBOXA "ComboBox"
+#define WC_SCROLLBARA "ScrollBar"
+#define ANIMATE_CLASSA "SysAnimate32"
+#define WC_COMBOBOXEXA "ComboBoxEx32"
+#define DATETIMEPICK_CLASSA "SysDateTimePick32"
+#define WC_HEADERA "SysHeader32"
+#define HOTKEY_CLASSA "msctls_hotkey32"
+#define WC_IPADDRESSA "SysIPAddress32"
+#define WC_LISTVIEWA "SysListView32"
+#define MONTHCAL_CLASSA "SysMonthCal32"
+#define WC_NATIVEFONTCTLA "NativeFontCtl"
+#define WC_PAGESCROLLERA "SysPager"
+#define PROGRESS_CLASSA "msctls_progress32"
+#define REBARCLASSNAMEA "ReBarWindow32"
+#define STATUSCLASSNAMEA "msctls_statusbar32"
+#define WC_TABCONTROLA "SysTabControl32"
+#define TOOLBARCLASSNAMEA "ToolbarWindow32"
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TRACKBAR_CLASSA "msctls_trackbar32"
+#define WC_TREEVIEWA "SysTreeView32"
+#define UPDOWN_CLASSA "msctls_updown32"
+#define WC_LINK L"SysLink"
+#endif
