@@ -88,8 +88,9 @@ int winetest_get_mainargs(char*** argv) {
 }
 
 void winetest_at(int site, const char* file, int line) {
+    const char* slash = file != NULL ? strrchr(file, '/') : NULL;
     site_now = site;
-    file_now = file;
+    file_now = slash != NULL ? slash + 1 : (file != NULL ? file : "");
     line_now = line;
     if (site > 0 && place != NULL)
         *place = site;
