@@ -92,12 +92,25 @@ static LRESULT call_wide(void* context, HWND hwnd, UINT msg, WPARAM wparam, LPAR
     static LRESULT CALLBACK ansi_thunk_##n(HWND h, UINT m, WPARAM w, LPARAM l) {                   \
         return port_ansi_to_wide_message(call_wide, (void*)wide_targets[0x##n], h, m, w, l);       \
     }
-#define PORT_THUNK_ROW(R)                                                                          \
-    PORT_THUNK(R##0)                                                                               \
-    PORT_THUNK(R##1)                                                                               \
-    PORT_THUNK(R##2) PORT_THUNK(R##3) PORT_THUNK(R##4) PORT_THUNK(R##5) PORT_THUNK(R##6)           \
-        PORT_THUNK(R##7) PORT_THUNK(R##8) PORT_THUNK(R##9) PORT_THUNK(R##a) PORT_THUNK(R##b)       \
-            PORT_THUNK(R##c) PORT_THUNK(R##d) PORT_THUNK(R##e) PORT_THUNK(R##f)
+/* clang-format off */
+#define PORT_THUNK_ROW(R) \
+    PORT_THUNK(R##0) \
+    PORT_THUNK(R##1) \
+    PORT_THUNK(R##2) \
+    PORT_THUNK(R##3) \
+    PORT_THUNK(R##4) \
+    PORT_THUNK(R##5) \
+    PORT_THUNK(R##6) \
+    PORT_THUNK(R##7) \
+    PORT_THUNK(R##8) \
+    PORT_THUNK(R##9) \
+    PORT_THUNK(R##a) \
+    PORT_THUNK(R##b) \
+    PORT_THUNK(R##c) \
+    PORT_THUNK(R##d) \
+    PORT_THUNK(R##e) \
+    PORT_THUNK(R##f)
+/* clang-format on */
 PORT_THUNK_ROW(0)
 PORT_THUNK_ROW(1)
 PORT_THUNK_ROW(2)
@@ -117,17 +130,42 @@ PORT_THUNK_ROW(f)
 
 #define PORT_ENTRY(n) wide_thunk_##n,
 #define PORT_AENTRY(n) ansi_thunk_##n,
-#define PORT_ROW(X, R)                                                                             \
-    X(R##0)                                                                                        \
-    X(R##1)                                                                                        \
-    X(R##2) X(R##3) X(R##4) X(R##5) X(R##6) X(R##7) X(R##8) X(R##9) X(R##a) X(R##b) X(R##c)        \
-        X(R##d) X(R##e) X(R##f)
-#define PORT_TABLE(X)                                                                              \
-    PORT_ROW(X, 0)                                                                                 \
-    PORT_ROW(X, 1)                                                                                 \
-    PORT_ROW(X, 2) PORT_ROW(X, 3) PORT_ROW(X, 4) PORT_ROW(X, 5) PORT_ROW(X, 6) PORT_ROW(X, 7)      \
-        PORT_ROW(X, 8) PORT_ROW(X, 9) PORT_ROW(X, a) PORT_ROW(X, b) PORT_ROW(X, c) PORT_ROW(X, d)  \
-            PORT_ROW(X, e) PORT_ROW(X, f)
+/* clang-format off */
+#define PORT_ROW(X, R) \
+    X(R##0) \
+    X(R##1) \
+    X(R##2) \
+    X(R##3) \
+    X(R##4) \
+    X(R##5) \
+    X(R##6) \
+    X(R##7) \
+    X(R##8) \
+    X(R##9) \
+    X(R##a) \
+    X(R##b) \
+    X(R##c) \
+    X(R##d) \
+    X(R##e) \
+    X(R##f)
+#define PORT_TABLE(X) \
+    PORT_ROW(X, 0) \
+    PORT_ROW(X, 1) \
+    PORT_ROW(X, 2) \
+    PORT_ROW(X, 3) \
+    PORT_ROW(X, 4) \
+    PORT_ROW(X, 5) \
+    PORT_ROW(X, 6) \
+    PORT_ROW(X, 7) \
+    PORT_ROW(X, 8) \
+    PORT_ROW(X, 9) \
+    PORT_ROW(X, a) \
+    PORT_ROW(X, b) \
+    PORT_ROW(X, c) \
+    PORT_ROW(X, d) \
+    PORT_ROW(X, e) \
+    PORT_ROW(X, f)
+/* clang-format on */
 static const WNDPROC wide_thunks[kThunks] = {PORT_TABLE(PORT_ENTRY)};
 static const WNDPROC ansi_thunks[kThunks] = {PORT_TABLE(PORT_AENTRY)};
 
