@@ -272,8 +272,14 @@ void winetest_win_skip(const char* format, ...) {
     va_end(args);
 }
 
+/* Traces go to the run's log (build/conformance/runs/), where they help read a failure. */
 void winetest_trace(const char* format, ...) {
-    (void)format;
+    char message[600];
+    va_list args;
+    va_start(args, format);
+    port_format(message, sizeof message, format, args);
+    va_end(args);
+    fprintf(stderr, "%s:%d: %s", file_now, line_now, message);
 }
 
 void winetest_push_context(const char* format, ...) {

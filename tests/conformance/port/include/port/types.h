@@ -602,7 +602,7 @@ typedef DLGITEMTEMPLATE* PDLGITEMTEMPLATE;
 #ifndef PORT_HAVE_ACCEL_P
 typedef ACCEL* PACCEL;
 #endif
-#ifndef PORT_HAVE_NONCLIENTMETRICSW
+#ifndef PORT_HAVE_LOGFONTW
 typedef struct tagLOGFONTW {
     LONG lfHeight;
     LONG lfWidth;
@@ -618,7 +618,12 @@ typedef struct tagLOGFONTW {
     BYTE lfQuality;
     BYTE lfPitchAndFamily;
     WCHAR lfFaceName[32];
-} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
+} LOGFONTW, *LPLOGFONTW;
+#endif
+#ifndef PORT_HAVE_PLOGFONTW
+typedef LOGFONTW* PLOGFONTW;
+#endif
+#ifndef PORT_HAVE_NONCLIENTMETRICSW
 typedef struct tagNONCLIENTMETRICSW {
     UINT cbSize;
     int iBorderWidth;
