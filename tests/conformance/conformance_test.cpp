@@ -394,4 +394,145 @@ TEST(Stubs, WideCLibraryNamesAreKnown) {
         EXPECT_FALSE(isWideCLibrary(narrow)) << narrow;
 }
 
+// ---- Control creation data ----
+
+TEST(ControlData, ConvertedScriptLeavesTheDataOutAndSaysWhereItGoes) {
+    const char* rc = "/* CONTROL \"c\", 1, \"X\", 0, 0, 0, 1, 1 { 9 }\n"
+                     "   a comment */\n"
+                     "A DIALOGEX 0, 0, 10, 10\n"
+                     "STYLE WS_POPUP\n"
+                     "{\n"
+                     "    LTEXT \"one\", 1, 0, 0, 5, 5\n"
+                     "    PUSHBUTTON \"two\", 2, 0, 0, 5, 5,\n"
+                     "        WS_TABSTOP\n"
+                     "    CONTROL \"three\", 3, \"X\", 0, 0, 0, 5, 5 { 1, 0x102, 3L }\n"
+                     "}\n"
+                     "B DIALOG 0, 0, 10, 10\n"
+                     "BEGIN\n"
+                     "    CONTROL \"one\", 1, \"X\", 0, 0, 0, 5, 5 { -1 }\n"
+                     "    CONTROL \"two\", 2, \"X\", 0, 0, 0, 5, 5 { \"text\" }\n"
+                     "END\n";
+    ConvertedScript c = convertScript(rc);
+    ASSERT_EQ(c.data.size(), 2u);
+    EXPECT_EQ(c.data[0].dialog, "A");
+    EXPECT_EQ(c.data[0].item, 2) << "the continued PUSHBUTTON is one control";
+    EXPECT_EQ(c.data[0].line, 9);
+    EXPECT_EQ(c.data[0].bytes, (std::vector<std::uint8_t>{1, 0, 2, 1, 3, 0, 0, 0}));
+    EXPECT_EQ(c.data[1].dialog, "B");
+    EXPECT_EQ(c.data[1].item, 0);
+    EXPECT_EQ(c.data[1].bytes, (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    ASSERT_EQ(c.errors.size(), 1u);
+    EXPECT_EQ(c.errors[0].rfind("14: B's control data", 0), 0u) << c.errors[0];
+    EXPECT_NE(c.text.find("CONTROL \"three\", 3, \"X\", 0, 0, 0, 5, 5\n"), std::string::npos);
+    EXPECT_EQ(c.text.find("0x102"), std::string::npos);
+    EXPECT_NE(c.text.find("{ 9 }"), std::string::npos) << "a comment stays as it is";
+    EXPECT_EQ(std::count(c.text.begin(), c.text.end(), '\n'), 15) << "line for line";
+    auto back = readControlData(writeControlData(c.data));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[0].bytes, c.data[0].bytes);
+    EXPECT_EQ((*back)[1].dialog, "B");
+    EXPECT_FALSE(readControlData("A 0 9 256\n").has_value());
+    EXPECT_FALSE(readControlData("A 0 9\n").has_value());
+}
+
+// Compiled resources laid out by hand, as a resource compiler writes them.
+struct Bytes {
+    std::string b;
+    Bytes& w(unsigned v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>((v >> 8) & 0xFF));
+        return *this;
+    }
+    Bytes& d(unsigned v) { return w(v & 0xFFFF).w(v >> 16); }
+    Bytes& text(const char* s) {
+        for (; *s != 0; ++s)
+            w(static_cast<unsigned char>(*s));
+        return w(0);
+    }
+    Bytes& align() {
+        while (b.size() % 4 != 0)
+            b.push_back(0);
+        return *this;
+    }
+    Bytes& raw(const std::string& more) {
+        b += more;
+        return *this;
+    }
+};
+struct Item {
+    const char* title;
+    std::vector<std::uint8_t> data;
+};
+std::string dialogTemplate(bool extended, const std::vector<Item>& items) {
+    Bytes t;
+    if (extended)
+        t.w(1).w(0xFFFF).d(0).d(0).d(0x80000040).w(items.size());
+    else
+        t.d(0x80000040).d(0).w(items.size());
+    t.w(0).w(0).w(10).w(10).w(0).w(0).text("Title").w(8);
+    if (extended)
+        t.w(400).w(0);
+    t.text("Font");
+    for (const Item& item : items) {
+        t.align();
+        if (extended)
+            t.d(0).d(0).d(0x50000000).w(1).w(2).w(3).w(4).d(7);
+        else
+            t.d(0x50000000).d(0).w(1).w(2).w(3).w(4).w(7);
+        t.text("CLASS").text(item.title).w(item.data.size());
+        for (std::uint8_t byte : item.data)
+            t.b.push_back(static_cast<char>(byte));
+    }
+    return t.b;
+}
+std::string resource(unsigned type, const char* name, const std::string& body) {
+    Bytes h;
+    h.w(0xFFFF).w(type).text(name).align().d(0).w(0x30).w(0x409).d(0).d(0);
+    Bytes e;
+    e.d(body.size()).d(8 + h.b.size()).raw(h.b).raw(body).align();
+    return e.b;
+}
+
+TEST(ControlData, GoesIntoItsDialogsTemplateAndTheItemsAfterItStayAligned) {
+    const std::vector<std::uint8_t> odd{1, 0, 2, 0, 3, 0}; // 6 bytes: the next item moves
+    for (bool extended : {true, false}) {
+        SCOPED_TRACE(extended ? "DIALOGEX" : "DIALOG");
+        std::string strings = resource(6, "S", std::string("\x01\x00\x41\x00", 4));
+        std::string before =
+            strings +
+            resource(5, "CUSTOM", dialogTemplate(extended, {{"a", {}}, {"bb", {}}, {"c", {}}})) +
+            strings;
+        std::string after =
+            strings +
+            resource(5, "CUSTOM", dialogTemplate(extended, {{"a", {}}, {"bb", odd}, {"c", {}}})) +
+            strings;
+        std::string error;
+        auto res = putControlData(before, {{"custom", 1, 9, odd}}, &error);
+        ASSERT_TRUE(res.has_value()) << error;
+        EXPECT_EQ(*res, after);
+    }
+}
+
+TEST(ControlData, RefusesWhatItCannotPutIn) {
+    std::string res = resource(5, "CUSTOM", dialogTemplate(true, {{"a", {}}, {"b", {9, 0}}}));
+    struct Case {
+        const char* name;
+        ControlData data;
+        const char* error;
+    } cases[] = {
+        {"no such dialog", {"OTHER", 0, 1, {1, 0}}, "no dialog OTHER"},
+        {"no such control", {"CUSTOM", 2, 1, {1, 0}}, "CUSTOM has 2 controls, not 3"},
+        {"data there already", {"CUSTOM", 1, 1, {1, 0}}, "has creation data already"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(putControlData(res, {c.data}, &error).has_value()) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(putControlData(res.substr(0, res.size() - 6), {}, &error).has_value());
+    EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // tally that turns all of them into the report and the verdict.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -157,5 +158,28 @@ struct StubPlan {
 StubPlan planStubs(const Symbols& program, const std::set<std::string>& platform,
                    const std::set<std::string>& cLibrary);
 std::string stubSource(const StubPlan& plan);
+
+// ---- Control creation data ----
+
+// A control's creation data ("CONTROL ... { 1, 2, 3 }"), which llvm-rc refuses.
+struct ControlData {
+    std::string dialog;              // the dialog's name in the script
+    int item = 0;                    // its control's place among the dialog's, from 0
+    int line = 0;                    // the script's line
+    std::vector<std::uint8_t> bytes; // as the resource compiler lays it out (a WORD per number)
+};
+struct ConvertedScript {
+    std::string text;                // the script without the data, line for line
+    std::vector<ControlData> data;   // what is to be put into the compiled templates
+    std::vector<std::string> errors; // data that cannot be put in, "LINE: why"
+};
+ConvertedScript convertScript(std::string_view rc);
+std::string writeControlData(const std::vector<ControlData>& data);
+std::optional<std::vector<ControlData>> readControlData(std::string_view text);
+// The compiled resources (.res) with each control's data in its dialog's template, the items
+// after it moved to their DWORD boundaries and the record's size set; nullopt with `error` when
+// a dialog or a control is not there, or already has data.
+std::optional<std::string> putControlData(std::string_view res,
+                                          const std::vector<ControlData>& data, std::string* error);
 
 } // namespace conformance

@@ -1,7 +1,7 @@
 // conformance: the stage's one tool. The build uses it to prepare the fetched files (prepare,
-// port-headers, convert-rc, stubs); the stage uses it to derive the private apt sources
-// (derive-sources) and to run every test function on a fresh device of its own, in a process of
-// its own (run, which starts itself as child), and to report.
+// port-headers, convert-rc, put-control-data, stubs); the stage uses it to derive the private apt
+// sources (derive-sources) and to run every test function on a fresh device of its own, in a
+// process of its own (run, which starts itself as child), and to report.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -70,7 +70,8 @@ int usage() {
         << "usage: conformance prepare SOURCE OUT.c OUT.layout\n"
            "       conformance port-headers --constants TABLE --headers H... --cc CC "
            "--include DIR --out DIR\n"
-           "       conformance convert-rc IN.rc OUT.rc\n"
+           "       conformance convert-rc IN.rc OUT.rc OUT.data\n"
+           "       conformance put-control-data IN.res DATA OUT.res\n"
            "       conformance stubs --program SYMS --platform SYMS --libc SYMS... --out FILE\n"
            "       conformance derive-sources FILE...\n"
            "       conformance check-version --package NAME --pinned V --offered V...\n"
@@ -186,31 +187,37 @@ int portHeaders(int argc, char** argv) {
     return writeFile(fs::path(out) / "port_have.h", have) ? 0 : 1;
 }
 
-// ---- convert-rc ----
+// ---- convert-rc, put-control-data ----
 
-// llvm-rc refuses a control's creation data ("CONTROL ... { 1, 2, 3 }"): the copy leaves it out,
-// and says so for each control, so no one takes the compiled dialog for the whole one.
+// llvm-rc refuses a control's creation data ("CONTROL ... { 1, 2, 3 }"): the copy it compiles
+// leaves the data out, and put-control-data writes it into the compiled dialog templates.
 int convertRc(int argc, char** argv) {
-    if (argc != 4)
+    if (argc != 5)
         return usage();
-    std::istringstream in(readFile(argv[2]));
-    std::string out;
-    std::string line;
-    int number = 0;
-    static const std::regex data(R"(^(\s*CONTROL\b.*?)\s*\{([^}]*)\}\s*$)");
-    while (std::getline(in, line)) {
-        ++number;
-        std::smatch m;
-        if (std::regex_match(line, m, data)) {
-            std::cerr << "conformance: " << fs::path(argv[2]).filename().string() << ":" << number
-                      << ": llvm-rc cannot compile a control's creation data {" << m[2].str()
-                      << "}: the control is compiled without it\n";
-            out += m[1].str() + "\n";
-        } else {
-            out += line + "\n";
-        }
+    ConvertedScript converted = convertScript(readFile(argv[2]));
+    for (const auto& e : converted.errors)
+        std::cerr << "conformance: " << fs::path(argv[2]).filename().string() << ":" << e << "\n";
+    return writeFile(argv[3], converted.text) &&
+                   writeFile(argv[4], writeControlData(converted.data))
+               ? 0
+               : 1;
+}
+
+int putControlDataCommand(int argc, char** argv) {
+    if (argc != 5)
+        return usage();
+    auto data = readControlData(readFile(argv[3]));
+    if (!data) {
+        std::cerr << "conformance: " << argv[3] << " is not a list of control data\n";
+        return 1;
     }
-    return writeFile(argv[3], out) ? 0 : 1;
+    std::string error;
+    auto res = putControlData(readFile(argv[2]), *data, &error);
+    if (!res) {
+        std::cerr << "conformance: " << argv[2] << ": " << error << "\n";
+        return 1;
+    }
+    return writeFile(argv[4], *res) ? 0 : 1;
 }
 
 // ---- stubs ----
@@ -565,6 +572,8 @@ int dispatch(int argc, char** argv) {
         return portHeaders(argc, argv);
     if (command == "convert-rc")
         return convertRc(argc, argv);
+    if (command == "put-control-data")
+        return putControlDataCommand(argc, argv);
     if (command == "stubs")
         return stubs(argc, argv);
     if (command == "derive-sources")
