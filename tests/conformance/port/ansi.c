@@ -86,7 +86,8 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* w
     WNDCLASSEXW w;
     memset(&w, 0, sizeof w);
     w.cbSize = sizeof w;
-    BOOL ok = GetClassInfoExW(instance, name, &w);
+    /* No record to fill is the wide call's to refuse. */
+    BOOL ok = GetClassInfoExW(instance, name, wc != NULL ? &w : NULL);
     port_free(name);
     if (ok && wc != NULL) {
         wc->style = w.style;
@@ -108,7 +109,7 @@ BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc) {
     WCHAR* name = className != NULL ? port_to_wide(className) : NULL;
     WNDCLASSW w;
     memset(&w, 0, sizeof w);
-    BOOL ok = GetClassInfoW(instance, name, &w);
+    BOOL ok = GetClassInfoW(instance, name, wc != NULL ? &w : NULL);
     port_free(name);
     if (ok && wc != NULL) {
         wc->style = w.style;

@@ -1,0 +1,51 @@
+/* Desktop call forms the handheld does not have, each over the handheld's own call with the same
+   meaning, as the ANSI calls are over the wide ones: the call made is the platform's, doing its
+   own work. What only the desktop's form does (a record's cbSize, a class's small icon) is not
+   done here, so the checks of it fail and are listed as desktop-only. The calls and why are in
+   docs/conformance.md. */
+#include "port_internal.h"
+
+static WNDCLASSW plain_class(const WNDCLASSEXW* ex) {
+    WNDCLASSW plain = {ex->style,        ex->lpfnWndProc,  ex->cbClsExtra, ex->cbWndExtra,
+                       ex->hInstance,    ex->hIcon,        ex->hCursor,    ex->hbrBackground,
+                       ex->lpszMenuName, ex->lpszClassName};
+    return plain;
+}
+
+/* The handheld registers a class from a WNDCLASS: hIconSm has no place there, and the record has
+   no size to check. */
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
+    if (wc == NULL)
+        return RegisterClassW(NULL);
+    WNDCLASSW plain = plain_class(wc);
+    return RegisterClassW(&plain);
+}
+
+/* GetClassInfo gives what a class was registered with; a class of the handheld has no small icon,
+   and the caller's cbSize stays as it was. */
+BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc) {
+    if (wc == NULL)
+        return GetClassInfoW(instance, className, NULL);
+    WNDCLASSW plain;
+    memset(&plain, 0, sizeof plain);
+    BOOL ok = GetClassInfoW(instance, className, &plain);
+    if (ok) {
+        wc->style = plain.style;
+        wc->lpfnWndProc = plain.lpfnWndProc;
+        wc->cbClsExtra = plain.cbClsExtra;
+        wc->cbWndExtra = plain.cbWndExtra;
+        wc->hInstance = plain.hInstance;
+        wc->hIcon = plain.hIcon;
+        wc->hCursor = plain.hCursor;
+        wc->hbrBackground = plain.hbrBackground;
+        wc->lpszMenuName = plain.lpszMenuName;
+        wc->lpszClassName = plain.lpszClassName;
+        wc->hIconSm = NULL;
+    }
+    return ok;
+}
+
+/* The handheld has only the form with the extended style; none is AdjustWindowRect's meaning. */
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
