@@ -6,21 +6,34 @@
 # and fails on a failed check that is neither listed nor pending, on a listed or pending check
 # that now passes, and whenever the suite cannot be had (never skipped).
 #   CONFORMANCE_ONLY=edit        one file (or "edit dialog")
-#   scripts/conformance.sh --prune   also take the pending entries that now pass off the ledger
-# Needs the normal build (make conformance builds it first).
+#   scripts/conformance.sh --prune       also take the pending entries that now pass off the ledger
+#   scripts/conformance.sh --fetch-only  only have the suite (fetched, or from the cache)
+#   scripts/conformance.sh --check-text  have the suite, then fail on any of its text kept here
+#                                        (make lint runs it)
+# Needs the normal build (make conformance builds it first). Its own test (stage_test.sh) sets
+# CONFORMANCE_TOOL, CONFORMANCE_BUILD, CONFORMANCE_PINNED and CONFORMANCE_APT_ETC (the folder
+# whose sources.list and sources.list.d the deb-src entries are derived from: /etc/apt).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
+mode=run
 prune=()
-[ "${1:-}" = "--prune" ] && prune=(--prune)
+case "${1:-}" in
+  --prune) prune=(--prune) ;;
+  --fetch-only) mode=fetch ;;
+  --check-text) mode=check-text ;;
+  "") ;;
+  *) echo "usage: scripts/conformance.sh [--prune | --fetch-only | --check-text]" >&2; exit 2 ;;
+esac
 
-pin_file=tests/conformance/PINNED
+pin_file=${CONFORMANCE_PINNED:-tests/conformance/PINNED}
+apt_etc=${CONFORMANCE_APT_ETC:-/etc/apt}
 package=$(awk '$1 == "package" {print $2}' "$pin_file")
 version=$(awk '$1 == "version" {print $2}' "$pin_file")
 files=${CONFORMANCE_ONLY:-$(awk '$1 == "files" {for (i = 2; i <= NF; i++) print $i}' "$pin_file")}
-build=$root/build/conformance
-tool=$root/build/default/bin/conformance
+build=${CONFORMANCE_BUILD:-$root/build/conformance}
+tool=${CONFORMANCE_TOOL:-$root/build/default/bin/conformance}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/stashpoint/conformance/$package-$version
 suite=$cache/dlls/user32/tests
 
@@ -44,8 +57,8 @@ fetch() {
     "$apt/cache/archives/partial" "$work"
   # deb-src entries made from the machine's own sources (its host names stay there).
   local sources=()
-  [ -f /etc/apt/sources.list ] && sources+=(/etc/apt/sources.list)
-  for s in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$apt_etc/sources.list" ] && sources+=("$apt_etc/sources.list")
+  for s in "$apt_etc"/sources.list.d/*.list "$apt_etc"/sources.list.d/*.sources; do
     [ -f "$s" ] && sources+=("$s")
   done
   [ ${#sources[@]} -gt 0 ] || fail "the machine has no apt sources to derive deb-src entries from"
@@ -117,6 +130,17 @@ if [ -f "$cache/FETCHED" ] && grep -qx "version $version" "$cache/FETCHED"; then
   echo "conformance: $package $version from the cache ($cache)"
 else
   fetch
+fi
+[ "$mode" != fetch ] || exit 0
+if [ "$mode" = check-text ]; then
+  # Every file of the tree that git keeps or would keep.
+  if git ls-files -z --cached --others --exclude-standard |
+    xargs -0 "$tool" check-text --suite "$suite" --files; then
+    echo "conformance: none of the suite's text is kept in the tree"
+    exit 0
+  fi
+  echo "conformance: the suite's text is kept in the tree (above); its place is the cache"
+  exit 1
 fi
 
 # ---- The programs ----

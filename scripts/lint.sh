@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# make lint: the house layout (clang-format, .clang-format) and clang-tidy's checks (.clang-tidy)
-# over every source of the normal build. Prints each finding; exits non-zero when there is one or
-# when a tool is missing. Needs the normal build (for its compile database): `make lint` builds it.
+# make lint: the house layout (clang-format, .clang-format), none of the conformance suite's text
+# in the tree, and clang-tidy's checks (.clang-tidy) over every source of the normal build. Prints
+# each finding; exits non-zero when there is one or when a tool is missing. Needs the normal build
+# (for its compile database): `make lint` builds it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -15,6 +16,13 @@ done
 if cmake -DSOURCE_DIR="$PWD" -DCLANG_FORMAT="$(command -v clang-format)" -P cmake/check_format.cmake; then
   echo "lint: the layout holds"
 else
+  status=1
+fi
+
+# None of the conformance suite's text is kept in the tree: its lines, and its test functions'
+# names in code (a citation in a comment or a document is a reference). The suite is the stage's
+# cache, fetched first when it is not there.
+if ! bash scripts/conformance.sh --check-text; then
   status=1
 fi
 

@@ -84,7 +84,8 @@ TEST(VersionPin, OnlyThePinnedVersionDoes) {
                   .find("offers pkg 1.0-3, the stage is "
                         "pinned to 1.0-2"),
               std::string::npos);
-    EXPECT_EQ(versionProblem("pkg", "1.0-2", {}), "no registry offers the source package pkg");
+    EXPECT_EQ(versionProblem("pkg", "1.0-2", {}),
+              "no registry reached offers the source package pkg (the stage is pinned to 1.0-2)");
 }
 
 // ---- Layout ----
@@ -346,6 +347,30 @@ TEST(Tally, TheListsMustStayTrue) {
     EXPECT_NE(t.problems[1].find("sample.c helper 7"), std::string::npos);
 }
 
+TEST(Tally, EveryEntryNamesACheckOrAFunctionOfTheFile) {
+    Layout layout = scanLayout(kFile);
+    std::vector<std::string> errors;
+    auto listed = readListed("| sample.c | test_alpha | 14 | kept | doc |\n"
+                             "| other.c | test_alpha | 14 | kept | doc |\n",
+                             &errors);
+    auto pending =
+        readPending("## wrong\nsample.c test_beta 13\nsample.c test_alpha 13\n", &errors);
+    auto notApplicable =
+        readNotApplicable("## What cannot apply\n| sample.c | test_gamma | hooks |\n", &errors);
+    std::vector<UnitResult> units{unit(31, "test_alpha", "U 31\nF 13 a.c:13 no\nE\n")};
+    FileTally t = tally("sample.c", layout, {7, 13, 20}, units, listed, pending, notApplicable);
+    ASSERT_EQ(t.problems.size(), 3u) << "another file's rows are that file's";
+    EXPECT_NE(t.problems[0].find("sample.c test_gamma: cannot apply"), std::string::npos)
+        << t.problems[0];
+    EXPECT_NE(t.problems[1].find("sample.c test_alpha 14: the list of differences names no check"),
+              std::string::npos)
+        << t.problems[1];
+    EXPECT_NE(t.problems[2].find("sample.c test_beta 13: the pending ledger names no check"),
+              std::string::npos)
+        << t.problems[2];
+    EXPECT_EQ(site(t, 13)->outcome, Outcome::Pending) << "the right entry still holds";
+}
+
 TEST(Tally, PendingFailuresCountAsFailedAndAreShownApart) {
     Layout layout = scanLayout(kFile);
     std::vector<std::string> errors;
@@ -533,6 +558,36 @@ TEST(ControlData, RefusesWhatItCannotPutIn) {
     std::string error;
     EXPECT_FALSE(putControlData(res.substr(0, res.size() - 6), {}, &error).has_value());
     EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+}
+
+// ---- The suite's text ----
+
+TEST(SuiteText, ItsLinesAndItsTestFunctionsInCodeAreFoundCitationsAreNot) {
+    SuiteText suite = suiteText(
+        {{"sample.c", kFile},
+         {"sample.rc", "CAPTION \"A dialog caption long enough to be the suite's own\"\n"}});
+    EXPECT_EQ(suite.names, (std::set<std::string>{"test_alpha", "test_beta"}))
+        << "START_TEST is the framework's";
+    struct Case {
+        const char* name;
+        SourceFile file;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a line of the suite, spaced otherwise",
+         {"ours.md", "x\n  CAPTION  \"A dialog caption long enough to be the suite's own\"\n"},
+         {"ours.md:2: a line of the suite's text"}},
+        {"a test function called in code",
+         {"ours.c", "int a;\nvoid f(void) { test_beta(2); }\n"},
+         {"ours.c:2: test_beta, a test function of the suite, in code"}},
+        {"cited in a comment, a string and a document",
+         {"ours.cpp", "// sample.c test_alpha\n/* test_beta\n */ const char* s = \"test_beta\";\n"},
+         {}},
+        {"a name in a document", {"notes.md", "sample.c test_alpha 13\n"}, {}},
+        {"a short line the suite also has", {"ours.c", "{\n    helper(1);\n}\n"}, {}},
+        {"a longer name holding one", {"ours.c", "int test_alphabet;\n"}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(suiteTextIn(suite, c.file), c.found) << c.name;
 }
 
 } // namespace

@@ -177,7 +177,8 @@ std::string versionProblem(const std::string& package, const std::string& pinned
     if (std::find(offered.begin(), offered.end(), pinned) != offered.end())
         return "";
     if (offered.empty())
-        return "no registry offers the source package " + package;
+        return "no registry reached offers the source package " + package + " (the stage is " +
+               "pinned to " + pinned + ")";
     std::string list;
     for (const auto& v : offered)
         list += (list.empty() ? "" : ", ") + v;

@@ -182,4 +182,15 @@ std::optional<std::vector<ControlData>> readControlData(std::string_view text);
 std::optional<std::string> putControlData(std::string_view res,
                                           const std::vector<ControlData>& data, std::string* error);
 
+// ---- The suite's text, which is never kept here ----
+
+struct SuiteText {
+    std::set<std::string> lines; // its lines, spaces made single, long enough to be its own
+    std::set<std::string> names; // its test functions (a name holding "test")
+};
+SuiteText suiteText(const std::vector<SourceFile>& files);
+// "FILE:LINE: why" for each of the suite's lines in the file, and, in C and C++ sources, each of
+// its test functions' names outside comments and strings (where a citation is a reference).
+std::vector<std::string> suiteTextIn(const SuiteText& suite, const SourceFile& file);
+
 } // namespace conformance

@@ -75,6 +75,7 @@ int usage() {
            "       conformance stubs --program SYMS --platform SYMS --libc SYMS... --out FILE\n"
            "       conformance derive-sources FILE...\n"
            "       conformance check-version --package NAME --pinned V --offered V...\n"
+           "       conformance check-text --suite DIR --files FILE...\n"
            "       conformance run --build DIR --files NAME... --listed MD --pending FILE "
            "--not-applicable MD [--jobs N] [--prune]\n";
     return 2;
@@ -265,6 +266,33 @@ int checkVersion(int argc, char** argv) {
     if (!problem.empty())
         std::cout << problem << "\n";
     return problem.empty() ? 0 : 1;
+}
+
+// ---- check-text ----
+
+// The suite's own text in the files given (the repository's): each place, and exit 1.
+int checkText(int argc, char** argv) {
+    auto o = options(argc, argv, 2);
+    fs::path suiteDir = one(o, "suite");
+    if (suiteDir.empty() || !fs::is_directory(suiteDir))
+        return usage();
+    std::vector<SourceFile> suiteFiles;
+    for (const auto& entry : fs::directory_iterator(suiteDir)) {
+        std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".c" || ext == ".h" || ext == ".rc"))
+            suiteFiles.push_back({entry.path().filename().string(), readFile(entry.path())});
+    }
+    SuiteText suite = suiteText(suiteFiles);
+    int found = 0;
+    for (const auto& name : o["files"]) {
+        if (!fs::is_regular_file(name))
+            continue;
+        for (const auto& place : suiteTextIn(suite, {name, readFile(name)})) {
+            std::cout << place << "\n";
+            ++found;
+        }
+    }
+    return found == 0 ? 0 : 1;
 }
 
 // ---- child: one test function on one fresh device ----
@@ -580,6 +608,8 @@ int dispatch(int argc, char** argv) {
         return deriveSources(argc, argv);
     if (command == "check-version")
         return checkVersion(argc, argv);
+    if (command == "check-text")
+        return checkText(argc, argv);
     if (command == "child")
         return child(argc, argv);
     if (command == "run")

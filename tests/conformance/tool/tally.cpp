@@ -76,8 +76,27 @@ FileTally tally(const std::string& file, const Layout& layout, const std::set<in
     t.file = file;
     std::set<std::string> excluded;
     for (const auto& e : notApplicable)
-        if (e.file == file)
+        if (e.file == file) {
             excluded.insert(e.function);
+            if (std::none_of(layout.functions.begin(), layout.functions.end(),
+                             [&](const Function& f) { return f.name == e.function; }))
+                t.problems.push_back(file + " " + e.function +
+                                     ": cannot apply, says docs/conformance.md, but the file "
+                                     "has no such function");
+        }
+    // An entry that names no check of the file would never match: it is a mistake or stale.
+    auto checkEntries = [&](const std::vector<Entry>& entries, const char* ledger) {
+        for (const auto& e : entries) {
+            if (e.file != file || e.line == 0)
+                continue;
+            if (sites.count(e.line) == 0 || functionAt(layout, e.line) != e.function)
+                t.problems.push_back(file + " " + e.function + " " + std::to_string(e.line) + ": " +
+                                     ledger + " names no check (the line holds no check " +
+                                     "of that function)");
+        }
+    };
+    checkEntries(listed, "the list of differences");
+    checkEntries(pending, "the pending ledger");
 
     for (const auto& u : units) {
         t.skips += static_cast<int>(u.run.skips.size());
