@@ -241,18 +241,18 @@ std::variant<Cabinet, std::string> Cabinet::open(const fs::path& file) {
     for (const mscabd_file* f = cab->files; f != nullptr; f = f->next) {
         std::string raw = f->filename != nullptr ? f->filename : "";
         std::optional<std::u16string> name = (f->attribs & MSCAB_ATTRIB_UTF_NAME) != 0
-                                                 ? registry::utf8ToUtf16(raw)
+                                                 ? text::utf8ToUtf16(raw)
                                                  : registry::ansiToUtf16(raw);
         if (!name) {
             return named + " holds a file whose name is not well-formed UTF-8";
         }
         if (auto bad = checkEntryName(*name)) {
-            return named + " holds a file named \"" + registry::utf16ToUtf8(*name) +
+            return named + " holds a file named \"" + text::utf16ToUtf8(*name) +
                    "\" that leaves its folder or cannot be a file name (" + *bad + ")";
         }
         for (const CabinetEntry& seen : entries) {
             if (sameEntryName(seen.name, *name)) {
-                return named + " holds \"" + registry::utf16ToUtf8(*name) + "\" twice";
+                return named + " holds \"" + text::utf16ToUtf8(*name) + "\" twice";
             }
         }
         total += f->length;
@@ -300,7 +300,7 @@ std::optional<std::string> Cabinet::read(const CabinetEntry& entry, const EntryS
     int error = handle_->decompressor->extract(handle_->decompressor, f, kSinkName);
     handle_->sink = nullptr;
     const std::string what =
-        handle_->named + " cannot give \"" + registry::utf16ToUtf8(entry.name) + "\": ";
+        handle_->named + " cannot give \"" + text::utf16ToUtf8(entry.name) + "\": ";
     if (error != MSPACK_ERR_OK) {
         return what + describe(error);
     }
@@ -340,7 +340,7 @@ std::variant<std::string, std::string> Cabinet::bytes(const CabinetEntry& entry,
                                                       size_t limit) const {
     if (entry.size > limit) {
         return std::variant<std::string, std::string>(
-            std::in_place_index<1>, handle_->named + ": \"" + registry::utf16ToUtf8(entry.name) +
+            std::in_place_index<1>, handle_->named + ": \"" + text::utf16ToUtf8(entry.name) +
                                         "\" is larger than " + std::to_string(limit) + " bytes");
     }
     std::string out;

@@ -35,7 +35,7 @@ std::variant<SetupDescription, std::string> readDescription(const Cabinet& cabin
     }
     for (const SetupFile& f : d.files) {
         if (cabinet.find(f.source) == nullptr) {
-            return named + " lacks " + registry::utf16ToUtf8(f.source) +
+            return named + " lacks " + text::utf16ToUtf8(f.source) +
                    ", which its setup description extracts";
         }
     }

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string utf8(std::u16string_view s) {
-    return registry::utf16ToUtf8(s);
-}
-
 Outcome refused(std::u16string appName, std::string message) {
     return Outcome{false, std::move(appName), std::move(message)};
 }
@@ -82,7 +78,7 @@ std::optional<std::string> makeFolders(Work& work, const std::u16string& folder,
             continue;
         }
         if (present(path)) {
-            return "cannot make the folder " + utf8(device) +
+            return "cannot make the folder " + text::utf16ToUtf8(device) +
                    " (a file of that name is in the way)";
         }
         Step step{Step::Kind::Folder, device};
@@ -90,7 +86,8 @@ std::optional<std::string> makeFolders(Work& work, const std::u16string& folder,
             return kJournalFailed;
         }
         if (::mkdir(path.c_str(), 0755) != 0) {
-            return "cannot make the folder " + utf8(device) + " (" + std::strerror(errno) + ")";
+            return "cannot make the folder " + text::utf16ToUtf8(device) + " (" +
+                   std::strerror(errno) + ")";
         }
         if (!work.took(step)) {
             return kJournalFailed;
@@ -171,11 +168,11 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
     std::vector<PlannedFile> planned;
     auto plan = [&](const std::u16string& device) -> std::optional<std::string> {
         if (isInside(device, store::kInstallInboxFolder)) {
-            return "\"" + utf8(device) + "\" is in the device's install folder";
+            return "\"" + text::utf16ToUtf8(device) + "\" is in the device's install folder";
         }
         for (const PlannedFile& p : planned) {
             if (registry::equalsNoCase(p.devicePath, device)) {
-                return "\"" + utf8(device) + "\" is installed twice";
+                return "\"" + text::utf16ToUtf8(device) + "\" is installed twice";
             }
         }
         auto host = store.hostPath(device);
@@ -185,7 +182,7 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
         const fs::path& target = std::get<fs::path>(host);
         std::error_code ec;
         if (fs::is_directory(target, ec)) {
-            return "\"" + utf8(device) + "\" is a folder on the device";
+            return "\"" + text::utf16ToUtf8(device) + "\" is a folder on the device";
         }
         if (auto taken = owners.refuseFile(device, present(target))) {
             return taken;
@@ -208,7 +205,7 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
     for (const SetupRegistryValue& v : d.registry) {
         auto key = splitKey(v.key);
         if (!key) {
-            return refused(d.appName, "\"" + utf8(v.key) + "\" is not a registry key");
+            return refused(d.appName, "\"" + text::utf16ToUtf8(v.key) + "\" is not a registry key");
         }
         if (v.name.find(kValueSeparator) != std::u16string::npos) {
             return refused(d.appName, "a registry value name holds a tab");
@@ -287,13 +284,15 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
             const std::string backup = "previous-" + std::to_string(i);
             if (auto failed = move(work, {Step::Kind::Aside, p.devicePath, backup}, p.target,
                                    work.dir() / backup)) {
-                return refused(d.appName, "cannot replace " + utf8(p.devicePath) + ": " + *failed);
+                return refused(d.appName, "cannot replace " + text::utf16ToUtf8(p.devicePath) +
+                                              ": " + *failed);
             }
         }
         if (auto failed =
                 move(work, {Step::Kind::Placed, p.devicePath, p.staged.filename().string()},
                      p.staged, p.target)) {
-            return refused(d.appName, "cannot write " + utf8(p.devicePath) + ": " + *failed);
+            return refused(d.appName,
+                           "cannot write " + text::utf16ToUtf8(p.devicePath) + ": " + *failed);
         }
         now.files.push_back(p.devicePath);
     }
@@ -308,7 +307,8 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
             const std::string aside = "dropped-" + std::to_string(i);
             if (auto failed =
                     move(work, {Step::Kind::Dropped, old, aside}, *host, work.dir() / aside)) {
-                return refused(d.appName, "cannot remove " + utf8(old) + ": " + *failed);
+                return refused(d.appName,
+                               "cannot remove " + text::utf16ToUtf8(old) + ": " + *failed);
             }
         }
     }
@@ -319,8 +319,9 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
         const std::u16string key = canonicalKey(v.key);
         RegValue value = v.isNumber ? dwordValue(v.number) : stringValue(v.text);
         if (!change(work, key, v.name, value, &now.keys)) {
-            return refused(d.appName,
-                           "cannot write the registry value " + utf8(v.key) + " " + utf8(v.name));
+            return refused(d.appName, "cannot write the registry value " +
+                                          text::utf16ToUtf8(v.key) + " " +
+                                          text::utf16ToUtf8(v.name));
         }
         const std::u16string entry = key + kValueSeparator + v.name;
         if (!containsNoCase(now.values, entry)) {
@@ -347,9 +348,9 @@ Outcome installCabinet(const store::DeviceFolder& folder, const fs::path& cabine
     if (!work.finish()) {
         return refused(d.appName, kJournalFailed);
     }
-    std::string message = utf8(d.appName) +
+    std::string message = text::utf16ToUtf8(d.appName) +
                           (previous.present ? " was reinstalled in " : " was installed in ") +
-                          utf8(d.installDir);
+                          text::utf16ToUtf8(d.installDir);
     return Outcome{true, d.appName, message};
 }
 

@@ -32,10 +32,6 @@ constexpr std::pair<WorkKind, std::string_view> kHeaders[] = {
 void (*g_commitObserver)(int) = nullptr;
 int g_commitPoints = 0;
 
-std::string utf8(std::u16string_view s) {
-    return registry::utf16ToUtf8(s);
-}
-
 // A journal field: UTF-8 with '%', tab, newline and the other control characters as %XX.
 std::string field(std::string_view text) {
     std::string out;
@@ -80,7 +76,7 @@ std::optional<std::string> unfield(std::string_view text) {
 
 std::optional<std::u16string> unfield16(std::string_view text) {
     auto plain = unfield(text);
-    return plain ? registry::utf8ToUtf16(*plain) : std::nullopt;
+    return plain ? text::utf8ToUtf16(*plain) : std::nullopt;
 }
 
 std::string valueField(const std::optional<RegValue>& v) {
@@ -152,9 +148,9 @@ std::string lineOf(const Step& step) {
             line = word;
         }
     }
-    line += "\t" + field(utf8(step.path));
+    line += "\t" + field(text::utf16ToUtf8(step.path));
     if (step.kind == Step::Kind::Value) {
-        line += "\t" + field(utf8(step.name)) + "\t" + valueField(step.before);
+        line += "\t" + field(text::utf16ToUtf8(step.name)) + "\t" + valueField(step.before);
     } else if (!pathOnly(step.kind)) {
         line += "\t" + field(step.file);
     }
@@ -385,7 +381,7 @@ bool Work::begin(WorkKind kind, std::u16string_view appName) {
             header = word;
         }
     }
-    begun_ = write(header + field(utf8(appName)) + "\n") && !store::syncFolder(dir_);
+    begun_ = write(header + field(text::utf16ToUtf8(appName)) + "\n") && !store::syncFolder(dir_);
     return begun_;
 }
 
@@ -448,7 +444,7 @@ Outcome recoverWork(const store::Store& store, const fs::path& work, const fs::p
             damaged = true;
         }
     }
-    const std::string name = app.empty() ? std::string("a program") : utf8(app);
+    const std::string name = app.empty() ? std::string("a program") : text::utf16ToUtf8(app);
     const std::string work_ = kind == WorkKind::Install ? "installation" : "removal";
     if (damaged) {
         return Outcome{false, app,

@@ -12,10 +12,6 @@ namespace pocket::install {
 
 namespace {
 
-std::string utf8(std::u16string_view s) {
-    return registry::utf16ToUtf8(s);
-}
-
 // Keys of the platform and of the shell that many programs share.
 constexpr std::u16string_view kDeviceKeys[] = {
     u"HKLM\\Software",
@@ -147,12 +143,12 @@ Ownership::Ownership(std::u16string_view appName) : app_(appName) {
 }
 
 std::optional<std::string> Ownership::refuseFile(std::u16string_view path, bool exists) const {
-    const std::string shown = "\"" + utf8(path) + "\"";
+    const std::string shown = "\"" + text::utf16ToUtf8(path) + "\"";
     for (const Record& p : others_) {
         for (const std::u16string& f : p.files) {
             if (registry::equalsNoCase(f, path)) {
-                return "the cabinet would replace \"" + utf8(f) + "\", which belongs to " +
-                       utf8(p.appName);
+                return "the cabinet would replace \"" + text::utf16ToUtf8(f) +
+                       "\", which belongs to " + text::utf16ToUtf8(p.appName);
             }
         }
     }
@@ -162,13 +158,13 @@ std::optional<std::string> Ownership::refuseFile(std::u16string_view path, bool 
             return registry::equalsNoCase(folderOf(f), folder);
         });
         if (holdsItsFiles && containsNoCase(p.folders, folder)) {
-            return "the cabinet would put " + shown + " into " + utf8(folder) +
-                   ", which belongs to " + utf8(p.appName);
+            return "the cabinet would put " + shown + " into " + text::utf16ToUtf8(folder) +
+                   ", which belongs to " + text::utf16ToUtf8(p.appName);
         }
     }
     if (exists && !containsNoCase(own_.files, path)) {
         return "the cabinet would replace " + shown +
-               ", which is already on the device and is not " + utf8(app_) + "'s";
+               ", which is already on the device and is not " + text::utf16ToUtf8(app_) + "'s";
     }
     return std::nullopt;
 }
@@ -177,15 +173,15 @@ std::optional<std::string> Ownership::refuseValue(std::u16string_view keyPath,
                                                   std::u16string_view name, bool exists) const {
     const std::u16string key = canonicalKey(keyPath);
     const std::u16string entry = key + kValueSeparator + std::u16string(name);
-    const std::string value = "the registry value \"" + utf8(name) + "\" ";
+    const std::string value = "the registry value \"" + text::utf16ToUtf8(name) + "\" ";
     if (isDeviceOwnedKey(key)) {
-        return "the cabinet would write " + value + "of " + utf8(key) +
+        return "the cabinet would write " + value + "of " + text::utf16ToUtf8(key) +
                ", which belongs to the device";
     }
     for (const Record& p : others_) {
         if (containsNoCase(p.values, entry)) {
-            return "the cabinet would replace " + value + "of " + utf8(key) +
-                   ", which belongs to " + utf8(p.appName);
+            return "the cabinet would replace " + value + "of " + text::utf16ToUtf8(key) +
+                   ", which belongs to " + text::utf16ToUtf8(p.appName);
         }
     }
     for (const Record& p : others_) {
@@ -193,13 +189,13 @@ std::optional<std::string> Ownership::refuseValue(std::u16string_view keyPath,
             std::any_of(p.values.begin(), p.values.end(),
                         [&](const auto& v) { return registry::equalsNoCase(keyOfEntry(v), key); });
         if (holdsItsValues && containsNoCase(p.keys, key)) {
-            return "the cabinet would write " + value + "into " + utf8(key) +
-                   ", which belongs to " + utf8(p.appName);
+            return "the cabinet would write " + value + "into " + text::utf16ToUtf8(key) +
+                   ", which belongs to " + text::utf16ToUtf8(p.appName);
         }
     }
     if (exists && !containsNoCase(own_.values, entry)) {
-        return "the cabinet would replace " + value + "of " + utf8(key) +
-               ", which is already on the device and is not " + utf8(app_) + "'s";
+        return "the cabinet would replace " + value + "of " + text::utf16ToUtf8(key) +
+               ", which is already on the device and is not " + text::utf16ToUtf8(app_) + "'s";
     }
     return std::nullopt;
 }

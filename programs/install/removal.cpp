@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string utf8(std::u16string_view s) {
-    return registry::utf16ToUtf8(s);
-}
-
 const char kJournalFailed[] = "the device folder cannot be written (the removal's journal)";
 
 // Deletes a value, its state before in the journal first.
@@ -51,10 +47,11 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
     std::u16string app(appName);
     Record r = readRecord(appName);
     if (!r.present) {
-        return Outcome{false, app, utf8(appName) + " is not installed"};
+        return Outcome{false, app, text::utf16ToUtf8(appName) + " is not installed"};
     }
     if (!r.listed) {
-        return Outcome{false, app, utf8(appName) + " was installed to stay and cannot be removed"};
+        return Outcome{false, app,
+                       text::utf16ToUtf8(appName) + " was installed to stay and cannot be removed"};
     }
     InstallLock lock(folder);
     if (!lock.error().empty()) {
@@ -68,7 +65,7 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
         return Outcome{false, app, kJournalFailed};
     }
     auto failed = [&](const std::string& why) {
-        return Outcome{false, app, utf8(appName) + " was not removed: " + why};
+        return Outcome{false, app, text::utf16ToUtf8(appName) + " was not removed: " + why};
     };
     // Values go last first: put back in the other order, they stand as they were written.
     for (auto it = r.values.rbegin(); it != r.values.rend(); ++it) {
@@ -76,13 +73,13 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
         size_t tab = entry.find(kValueSeparator);
         if (tab != std::u16string::npos &&
             !removeValue(work, entry.substr(0, tab), entry.substr(tab + 1))) {
-            return failed("its registry value " + utf8(entry.substr(tab + 1)) + " of " +
-                          utf8(entry.substr(0, tab)) + " cannot be deleted");
+            return failed("its registry value " + text::utf16ToUtf8(entry.substr(tab + 1)) +
+                          " of " + text::utf16ToUtf8(entry.substr(0, tab)) + " cannot be deleted");
         }
     }
     for (auto it = r.keys.rbegin(); it != r.keys.rend(); ++it) {
         if (!removeKey(work, *it)) {
-            return failed("its registry key " + utf8(*it) + " cannot be deleted");
+            return failed("its registry key " + text::utf16ToUtf8(*it) + " cannot be deleted");
         }
     }
     const store::Store& store = work.store();
@@ -97,7 +94,8 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
             return Outcome{false, app, kJournalFailed};
         }
         if (::rename(host->c_str(), (work.dir() / step.file).c_str()) != 0) {
-            return failed(utf8(r.files[i]) + " cannot be deleted: " + std::strerror(errno));
+            return failed(text::utf16ToUtf8(r.files[i]) +
+                          " cannot be deleted: " + std::strerror(errno));
         }
         if (!work.took(step)) {
             return Outcome{false, app, kJournalFailed};
@@ -115,7 +113,7 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
             return Outcome{false, app, kJournalFailed};
         }
         if (::rmdir(host->c_str()) != 0) {
-            return failed("the folder " + utf8(*it) +
+            return failed("the folder " + text::utf16ToUtf8(*it) +
                           " cannot be deleted: " + std::strerror(errno));
         }
         if (!work.took(step)) {
@@ -135,7 +133,7 @@ Outcome removeProgram(const store::DeviceFolder& folder, std::u16string_view app
     if (!work.finish()) {
         return Outcome{false, app, kJournalFailed};
     }
-    return Outcome{true, app, utf8(appName) + " was removed"};
+    return Outcome{true, app, text::utf16ToUtf8(appName) + " was removed"};
 }
 
 } // namespace pocket::install

@@ -170,7 +170,7 @@ class Reader {
     std::map<std::string, std::pair<std::string, int>> counts_; // NumFiles and the like
 
     static std::optional<std::u16string> text(const std::string& utf8) {
-        return registry::utf8ToUtf16(utf8);
+        return text::utf8ToUtf16(utf8);
     }
 
     // A value as its translation attribute says: "install" replaces the CE strings and
@@ -206,7 +206,7 @@ class Reader {
                 std::u16string name = s.substr(open + 1, close - open - 1);
                 auto expansion = expand(name);
                 if (!expansion) {
-                    return SetupError{e.line, "%" + registry::utf16ToUtf8(name) +
+                    return SetupError{e.line, "%" + text::utf16ToUtf8(name) +
                                                   "% is not a string the device knows"};
                 }
                 replaced += *expansion;
@@ -448,7 +448,7 @@ class Reader {
             }
         }
         if (!rooted || key.find(u"\\\\") != std::u16string::npos || key.back() == u'\\') {
-            return SetupError{e.line, "\"" + registry::utf16ToUtf8(key) +
+            return SetupError{e.line, "\"" + text::utf16ToUtf8(key) +
                                           "\" is not a registry key under a root key"};
         }
         for (char16_t c : key) {

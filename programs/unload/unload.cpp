@@ -28,8 +28,7 @@ LPCDLGTEMPLATEW dialogTemplate(int id) {
 }
 
 void reportRemoval(const pocket::install::Outcome& outcome) {
-    std::u16string line =
-        u"unload: " + pocket::registry::utf8ToUtf16(outcome.message).value_or(u"?");
+    std::u16string line = u"unload: " + pocket::text::utf8ToUtf16(outcome.message).value_or(u"?");
     OutputDebugStringW(line.c_str());
 }
 

@@ -119,7 +119,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         bool all = true;
         int n = 0;
         for (const install::Outcome& o : install::recoverInstalls(folder)) {
-            std::u16string message = registry::utf8ToUtf16(o.message).value_or(u"?");
+            std::u16string message = text::utf8ToUtf16(o.message).value_or(u"?");
             std::u16string line =
                 u"wceload: recover: " + std::u16string(o.ok ? u"" : u"failed: ") + message;
             OutputDebugStringW(line.c_str());
@@ -142,16 +142,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         }
     }
     std::u16string name = request.cabinet.substr(request.cabinet.find_last_of(u'\\') + 1);
-    std::u16string message = registry::utf8ToUtf16(outcome.message).value_or(u"?");
+    std::u16string message = text::utf8ToUtf16(outcome.message).value_or(u"?");
     std::u16string line =
         u"wceload: " + name + u": " + (outcome.ok ? u"" : u"not installed: ") + message;
     OutputDebugStringW(line.c_str());
     ReportResult(1, outcome.ok, message, request.cabinet);
     if (request.ui) {
         showResult(instance, outcome.ok
-                                 ? registry::utf8ToUtf16(outcome.message).value_or(u"")
+                                 ? text::utf8ToUtf16(outcome.message).value_or(u"")
                                  : u"Installation of " + name + u" was unsuccessful.\r\n\r\n" +
-                                       registry::utf8ToUtf16(outcome.message).value_or(u""));
+                                       text::utf8ToUtf16(outcome.message).value_or(u""));
     }
     return outcome.ok ? 0 : 1;
 }

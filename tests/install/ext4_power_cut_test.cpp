@@ -135,7 +135,7 @@ std::string stateOf(const fs::path& folder) {
     auto opened = pocket::registry::Hive::open(pocket::store::DeviceFolder{folder}.hiveFile());
     EXPECT_TRUE(opened.hive) << opened.error.describe();
     const std::u16string reg = opened.hive ? opened.hive->exportText() : u"";
-    return treeOf(folder / "store") + pocket::registry::utf16ToUtf8(reg);
+    return treeOf(folder / "store") + pocket::text::utf16ToUtf8(reg);
 }
 
 void writeVersion(const fs::path& to, const std::string& help) {

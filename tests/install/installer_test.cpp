@@ -44,7 +44,7 @@ struct TestDevice {
     // same empty registry as one written empty).
     std::string state() {
         return treeOf(dir.path / "store") +
-               pocket::registry::utf16ToUtf8(device->registry().exportText());
+               pocket::text::utf16ToUtf8(device->registry().exportText());
     }
 };
 

@@ -57,7 +57,7 @@ struct Device {
     }
     std::string state() {
         EXPECT_FALSE(device->registry().save());
-        return treeOf(store()) + pocket::registry::utf16ToUtf8(device->registry().exportText());
+        return treeOf(store()) + pocket::text::utf16ToUtf8(device->registry().exportText());
     }
 };
 

@@ -254,7 +254,7 @@ TEST(Cabinet, FindsANameAsTheDeviceComparesPaths) {
     const auto& c = std::get<pocket::install::Cabinet>(opened);
     for (std::u16string_view name : {u"sub\\file", u"SUB\\FILE", u"sub/file", u"Sub/File"}) {
         const pocket::install::CabinetEntry* e = c.find(name);
-        ASSERT_NE(e, nullptr) << pocket::registry::utf16ToUtf8(name);
+        ASSERT_NE(e, nullptr) << pocket::text::utf16ToUtf8(name);
         EXPECT_EQ(e->size, 1u);
     }
     EXPECT_EQ(c.find(u"sub"), nullptr);

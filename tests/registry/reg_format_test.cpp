@@ -82,7 +82,7 @@ TEST_P(FormTable, IsWrittenInItsFormAndReadBackByteForByte) {
     const FormCase& c = GetParam();
     KeyTree tree;
     tree.ensure(kKey).setValue(c.valueName, c.type, c.data);
-    std::string text = utf16ToUtf8(formatRegText(tree));
+    std::string text = pocket::text::utf16ToUtf8(formatRegText(tree));
     EXPECT_NE(text.find("\r\n" + c.line + "\r\n"), std::string::npos)
         << c.name << ": expected line " << c.line << " in\n"
         << text;
@@ -116,7 +116,7 @@ TEST(RegFormat, WholeFileLayoutAndOrder) {
                               u"\"MEM1\"=\"one\"\r\n"
                               u"\"Install\"=dword:00000001\r\n"
                               u"\"MEM0\"=\"zero\"\r\n\r\n";
-    EXPECT_EQ(utf16ToUtf8(formatRegText(tree)), utf16ToUtf8(expected));
+    EXPECT_EQ(pocket::text::utf16ToUtf8(formatRegText(tree)), pocket::text::utf16ToUtf8(expected));
     Bytes file = encodeHiveFile(expected);
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file[0], 0xFF);
@@ -129,7 +129,7 @@ TEST(RegFormat, WholeFileLayoutAndOrder) {
 TEST(RegFormat, LongHexIsWrappedAsRegeditWrapsIt) {
     KeyTree tree;
     tree.ensure(kKey).setValue(u"Bin", 3, repeat(100));
-    std::string text = utf16ToUtf8(formatRegText(tree));
+    std::string text = pocket::text::utf16ToUtf8(formatRegText(tree));
     size_t start = text.find("\"Bin\"=hex:");
     ASSERT_NE(start, std::string::npos);
     std::vector<std::string> lines;
@@ -200,7 +200,7 @@ TEST(RegFormat, ReadsUtf8WithAndWithoutBomAndUtf16) {
     Bytes plain = ascii(kUtf8Hive);
     Bytes withBom = plain;
     withBom.insert(withBom.begin(), {0xEF, 0xBB, 0xBF});
-    std::u16string wide = *utf8ToUtf16(kUtf8Hive);
+    std::u16string wide = *pocket::text::utf8ToUtf16(kUtf8Hive);
     Bytes utf16Bom = regtest::utf16File(wide);
     Bytes utf16NoBom(utf16Bom.begin() + 2, utf16Bom.end());
     const Encoding encodings[] = {{"UTF-8", plain},
@@ -245,7 +245,7 @@ TEST(RegFormat, ReadsTheDesktopEditorsEscapes) {
         ASSERT_EQ(k->values.size(), 1u);
         EXPECT_EQ(k->values[0].type, 1u);
         EXPECT_EQ(k->values[0].data, utf16(c.text));
-        std::string written = utf16ToUtf8(formatRegText(tree));
+        std::string written = pocket::text::utf16ToUtf8(formatRegText(tree));
         EXPECT_NE(written.find(std::string("\r\n") + c.writtenAs + "\r\n"), std::string::npos)
             << written;
     }
@@ -466,7 +466,7 @@ TEST(RegText, CaseFoldingCoversTheLettersOfKeyNames) {
                           {u"ab", u"a", false}};
     for (const auto& p : pairs)
         EXPECT_EQ(equalsNoCase(p.a, p.b), p.equal)
-            << utf16ToUtf8(p.a) << " vs " << utf16ToUtf8(p.b);
+            << pocket::text::utf16ToUtf8(p.a) << " vs " << pocket::text::utf16ToUtf8(p.b);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ int run(int argc, char** argv) {
     std::vector<pocket::package::CabinetFile> content{{"_setup.xml", *xml}};
     std::map<std::string, bool> used;
     for (const auto& f : std::get<pocket::install::SetupDescription>(description).files) {
-        std::string source = pocket::registry::utf16ToUtf8(f.source);
+        std::string source = pocket::text::utf16ToUtf8(f.source);
         auto it = files.find(source);
         if (it == files.end()) {
             return fail("the description extracts " + source + ", which no --file gives");

@@ -95,7 +95,7 @@ std::string describeValue(const Value& v) {
                 break;
             t.push_back(c);
         }
-        return utf16ToUtf8(t);
+        return pocket::text::utf16ToUtf8(t);
     };
     if (v.type == 1 || v.type == 2)
         return text();
@@ -175,7 +175,7 @@ int runExport(const std::string& hivePath) {
     auto hive = openHive(hivePath, true);
     if (!hive)
         return kFailed;
-    std::cout << utf16ToUtf8(hive->exportText());
+    std::cout << pocket::text::utf16ToUtf8(hive->exportText());
     return finishOutput();
 }
 
@@ -211,7 +211,7 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
     Bytes data;
     std::uint32_t typeCode = 0;
     if (type == "sz" || type == "expand_sz") {
-        auto text = utf8ToUtf16(value);
+        auto text = pocket::text::utf8ToUtf16(value);
         if (!text)
             return fail("VALUE is not UTF-8");
         typeCode = type == "sz" ? 1 : 2;
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     const std::string& hive = args[1];
     std::vector<std::u16string> wideArgs;
     for (size_t i = 2; i < args.size(); ++i) {
-        auto w = utf8ToUtf16(args[i]);
+        auto w = pocket::text::utf8ToUtf16(args[i]);
         if (!w)
             return fail("argument " + std::to_string(i + 1) + " is not UTF-8");
         wideArgs.push_back(std::move(*w));

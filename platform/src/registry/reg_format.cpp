@@ -265,7 +265,7 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
         while (end < bytes.size() && bytes[end] != '\n')
             ++end;
         std::string_view chunk(reinterpret_cast<const char*>(bytes.data()) + start, end - start);
-        auto decoded = utf8ToUtf16(chunk);
+        auto decoded = text::utf8ToUtf16(chunk);
         if (!decoded)
             fail(line, "the line is not valid UTF-8");
         text += *decoded;

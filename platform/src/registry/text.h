@@ -18,12 +18,7 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b);
 // Orders names case-insensitively; names that differ only in case fall back to code-unit order.
 int compareNoCase(std::u16string_view a, std::u16string_view b);
 
-// UTF-8 and UTF-16 are the one codec's (text/utf.h): strict UTF-8 to UTF-16 (nullopt for any
-// ill-formed sequence), UTF-16 to UTF-8 (a lone surrogate becomes U+FFFD), and whether UTF-16
-// holds no lone surrogate.
-using text::isWellFormedUtf16;
-using text::utf16ToUtf8;
-using text::utf8ToUtf16;
+// UTF-8 and UTF-16 are the one codec's, by its own names (text/utf.h, included here).
 
 // The ANSI code page of the desktop: each byte is the code point of the same value (Latin-1);
 // a code unit above 0xFF becomes '?', as the platform's default character.

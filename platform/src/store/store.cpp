@@ -34,24 +34,23 @@ std::optional<PathError> checkName(std::u16string_view name) {
         return PathError{"an empty name"};
     }
     if (name == u"." || name == u"..") {
-        return PathError{"\"" + registry::utf16ToUtf8(name) + "\" leaves its folder"};
+        return PathError{"\"" + text::utf16ToUtf8(name) + "\" leaves its folder"};
     }
     if (name.size() > kMaxName) {
-        return PathError{"the name \"" + registry::utf16ToUtf8(name.substr(0, 40)) +
+        return PathError{"the name \"" + text::utf16ToUtf8(name.substr(0, 40)) +
                          "...\" is too long"};
     }
-    if (!registry::isWellFormedUtf16(name)) {
-        return PathError{"the name \"" + registry::utf16ToUtf8(name) +
-                         "\" is not well-formed text"};
+    if (!text::isWellFormedUtf16(name)) {
+        return PathError{"the name \"" + text::utf16ToUtf8(name) + "\" is not well-formed text"};
     }
     for (char16_t c : name) {
         if (c < 0x20 || c == 0x7F) {
-            return PathError{"the name \"" + registry::utf16ToUtf8(name) +
+            return PathError{"the name \"" + text::utf16ToUtf8(name) +
                              "\" holds a control character"};
         }
         if (kForbidden.find(c) != std::u16string_view::npos) {
-            return PathError{"the name \"" + registry::utf16ToUtf8(name) + "\" holds '" +
-                             registry::utf16ToUtf8({&c, 1}) + "', which a file name cannot hold"};
+            return PathError{"the name \"" + text::utf16ToUtf8(name) + "\" holds '" +
+                             text::utf16ToUtf8({&c, 1}) + "', which a file name cannot hold"};
         }
     }
     return std::nullopt;
@@ -59,15 +58,15 @@ std::optional<PathError> checkName(std::u16string_view name) {
 
 std::variant<std::vector<std::u16string>, PathError> splitDevicePath(std::u16string_view path) {
     if (path.empty() || path.front() != u'\\') {
-        return PathError{"\"" + registry::utf16ToUtf8(path) +
+        return PathError{"\"" + text::utf16ToUtf8(path) +
                          "\" is not a device path from the root (\\...)"};
     }
     if (path.size() > 1 && path[1] == u'\\') {
-        return PathError{"\"" + registry::utf16ToUtf8(path) +
+        return PathError{"\"" + text::utf16ToUtf8(path) +
                          "\" is a network path, outside the device"};
     }
     if (path.size() > kMaxPath) {
-        return PathError{"the path \"" + registry::utf16ToUtf8(path.substr(0, 40)) +
+        return PathError{"the path \"" + text::utf16ToUtf8(path.substr(0, 40)) +
                          "...\" is too long"};
     }
     std::vector<std::u16string> names;
@@ -81,7 +80,7 @@ std::variant<std::vector<std::u16string>, PathError> splitDevicePath(std::u16str
         // A trailing backslash names the folder itself.
         if (!(name.empty() && end == path.size())) {
             if (auto bad = checkName(name)) {
-                return PathError{"in \"" + registry::utf16ToUtf8(path) + "\": " + bad->message};
+                return PathError{"in \"" + text::utf16ToUtf8(path) + "\": " + bad->message};
             }
             names.emplace_back(name);
         }
@@ -114,7 +113,7 @@ std::variant<fs::path, PathError> Store::hostPath(std::u16string_view devicePath
         std::optional<fs::path> found;
         if (matching) {
             for (const auto& entry : fs::directory_iterator(at, ec)) {
-                auto entryName = registry::utf8ToUtf16(entry.path().filename().string());
+                auto entryName = text::utf8ToUtf16(entry.path().filename().string());
                 if (entryName && registry::equalsNoCase(*entryName, name)) {
                     found = entry.path();
                     break;
@@ -123,13 +122,13 @@ std::variant<fs::path, PathError> Store::hostPath(std::u16string_view devicePath
         }
         if (found) {
             if (fs::is_symlink(fs::symlink_status(*found, ec))) {
-                return PathError{"\"" + registry::utf16ToUtf8(devicePath) +
+                return PathError{"\"" + text::utf16ToUtf8(devicePath) +
                                  "\" passes a link out of the store"};
             }
             at = *found;
         } else {
             matching = false;
-            at /= registry::utf16ToUtf8(name);
+            at /= text::utf16ToUtf8(name);
         }
     }
     return at;
@@ -238,7 +237,7 @@ std::string shortcutText(std::u16string_view target) {
     if (command.find(u' ') != std::u16string::npos) {
         command = u"\"" + command + u"\"";
     }
-    return std::to_string(command.size()) + "#" + registry::utf16ToUtf8(command);
+    return std::to_string(command.size()) + "#" + text::utf16ToUtf8(command);
 }
 
 std::optional<std::u16string> shortcutTarget(std::string_view text) {
@@ -254,7 +253,7 @@ std::optional<std::u16string> shortcutTarget(std::string_view text) {
     if (ec != std::errc() || end != text.data() + hash) {
         return std::nullopt;
     }
-    auto command = registry::utf8ToUtf16(text.substr(hash + 1));
+    auto command = text::utf8ToUtf16(text.substr(hash + 1));
     if (!command || command->size() != length || command->empty()) {
         return std::nullopt;
     }
@@ -282,7 +281,7 @@ std::vector<StartMenuEntry> startMenuPrograms(const Store& store) {
     }
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(*folder, ec)) {
-        auto name = registry::utf8ToUtf16(entry.path().filename().string());
+        auto name = text::utf8ToUtf16(entry.path().filename().string());
         if (!name || name->size() <= 4 ||
             !registry::equalsNoCase(std::u16string_view(*name).substr(name->size() - 4), u".lnk") ||
             !entry.is_regular_file(ec) || entry.is_symlink(ec) || entry.file_size(ec) > 1024) {
