@@ -90,7 +90,7 @@ TEST(Stashpoint, TheHostWindowIsInvisibleAndSizedAsStartUpLeavesIt) {
 
     InvalidateRect(host, nullptr, FALSE);
     SendMessageW(host, WM_PAINT, 0, 0);
-    EXPECT_FALSE(kernel().windows.find(host)->updatePending) << "WM_PAINT validates the window";
+    EXPECT_FALSE(kernel().windows.find(host)->needsPaint()) << "WM_PAINT validates the window";
     EXPECT_FALSE(IsWindowVisible(host));
 }
 

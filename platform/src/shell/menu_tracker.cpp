@@ -83,7 +83,7 @@ void MenuTracker::open(const std::vector<resources::MenuItem>& items, POINT anch
     if (Window* w = kernel::kernel().windows.find(popup)) {
         w->extension = std::move(state);
         w->style |= WS_VISIBLE;
-        w->updatePending = true;
+        InvalidateRect(popup, nullptr, TRUE);
         open_.push_back(popup);
     }
 }
@@ -143,7 +143,7 @@ int MenuTracker::itemAt(size_t at, POINT p) const {
 void MenuTracker::highlight(size_t at, int index) {
     if (PopupMenuState* s = level(at)) {
         s->highlighted = index;
-        kernel::kernel().windows.find(open_[at])->updatePending = true;
+        InvalidateRect(open_[at], nullptr, FALSE);
     }
 }
 

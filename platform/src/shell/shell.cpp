@@ -55,7 +55,11 @@ static void showActiveBar() {
             continue;
         }
         bool show = bar->owner == active && active != nullptr;
+        const bool wasShown = w->visible();
         w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+        if (show && !wasShown) {
+            InvalidateRect(w->handle, nullptr, TRUE);
+        }
     }
 }
 
@@ -72,13 +76,13 @@ static WORD runButtonPopup(Window& barWindow, MenuBarState& bar, int button) {
     std::vector<resources::MenuItem> items =
         bar.menu.items[static_cast<size_t>(b.popupIndex)].children;
     bar.pressed = button;
-    barWindow.updatePending = true;
+    InvalidateRect(barHandle, nullptr, FALSE);
     WORD command = trackMenuBarPopup(barHandle, bar.owner, items, anchor);
     if (Window* w = kernel::kernel().windows.find(barHandle)) {
         if (MenuBarState* s = menuBarOf(*w)) {
             s->pressed = -1;
         }
-        w->updatePending = true;
+        InvalidateRect(barHandle, nullptr, FALSE);
     }
     return command;
 }

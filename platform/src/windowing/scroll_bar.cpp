@@ -9,6 +9,7 @@
 
 #include "runtime/kernel.h"
 #include "windowing/messages.h"
+#include "windowing/painting.h"
 
 namespace pocket::kernel {
 
@@ -78,7 +79,7 @@ void holdPen(HWND hwnd, gfx::ScrollBarPart part, int grabOffset) {
         int pos = gfx::scrollPosForThumbTop(bar, scrollBarLook(*w), at.y - grabOffset);
         if (pos != w->vscroll.trackPos) {
             w->vscroll.trackPos = pos;
-            w->updatePending = true;
+            frameChanged(*w);
             sendScroll(hwnd, SB_THUMBTRACK, pos);
         }
     }
@@ -148,8 +149,9 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
         s->pos = lpsi->nPos;
     }
     normalise(*s);
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, FALSE);
+    // The bar is the window's frame: only the frame paints again.
+    if (Window* w = kernel().windows.find(hwnd); w != nullptr && redraw) {
+        frameChanged(*w);
     }
     return s->pos;
 }

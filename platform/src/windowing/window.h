@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "gdi/region.h"
 #include "gfx/framebuffer.h"
 
 #include <memory>
@@ -75,7 +76,13 @@ struct Window {
     std::vector<HWND> children; // z-order and tab order: first is on top
     HWND lastActivePopup = nullptr;
     HWND focusWhenDeactivated = nullptr; // the focus inside it as it last lost the activation
-    bool updatePending = false;          // part of it needs painting
+    // What needs painting (painting.cpp): the update region in client coordinates, and whether
+    // the background is to be erased, the frame painted again, or WM_PAINT sent with nothing
+    // to paint.
+    gdi::Region update;
+    bool eraseDue = false;
+    bool frameDue = false;
+    bool internalPaint = false;
     bool destroying = false;
     LONG_PTR userData = 0;        // GWL_USERDATA
     std::vector<std::byte> extra; // the class's extra bytes, zeroed (a dialog's DWL_ values)
@@ -85,6 +92,7 @@ struct Window {
     std::unique_ptr<gfx::Framebuffer> surface;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool needsPaint() const { return !update.empty() || frameDue || internalPaint; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -103,9 +111,9 @@ class WindowManager {
     std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
     std::vector<HWND> windowsOf(const Process* process) const;
     std::vector<HWND> windowsOf(const Thread* thread) const;
-    // The first of the thread's windows, in handle order, with a paint due (an update pending
-    // while visible), or only `only` if given. Copies no list: the scheduler asks at every
-    // hand-over.
+    // The first of the thread's windows, in handle order (so a parent before its children), with a
+    // paint due while it shows, or only `only` if given. Copies no list: the scheduler asks at
+    // every hand-over.
     Window* firstToPaint(const Thread* thread, HWND only = nullptr) const;
 
     // Layout
@@ -117,6 +125,8 @@ class WindowManager {
     // A pen message's point (client coordinates packed in lParam) on the screen.
     POINT screenPointOf(const Window& window, LPARAM lParam) const;
     Window* topLevelOf(Window* window) const;
+    // Visible, and every parent up to its top-level window too (IsWindowVisible).
+    bool shows(const Window& window) const;
 
     // Z-order and activation state (messages are the caller's business)
     void bringToTop(Window& window);

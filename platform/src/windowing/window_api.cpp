@@ -10,6 +10,7 @@
 #include "gfx/screen_layout.h"
 #include "runtime/kernel.h"
 #include "windowing/messages.h"
+#include "windowing/painting.h"
 #include "windowing/scroll_bar.h"
 #include "runtime/text.h"
 
@@ -38,6 +39,12 @@ void activateWindow(Window* window, WPARAM how) {
         return;
     }
     wm.setActiveHandle(next);
+    // A caption shows whether its window is active.
+    for (HWND h : {old, next}) {
+        if (Window* c = wm.find(h); c != nullptr && (c->style & WS_CAPTION) == WS_CAPTION) {
+            frameChanged(*c);
+        }
+    }
     if (Window* oldWindow = wm.find(old)) {
         // Kept now: a window of another thread hears of it only when that thread runs, and the
         // focus may have moved on by then.
@@ -86,20 +93,28 @@ HWND setFocusTo(Window* window) {
     return before;
 }
 
-static void markForPaint(Window& window) {
-    WindowManager& wm = kernel().windows;
-    window.updatePending = true;
-    for (HWND child : window.children) {
-        if (Window* c = wm.find(child)) {
-            markForPaint(*c);
-        }
+// DefWindowProc's WM_ERASEBKGND: the class's background brush over what is to be painted
+// (i27); a class without one leaves the background as it is.
+static LRESULT eraseWithClassBrush(const Window& window, HDC dc) {
+    HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : nullptr;
+    if (brush == nullptr || dc == nullptr) {
+        return 0;
     }
+    RECT client{};
+    GetClientRect(window.handle, &client);
+    FillRect(dc, &client, brush);
+    return 1;
 }
 
 void hideWindow(Window& window, Window* successor) {
     WindowManager& wm = kernel().windows;
+    const bool shown = wm.shows(window);
     window.style &= ~WS_VISIBLE;
     if (window.isChild()) {
+        // What it covered shows again (paint-probe.out i21).
+        if (shown) {
+            childHidden(window);
+        }
         return;
     }
     Window* focus = wm.find(wm.focus());
@@ -352,8 +367,8 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
         if (!bEnable && wm.focus() == hWnd) {
             setFocusTo(nullptr);
         }
+        // The window repaints itself if it shows its state (i26): nothing is invalidated here.
         if ((w = wm.find(hWnd)) != nullptr) {
-            w->updatePending = true;
             deliverOrNotify(*w, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
         }
     }
@@ -384,7 +399,11 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         return FALSE;
     }
     w->style |= WS_VISIBLE;
-    markForPaint(*w);
+    // It and all it holds paint afresh, frames included (i23).
+    windowShown(*w);
+    if ((w = kernel().windows.find(hWnd)) == nullptr) {
+        return FALSE;
+    }
     bool activate =
         nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_SHOWMINNOACTIVE;
     if (!w->isChild() && activate) {
@@ -395,29 +414,6 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         }
     }
     return FALSE;
-}
-
-BOOL WINAPI UpdateWindow(HWND hWnd) {
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    if (w->updatePending && w->thread == currentThread()) {
-        callProcedure(*w, WM_PAINT, 0, 0);
-    }
-    return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL) {
-    if (hWnd == nullptr) {
-        return TRUE;
-    }
-    Window* w = validWindow(hWnd);
-    if (w == nullptr) {
-        return FALSE;
-    }
-    w->updatePending = true;
-    return TRUE;
 }
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
@@ -449,8 +445,13 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
     }
     RECT before = w->rect;
     w->rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
-    if (bRepaint) {
-        markForPaint(*w);
+    const bool resized = before.right - before.left != w->rect.right - w->rect.left ||
+                         before.bottom - before.top != w->rect.bottom - w->rect.top;
+    // No repaint at all unless asked (i25); a top-level window's pixels move with it.
+    if (w->isChild()) {
+        childMoved(*w, before, bRepaint != FALSE);
+    } else if (bRepaint && resized) {
+        invalidateWindow(*w, nullptr, true, true, ChildRule::All);
     }
     if (before.right - before.left != nWidth || before.bottom - before.top != nHeight) {
         RECT client{};
@@ -602,11 +603,16 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND:
-        return 1;
+        return eraseWithClassBrush(*w, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT:
+        return 0;
     case WM_SETTEXT: {
         auto text = reinterpret_cast<LPCWSTR>(lParam);
         w->text = text != nullptr ? text : u"";
-        w->updatePending = true;
+        // Only a caption shows the text (i26); a control that shows it repaints itself.
+        if ((w->style & WS_CAPTION) == WS_CAPTION) {
+            frameChanged(*w);
+        }
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -636,31 +642,6 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
-}
-
-HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
-    Window* w = validWindow(hWnd);
-    if (w == nullptr || !answerPlaceGiven(lpPaint)) {
-        return nullptr;
-    }
-    std::memset(lpPaint, 0, sizeof *lpPaint);
-    RECT client{};
-    GetClientRect(hWnd, &client);
-    lpPaint->rcPaint = client;
-    HDC dc = pocket::gdi::createDC(pocket::gdi::DcKind::Window, hWnd, false);
-    pocket::gdi::findDC(dc)->paintRegion =
-        pocket::gdi::Region(pocket::gfx::Rect{0, 0, client.right, client.bottom});
-    lpPaint->hdc = dc;
-    w->updatePending = false;
-    return dc;
-}
-
-BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    if (validWindow(hWnd) == nullptr || !answerPlaceGiven(lpPaint)) {
-        return FALSE;
-    }
-    pocket::gdi::destroyDC(lpPaint->hdc);
-    return TRUE;
 }
 
 } // extern "C"

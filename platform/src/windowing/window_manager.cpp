@@ -150,12 +150,24 @@ std::vector<HWND> WindowManager::windowsOf(const Thread* thread) const {
 
 Window* WindowManager::firstToPaint(const Thread* thread, HWND only) const {
     for (const auto& [token, window] : windows_) {
-        if (window->thread == thread && window->updatePending && window->visible() &&
-            (only == nullptr || window->handle == only)) {
+        if (window->thread == thread && window->needsPaint() &&
+            (only == nullptr || window->handle == only) && shows(*window)) {
             return window.get();
         }
     }
     return nullptr;
+}
+
+bool WindowManager::shows(const Window& window) const {
+    for (const Window* w = &window; w != nullptr; w = find(w->parent)) {
+        if (!w->visible()) {
+            return false;
+        }
+        if (!w->isChild()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The frame around the client area: a border, a dialog frame, a sunken client edge (two pixels,
