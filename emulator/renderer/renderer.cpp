@@ -6,6 +6,7 @@
 #include "controls/controls.h"
 #include "controls/edit_control.h"
 #include "dialog/dialog.h"
+#include "gdi/dc.h"
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
@@ -57,7 +58,7 @@ bool enabledInTree(const WindowManager& wm, const Window& w) {
 class ScreenPainter {
   public:
     explicit ScreenPainter(gfx::Framebuffer& fb)
-        : fb_(fb), fonts_(gfx::standardFonts()), wm_(kernel::kernel().windows) {}
+        : fb_(fb), dc_(fb), fonts_(gfx::standardFonts()), wm_(kernel::kernel().windows) {}
 
     void paint() {
         const std::vector<HWND> order = wm_.topLevel(); // front first
@@ -88,6 +89,7 @@ class ScreenPainter {
 
   private:
     gfx::Framebuffer& fb_;
+    gdi::FramebufferDC dc_; // the look draws through a DC, clipped as fb_ is
     const gfx::Fonts& fonts_;
     const WindowManager& wm_;
     bool today_ = false; // no program shows a window: the home screen is what the person sees
@@ -128,7 +130,7 @@ class ScreenPainter {
             frame.title = w.text;
             frame.active = wm_.active() == w.handle;
             frame.hasCloseBox = (w.style & WS_SYSMENU) != 0;
-            gfx::drawCaptionFrame(fb_, fonts_, frame);
+            gfx::drawCaptionFrame(dc_.dc(), fonts_, frame);
         } else {
             if (insets.left > 0)
                 fb_.frameRect(rect, gfx::colors::kBlack, insets.left);
@@ -184,7 +186,7 @@ class ScreenPainter {
             return;
         gfx::ScrollBar look = kernel::scrollBarLook(w);
         look.enabled = look.enabled && enabledInTree(wm_, w);
-        gfx::drawVerticalScrollBar(fb_, toRect(wm_.verticalScrollBarOnScreen(w)), look);
+        gfx::drawVerticalScrollBar(dc_.dc(), toRect(wm_.verticalScrollBarOnScreen(w)), look);
     }
 
     void paintButton(const Window& w) {
@@ -203,7 +205,7 @@ class ScreenPainter {
                                          : type == BS_DEFPUSHBUTTON;
         b.isDefault = isDefaultButton && !anotherButtonFocused(w);
         b.enabled = enabledInTree(wm_, w);
-        gfx::drawPushButton(fb_, fonts_, b);
+        gfx::drawPushButton(dc_.dc(), fonts_, b);
     }
 
     bool anotherButtonFocused(const Window& button) const {
@@ -223,8 +225,7 @@ class ScreenPainter {
                 state != nullptr ? resources::bitmapPixels(state->bitmap) : nullptr;
             if (bitmap == nullptr || bitmap->width <= 0 || bitmap->height <= 0)
                 return;
-            gfx::BitmapView view{bitmap->width, bitmap->height, bitmap->width, bitmap->pixels};
-            gfx::drawBitmap(fb_, rect, view);
+            gfx::drawBitmap(dc_.dc(), rect, state->bitmap);
             return;
         }
         gfx::StaticText t;
@@ -235,7 +236,7 @@ class ScreenPainter {
                                      : gfx::Align::Left;
         t.wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
         t.enabled = enabledInTree(wm_, w);
-        gfx::drawStaticText(fb_, fonts_, t);
+        gfx::drawStaticText(dc_.dc(), fonts_, t);
     }
 
     void paintEdit(const Window& w, const controls::EditControlState& state) {
@@ -271,7 +272,7 @@ class ScreenPainter {
         e.vscroll = (w.style & WS_VSCROLL) != 0;
         e.scroll = kernel::scrollBarLook(w);
         e.scroll.enabled = e.enabled;
-        gfx::drawEditBox(fb_, fonts_, e);
+        gfx::drawEditBox(dc_.dc(), fonts_, e);
     }
 
     void paintNavigationBar() {
@@ -283,7 +284,7 @@ class ScreenPainter {
                     : active != nullptr ? std::u16string_view(active->text)
                                         : std::u16string_view();
         nav.showOk = dlg != nullptr && dlg->doneButton;
-        gfx::drawNavigationBar(fb_, fonts_, nav);
+        gfx::drawNavigationBar(dc_.dc(), fonts_, nav);
     }
 
     void paintMenuBarStrip() {
@@ -297,7 +298,7 @@ class ScreenPainter {
         gfx::MenuBarStrip strip;
         strip.buttons = buttons;
         strip.pressed = state != nullptr ? state->pressed : -1;
-        gfx::drawMenuBarStrip(fb_, fonts_, strip);
+        gfx::drawMenuBarStrip(dc_.dc(), fonts_, strip);
     }
 
     void paintPopupMenu(const Window& w) {
@@ -308,7 +309,7 @@ class ScreenPainter {
         menu.rect = toRect(wm_.screenRect(w));
         menu.items = state->look;
         menu.highlighted = state->highlighted;
-        gfx::drawPopupMenu(fb_, fonts_, menu);
+        gfx::drawPopupMenu(dc_.dc(), fonts_, menu);
     }
 };
 

@@ -2,6 +2,8 @@
 // the Today screen and recent programs.
 #include "window/start_menu.h"
 
+#include "gdi/dc.h"
+
 #include "gfx/font.h"
 #include "gfx/look.h"
 
@@ -41,7 +43,8 @@ void StartMenu::draw(gfx::Framebuffer& screen) const {
     gfx::PopupMenu menu;
     menu.rect = rect();
     menu.items = items;
-    gfx::drawPopupMenu(screen, gfx::standardFonts(), menu);
+    gdi::FramebufferDC dc(screen);
+    gfx::drawPopupMenu(dc.dc(), gfx::standardFonts(), menu);
 }
 
 std::optional<StartEntry> StartMenu::entryAt(gfx::Point p) const {

@@ -1,5 +1,6 @@
 // Golden images of the standard look: each drawing function in its states, and the pad laid out
 // on a whole screen. Images are named after their test, in tests/gfx/golden/.
+#include "gdi/dc.h"
 #include "gfx/colors.h"
 #include "gfx/look.h"
 
@@ -49,8 +50,29 @@ std::vector<Color> chipPixels(int w, int h) {
     return px;
 }
 
+// The chip as a picture control shows it: a bitmap (a 32-bit DIB section) of its pixels.
+struct Picture {
+    HBITMAP bitmap = nullptr;
+    Picture(int w, int h) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const std::vector<Color> px = chipPixels(w, h);
+        std::copy(px.begin(), px.end(), static_cast<Color*>(bits));
+    }
+    ~Picture() { DeleteObject(bitmap); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
 TEST(LookGolden, NavigationBar) {
     Framebuffer fb(kScreenWidth, 4 * kNavigationBarHeight + 3, kWhite);
+    gdi::FramebufferDC fbDc(fb);
     const NavigationBar bars[] = {
         {u"Stashpoint", false, false, false},
         {u"Stashpoint - Edit View", true, false, false},
@@ -59,7 +81,8 @@ TEST(LookGolden, NavigationBar) {
     };
     for (int i = 0; i < 4; ++i) {
         Framebuffer bar(kScreenWidth, kNavigationBarHeight);
-        drawNavigationBar(bar, fonts(), bars[i]);
+        gdi::FramebufferDC barDc(bar);
+        drawNavigationBar(barDc.dc(), fonts(), bars[i]);
         fb.blit(bar.view(), {0, i * (kNavigationBarHeight + 1)});
     }
     expectGolden(fb);
@@ -70,9 +93,11 @@ TEST(LookGolden, MenuBarStrip) {
     const MenuBarButton two[] = {{u"&Edit"}, {u"Tools", false}};
     const MenuBarStrip strips[] = {{tools, -1}, {tools, 0}, {two, 0}, {{}, -1}};
     Framebuffer fb(kScreenWidth, 4 * (kMenuBarHeight + 1), kWhite);
+    gdi::FramebufferDC fbDc(fb);
     for (int i = 0; i < 4; ++i) {
         Framebuffer screen(kScreenWidth, kScreenHeight, kWhite);
-        drawMenuBarStrip(screen, fonts(), strips[i]);
+        gdi::FramebufferDC screenDc(screen);
+        drawMenuBarStrip(screenDc.dc(), fonts(), strips[i]);
         const Rect r = menuBarStripRect();
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -83,14 +108,16 @@ TEST(LookGolden, MenuBarStrip) {
 
 TEST(LookGolden, CaptionFrame) {
     Framebuffer fb(kScreenWidth, 130, kWhite);
-    drawCaptionFrame(fb, fonts(), {{4, 4, 236, 60}, u"About Stashpoint", true, true, false});
-    drawCaptionFrame(fb, fonts(), {{4, 66, 120, 126}, u"Stashpoint", false, false, false});
-    drawCaptionFrame(fb, fonts(), {{124, 66, 236, 126}, u"Pressed close", true, true, true});
+    gdi::FramebufferDC fbDc(fb);
+    drawCaptionFrame(fbDc.dc(), fonts(), {{4, 4, 236, 60}, u"About Stashpoint", true, true, false});
+    drawCaptionFrame(fbDc.dc(), fonts(), {{4, 66, 120, 126}, u"Stashpoint", false, false, false});
+    drawCaptionFrame(fbDc.dc(), fonts(), {{124, 66, 236, 126}, u"Pressed close", true, true, true});
     expectGolden(fb);
 }
 
 TEST(LookGolden, PushButton) {
     Framebuffer fb(kScreenWidth, 110, kWhite);
+    gdi::FramebufferDC fbDc(fb);
     const PushButton buttons[] = {
         {{4, 4, 56, 24}, u"Copy"},
         {{60, 4, 112, 24}, u"Copy", false, true},
@@ -107,7 +134,7 @@ TEST(LookGolden, PushButton) {
         {{124, 68, 184, 87}, u"&Mnemonic"},
     };
     for (const PushButton& b : buttons)
-        drawPushButton(fb, fonts(), b);
+        drawPushButton(fbDc.dc(), fonts(), b);
     expectGolden(fb);
 }
 
@@ -121,6 +148,7 @@ std::size_t lineHolding(const std::vector<Line>& lines, std::size_t offset) {
 
 TEST(LookGolden, EditBox) {
     Framebuffer fb(kScreenWidth, 150, kWhite);
+    gdi::FramebufferDC fbDc(fb);
     const Font& font = fonts().text;
 
     // Multi-line with a scroll bar, wrapped, a selection over a wrap point, the caret shown.
@@ -141,7 +169,7 @@ TEST(LookGolden, EditBox) {
     multi.focused = true;
     multi.vscroll = true;
     multi.scroll = {0, static_cast<int>(lines.size()) - 1, layout.visibleLines, 0};
-    drawEditBox(fb, fonts(), multi);
+    drawEditBox(fbDc.dc(), fonts(), multi);
 
     // The same box scrolled to its end, unfocused: no selection, no caret.
     EditBox scrolled = multi;
@@ -149,7 +177,7 @@ TEST(LookGolden, EditBox) {
     scrolled.focused = false;
     scrolled.firstLine = lines.size() - static_cast<std::size_t>(layout.visibleLines);
     scrolled.scroll.pos = static_cast<int>(scrolled.firstLine);
-    drawEditBox(fb, fonts(), scrolled);
+    drawEditBox(fbDc.dc(), fonts(), scrolled);
 
     // The slot label: read-only, right-aligned, sunken client edge.
     const std::u16string label = u"Work Draft";
@@ -161,7 +189,7 @@ TEST(LookGolden, EditBox) {
     slot.readOnly = true;
     slot.align = Align::Right;
     slot.clientEdge = true;
-    drawEditBox(fb, fonts(), slot);
+    drawEditBox(fbDc.dc(), fonts(), slot);
 
     // Empty and focused: the caret alone at the start.
     EditBox empty;
@@ -169,7 +197,7 @@ TEST(LookGolden, EditBox) {
     const std::vector<Line> emptyLines{{0, 0, 0}};
     empty.lines = emptyLines;
     empty.focused = true;
-    drawEditBox(fb, fonts(), empty);
+    drawEditBox(fbDc.dc(), fonts(), empty);
     expectGolden(fb);
 }
 
@@ -186,7 +214,8 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     box.lines = lines;
     box.tabs = 48;
     Framebuffer drawn(kScreenWidth, 30, kWhite);
-    drawEditBox(drawn, fonts(), box);
+    gdi::FramebufferDC drawnDc(drawn);
+    drawEditBox(drawnDc.dc(), fonts(), box);
 
     const std::u16string a = u"a";
     const std::vector<Line> aLine{{0, 1, 0}};
@@ -194,7 +223,8 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     alone.text = a;
     alone.lines = aLine;
     Framebuffer expected(kScreenWidth, 30, kWhite);
-    drawEditBox(expected, fonts(), alone);
+    gdi::FramebufferDC expectedDc(expected);
+    drawEditBox(expectedDc.dc(), fonts(), alone);
     font.drawText(expected, layout.text.left + 48, layout.text.top, u"b", kWindowText);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
@@ -205,7 +235,8 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     box.selEnd = 2;
     box.caret = 2;
     Framebuffer selected(kScreenWidth, 30, kWhite);
-    drawEditBox(selected, fonts(), box);
+    gdi::FramebufferDC selectedDc(selected);
+    drawEditBox(selectedDc.dc(), fonts(), box);
     const int tabLeft = layout.text.left + font.width(u"a");
     for (int x = tabLeft; x < layout.text.left + 48; ++x)
         EXPECT_EQ(selected.pixel(x, layout.text.top + 2), kSelection) << "the tab's span at " << x;
@@ -215,23 +246,26 @@ TEST(LookEditBox, TabsGoToTheirStops) {
 
 TEST(LookGolden, StaticText) {
     Framebuffer fb(kScreenWidth, 100, kShadow);
-    drawStaticText(fb, fonts(),
+    gdi::FramebufferDC fbDc(fb);
+    drawStaticText(fbDc.dc(), fonts(),
                    {{4, 4, 120, 50}, u"Stashpoint keeps five text slots.", Align::Left});
-    drawStaticText(fb, fonts(), {{124, 4, 236, 50}, u"Centred and wrapped text", Align::Center});
-    drawStaticText(fb, fonts(),
+    drawStaticText(fbDc.dc(), fonts(),
+                   {{124, 4, 236, 50}, u"Centred and wrapped text", Align::Center});
+    drawStaticText(fbDc.dc(), fonts(),
                    {{4, 54, 120, 70}, u"Not wrapped, cut at the edge", Align::Left, false});
-    drawStaticText(fb, fonts(), {{124, 54, 236, 70}, u"Right", Align::Right});
-    drawStaticText(fb, fonts(), {{4, 74, 236, 96}, u"Disabled\r\ntext", Align::Left, true, false});
+    drawStaticText(fbDc.dc(), fonts(), {{124, 54, 236, 70}, u"Right", Align::Right});
+    drawStaticText(fbDc.dc(), fonts(),
+                   {{4, 74, 236, 96}, u"Disabled\r\ntext", Align::Left, true, false});
     expectGolden(fb);
 }
 
 TEST(LookGolden, Bitmap) {
     Framebuffer fb(64, 24, kWhite);
-    const std::vector<Color> chip = chipPixels(16, 16);
-    const BitmapView view{16, 16, 16, chip};
-    drawBitmap(fb, {2, 2, 18, 18}, view);
-    drawBitmap(fb, {22, 2, 30, 10}, view);  // a control smaller than its picture: clipped
-    drawBitmap(fb, {56, 12, 80, 40}, view); // off the surface's edge
+    gdi::FramebufferDC fbDc(fb);
+    const Picture chip(16, 16);
+    drawBitmap(fbDc.dc(), {2, 2, 18, 18}, chip.bitmap);
+    drawBitmap(fbDc.dc(), {22, 2, 30, 10}, chip.bitmap);  // a control smaller than its picture
+    drawBitmap(fbDc.dc(), {56, 12, 80, 40}, chip.bitmap); // off the surface's edge
     expectGolden(fb);
 }
 
@@ -248,9 +282,10 @@ TEST(LookGolden, PopupMenu) {
     };
     const Size size = measurePopupMenu(fonts(), tools);
     Framebuffer fb(2 * size.width + 12, size.height + 8, kWhite);
+    gdi::FramebufferDC fbDc(fb);
     const Rect first = Rect::fromSize(4, 4, size.width, size.height);
-    drawPopupMenu(fb, fonts(), {first, tools, -1});
-    drawPopupMenu(fb, fonts(), {first.offset(size.width + 4, 0), tools, 3});
+    drawPopupMenu(fbDc.dc(), fonts(), {first, tools, -1});
+    drawPopupMenu(fbDc.dc(), fonts(), {first.offset(size.width + 4, 0), tools, 3});
     expectGolden(fb);
 }
 
@@ -278,12 +313,13 @@ const MenuBarButton kTools[] = {{u"Tools"}};
 
 // The pad, laid out from its dialog units on a whole screen: the look a person meets first.
 void drawPad(Framebuffer& fb, int toolsPressed) {
-    drawNavigationBar(fb, fonts(), {u"Stashpoint", false});
-    drawMenuBarStrip(fb, fonts(), {kTools, toolsPressed});
+    gdi::FramebufferDC fbDc(fb);
+    drawNavigationBar(fbDc.dc(), fonts(), {u"Stashpoint", false});
+    drawMenuBarStrip(fbDc.dc(), fonts(), {kTools, toolsPressed});
 
     const Rect client = dlu(10, 10, 128, 102, {0, kWorkArea.top});
     const Rect frame = frameRectOfClient(client);
-    drawCaptionFrame(fb, fonts(), {frame, u"Stashpoint", true, false});
+    drawCaptionFrame(fbDc.dc(), fonts(), {frame, u"Stashpoint", true, false});
     const Point o{client.left, client.top};
     const Font& font = fonts().text;
 
@@ -302,7 +338,7 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
     edit.caretLine = lines.size() - 1;
     edit.vscroll = true;
     edit.scroll = {0, static_cast<int>(lines.size()) - 1, layout.visibleLines, 0};
-    drawEditBox(fb, fonts(), edit);
+    drawEditBox(fbDc.dc(), fonts(), edit);
 
     const std::u16string label = u"1";
     const std::vector<Line> labelLines{{0, label.size(), 0}};
@@ -313,7 +349,7 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
     slot.readOnly = true;
     slot.align = Align::Right;
     slot.clientEdge = true;
-    drawEditBox(fb, fonts(), slot);
+    drawEditBox(fbDc.dc(), fonts(), slot);
 
     struct B {
         int x, y, w, h;
@@ -329,7 +365,7 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
         {84, 83, 40, 12, u"Edit >", true},
     };
     for (const B& b : buttons)
-        drawPushButton(fb, fonts(), {dlu(b.x, b.y, b.w, b.h, o), b.caption, b.multiLine});
+        drawPushButton(fbDc.dc(), fonts(), {dlu(b.x, b.y, b.w, b.h, o), b.caption, b.multiLine});
 
     struct P {
         int x, y, w, h;
@@ -337,19 +373,21 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
     const P pictures[] = {{8, 73, 21, 11},  {112, 38, 11, 10}, {2, 39, 9, 8},
                           {34, 73, 21, 10}, {94, 73, 21, 10},  {3, 49, 7, 8},
                           {60, 74, 21, 9},  {44, 40, 11, 10},  {54, 97, 19, 5}};
-    const std::vector<Color> chip = chipPixels(32, 18);
+    const Picture chip(32, 18);
     for (const P& p : pictures)
-        drawBitmap(fb, dlu(p.x, p.y, p.w, p.h, o), {32, 18, 32, chip});
+        drawBitmap(fbDc.dc(), dlu(p.x, p.y, p.w, p.h, o), chip.bitmap);
 }
 
 TEST(LookGolden, PadScreen) {
     Framebuffer fb(kScreenWidth, kScreenHeight, kDesktop);
+    gdi::FramebufferDC fbDc(fb);
     drawPad(fb, -1);
     expectGolden(fb);
 }
 
 TEST(LookGolden, PadScreenWithToolsMenu) {
     Framebuffer fb(kScreenWidth, kScreenHeight, kDesktop);
+    gdi::FramebufferDC fbDc(fb);
     drawPad(fb, 0);
     // The Tools menu opens above its button.
     const MenuItem items[] = {{u"About"}, {u"Help"},
@@ -359,7 +397,7 @@ TEST(LookGolden, PadScreenWithToolsMenu) {
     const Rect button = layoutMenuBarStrip(fonts(), kTools)[0];
     const Rect menu =
         Rect::fromSize(button.left, menuBarStripRect().top - size.height, size.width, size.height);
-    drawPopupMenu(fb, fonts(), {menu, items, 1});
+    drawPopupMenu(fbDc.dc(), fonts(), {menu, items, 1});
     expectGolden(fb);
 }
 

@@ -16,10 +16,12 @@ namespace {
 // DC handles: a sequence of their own, below the objects' and above every window handle, started
 // again at each boot.
 constexpr std::uintptr_t kFirstDC = 0x20000000;
+constexpr std::uintptr_t kFirstOutsideDC = 0x30000000; // the outside world's, apart
 
 struct DcTable {
     std::unordered_map<std::uintptr_t, std::unique_ptr<DeviceContext>> dcs;
     std::uintptr_t next = kFirstDC;
+    std::uintptr_t nextOutside = kFirstOutsideDC;
     gfx::Framebuffer screen; // GetDC(NULL) draws here while the device has no desktop window
 };
 
@@ -77,8 +79,10 @@ DeviceContext* findDC(HDC hdc) {
 HDC createDC(DcKind kind, HWND window, bool wholeWindow) {
     DcTable& t = dcTable();
     auto dc = std::make_unique<DeviceContext>();
-    dc->handle = reinterpret_cast<HDC>(t.next);
-    t.next += 4;
+    const bool outside = !kernel::kernelBooted() || kernel::currentThread() == nullptr;
+    std::uintptr_t& next = outside ? t.nextOutside : t.next;
+    dc->handle = reinterpret_cast<HDC>(next);
+    next += 4;
     dc->kind = kind;
     dc->window = window;
     dc->wholeWindow = wholeWindow;
@@ -168,8 +172,32 @@ void resetForBoot() {
     DcTable& t = dcTable();
     t.dcs.clear();
     t.next = kFirstDC;
+    t.nextOutside = kFirstOutsideDC;
     t.screen = gfx::Framebuffer();
     resetObjects();
+}
+
+FramebufferDC::FramebufferDC(gfx::Framebuffer& fb) : fb_(fb) {
+    Bitmap b;
+    b.width = fb.width();
+    b.height = fb.height();
+    b.bitsPerPixel = 32;
+    b.external = &fb;
+    bitmap_ = static_cast<HBITMAP>(addObject(std::move(b)));
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+}
+
+FramebufferDC::~FramebufferDC() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+}
+
+HDC FramebufferDC::dc() {
+    DeviceContext* dc = findDC(dc_);
+    dc->state.clip = Region(fb_.clip());
+    return dc_;
 }
 
 } // namespace pocket::gdi

@@ -27,11 +27,16 @@ constexpr std::uintptr_t kStockBase = 0x8000;
 constexpr std::uintptr_t kSystemBrushBase = 0x9000;
 constexpr std::uintptr_t kDefaultBitmap = 0x8F00;
 constexpr std::uintptr_t kFirstObject = 0x40000000;
+// Objects the outside world makes (a screenshot's DC) come from a sequence of their own, so what
+// the device's programs are given never depends on how often the screen was looked at.
+constexpr std::uintptr_t kFirstOutsideObject = 0x60000000;
+constexpr std::uintptr_t kFaceBase = 0x70000000; // the device's faces, for the platform's drawing
 constexpr int kSystemColors = 27;
 
 struct Table {
     std::unordered_map<std::uintptr_t, Object> objects;
     std::uintptr_t next = kFirstObject;
+    std::uintptr_t nextOutside = kFirstOutsideObject;
     std::unordered_map<const gfx::Font*, HGDIOBJ> faceHandles;
     bool stockMade = false;
 };
@@ -212,6 +217,8 @@ Surface Bitmap::surface() {
     s.green6 = green6;
     s.alpha = alpha;
     s.monochrome = bitsPerPixel == 1 && !dibSection;
+    if (external != nullptr)
+        return surfaceOf(*external);
     const std::ptrdiff_t stride = dibStride(width, bitsPerPixel);
     if (bits.empty())
         return s;
@@ -235,8 +242,10 @@ Object* findObject(HGDIOBJ handle) {
 HGDIOBJ addObject(ObjectValue value) {
     makeStock();
     Table& t = table();
-    const std::uintptr_t token = t.next;
-    t.next += 4;
+    const bool outside = !kernel::kernelBooted() || kernel::currentThread() == nullptr;
+    std::uintptr_t& next = outside ? t.nextOutside : t.next;
+    const std::uintptr_t token = next;
+    next += 4;
     Object& o = t.objects[token];
     o.value = std::move(value);
     o.owner = creator();
@@ -287,6 +296,7 @@ void resetObjects() {
     t.objects.clear();
     t.faceHandles.clear();
     t.next = kFirstObject;
+    t.nextOutside = kFirstOutsideObject;
     t.stockMade = false;
 }
 
@@ -346,8 +356,12 @@ HFONT fontHandle(const gfx::Font& face) {
     Table& t = table();
     if (auto it = t.faceHandles.find(&face); it != t.faceHandles.end())
         return static_cast<HFONT>(it->second);
-    const std::uintptr_t token = t.next;
-    t.next += 4;
+    // The handle follows from the face itself, whoever asks for it first.
+    const gfx::FontFacts& f = face.facts();
+    const std::uintptr_t kind = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.fixedPitch ? 4 : 0);
+    std::uintptr_t token = kFaceBase + 4 * (static_cast<std::uintptr_t>(f.pixelSize) * 8 + kind);
+    while (t.objects.count(token) != 0)
+        token += 4 * 8 * 257; // another file of the same kind and size: past every size
     putAt(token, fontObject(face), true);
     auto* handle = reinterpret_cast<HGDIOBJ>(token);
     t.faceHandles[&face] = handle;

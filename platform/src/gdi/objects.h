@@ -52,11 +52,12 @@ struct Bitmap {
     bool dibSection = false;
     bool bottomUp = false;       // a DIB section with a positive height: its last row first
     std::vector<std::byte> bits; // rows, padded to 4 bytes, in storage order
-    std::vector<Rgb> palette;    // 1, 4 and 8 bits
-    bool green6 = true;          // 16 bits: 5-6-5
-    BITMAPINFOHEADER header{};   // a DIB section's, as given
-    std::uint8_t alpha = 0xFF;   // what a written 32-bit pixel's top byte becomes
-    HDC selectedInto = nullptr;  // a bitmap is in one memory DC at most
+    gfx::Framebuffer* external = nullptr; // or a framebuffer's pixels, 32 bits, the screen's
+    std::vector<Rgb> palette;             // 1, 4 and 8 bits
+    bool green6 = true;                   // 16 bits: 5-6-5
+    BITMAPINFOHEADER header{};            // a DIB section's, as given
+    std::uint8_t alpha = 0xFF;            // what a written 32-bit pixel's top byte becomes
+    HDC selectedInto = nullptr;           // a bitmap is in one memory DC at most
 
     Surface surface();
 };

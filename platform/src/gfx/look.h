@@ -1,7 +1,10 @@
-// The handheld's standard look: pure drawing functions over a framebuffer, each taking a plain
-// struct of what to show, plus the geometry hit-testing needs. No window state lives here: the
-// renderer walks the window tree and calls these.
+// The handheld's standard look: drawing functions over a DC, each taking a plain struct of what to
+// show, plus the geometry hit-testing needs. No window state lives here: each control, the
+// dialog manager and the shell call these from their own painting, through the DC they paint
+// with.
 #pragma once
+
+#include <windows.h>
 
 #include "gfx/font.h"
 #include "gfx/framebuffer.h"
@@ -48,7 +51,7 @@ struct NavigationBarLayout {
 };
 
 NavigationBarLayout layoutNavigationBar(bool showOk);
-void drawNavigationBar(Framebuffer& fb, const Fonts& fonts, const NavigationBar& bar);
+void drawNavigationBar(HDC dc, const Fonts& fonts, const NavigationBar& bar);
 
 // ---- Menu bar strip (bottom of the screen) ----
 
@@ -65,7 +68,7 @@ struct MenuBarStrip {
 Rect menuBarStripRect();
 // One rectangle per button, left to right.
 std::vector<Rect> layoutMenuBarStrip(const Fonts& fonts, std::span<const MenuBarButton> buttons);
-void drawMenuBarStrip(Framebuffer& fb, const Fonts& fonts, const MenuBarStrip& strip);
+void drawMenuBarStrip(HDC dc, const Fonts& fonts, const MenuBarStrip& strip);
 
 // ---- Popup dialog frame and caption ----
 
@@ -80,7 +83,7 @@ struct CaptionFrame {
 Rect clientRectOfFrame(const Rect& window);
 Rect frameRectOfClient(const Rect& client);
 Rect closeBoxRect(const Rect& window);
-void drawCaptionFrame(Framebuffer& fb, const Fonts& fonts, const CaptionFrame& frame);
+void drawCaptionFrame(HDC dc, const Fonts& fonts, const CaptionFrame& frame);
 
 // ---- Push button ----
 
@@ -94,7 +97,7 @@ struct PushButton {
     bool enabled = true;
 };
 
-void drawPushButton(Framebuffer& fb, const Fonts& fonts, const PushButton& button);
+void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& button);
 
 // ---- Scroll bar ----
 
@@ -114,7 +117,7 @@ enum class ScrollBarPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };
 ScrollBarPart scrollBarPartAt(const Rect& bar, const ScrollBar& sb, Point p);
 // The position whose thumb starts nearest to `thumbTop` (a dragged thumb), within the range.
 int scrollPosForThumbTop(const Rect& bar, const ScrollBar& sb, int thumbTop);
-void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb);
+void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb);
 
 // ---- Edit box ----
 
@@ -148,7 +151,7 @@ struct EditLayout {
 
 EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
                          const TextMetrics& metrics);
-void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& edit);
+void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& edit);
 
 // ---- Static text and pictures ----
 
@@ -160,9 +163,9 @@ struct StaticText {
     bool enabled = true;
 };
 
-void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& text);
+void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& text);
 // A picture control: the bitmap at the rectangle's top-left, clipped to the rectangle.
-void drawBitmap(Framebuffer& fb, const Rect& rect, const BitmapView& bitmap);
+void drawBitmap(HDC dc, const Rect& rect, HBITMAP bitmap);
 
 // ---- Popup menu ----
 
@@ -185,6 +188,6 @@ Rect popupMenuItemRect(const Rect& menu, std::span<const MenuItem> items, std::s
                        const Fonts& fonts);
 // The item under p, or -1 (outside, or on a separator).
 int popupMenuItemAt(const Rect& menu, std::span<const MenuItem> items, Point p, const Fonts& fonts);
-void drawPopupMenu(Framebuffer& fb, const Fonts& fonts, const PopupMenu& menu);
+void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& menu);
 
 } // namespace pocket::gfx

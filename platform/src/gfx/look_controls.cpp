@@ -3,6 +3,7 @@
 // look_shell.cpp.
 #include "gfx/look.h"
 
+#include "gfx/canvas.h"
 #include "gfx/colors.h"
 
 #include <algorithm>
@@ -52,27 +53,26 @@ int alignedLeft(const Rect& area, int width, Align align) {
 
 // Draws lines of text as a block inside area, each aligned, the block centred vertically when
 // `centreVertically`, else from the top.
-void drawLines(Framebuffer& fb, const Font& font, const Rect& area, std::u16string_view text,
+void drawLines(Canvas& fb, const Font& font, const Rect& area, std::u16string_view text,
                std::span<const Line> lines, Align align, bool centreVertically, Color color) {
     const int lh = font.lineHeight();
     const int blockHeight = lh * static_cast<int>(lines.size());
     int y = centreVertically ? area.top + (area.height() - blockHeight) / 2 : area.top;
     for (const Line& line : lines) {
         const std::u16string_view s = trimTrailingSpaces(text.substr(line.start, line.length));
-        font.drawText(fb, alignedLeft(area, font.width(s), align), y, s, color);
+        fb.text(font, alignedLeft(area, font.width(s), align), y, s, color);
         y += lh;
     }
 }
 
 // Grey text with a white shadow below-right, as disabled captions look.
-void drawLinesDisabled(Framebuffer& fb, const Font& font, const Rect& area,
-                       std::u16string_view text, std::span<const Line> lines, Align align,
-                       bool centreVertically) {
+void drawLinesDisabled(Canvas& fb, const Font& font, const Rect& area, std::u16string_view text,
+                       std::span<const Line> lines, Align align, bool centreVertically) {
     drawLines(fb, font, area.offset(1, 1), text, lines, align, centreVertically, kWhite);
     drawLines(fb, font, area, text, lines, align, centreVertically, kGrayText);
 }
 
-void drawArrow(Framebuffer& fb, const Rect& button, bool up, Color color) {
+void drawArrow(Canvas& fb, const Rect& button, bool up, Color color) {
     // A solid triangle of four rows, centred.
     const int cx = button.left + button.width() / 2;
     const int cy = button.top + button.height() / 2;
@@ -86,7 +86,8 @@ void drawArrow(Framebuffer& fb, const Rect& button, bool up, Color color) {
 
 // ---- Push button ----
 
-void drawPushButton(Framebuffer& fb, const Fonts& fonts, const PushButton& b) {
+void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& b) {
+    Canvas fb(dc);
     Rect r = b.rect;
     if (r.empty())
         return;
@@ -183,7 +184,8 @@ int scrollPosForThumbTop(const Rect& bar, const ScrollBar& sb, int thumbTop) {
     return sb.min + ((last - sb.min) * offset * 2 + travel) / (travel * 2);
 }
 
-void drawVerticalScrollBar(Framebuffer& fb, const Rect& bar, const ScrollBar& sb) {
+void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb) {
+    Canvas fb(dc);
     if (bar.empty())
         return;
     fb.pushClip(bar);
@@ -234,7 +236,7 @@ namespace {
 
 // The sunken edge and the border, and the text area's background (grey when the box is
 // read-only or disabled); the inside of the frame left of the scroll bar.
-Rect drawEditFrame(Framebuffer& fb, const EditBox& e, const EditLayout& layout) {
+Rect drawEditFrame(Canvas& fb, const EditBox& e, const EditLayout& layout) {
     Rect inner = e.rect;
     if (e.clientEdge) {
         fb.bevel(inner, Bevel::Sunken);
@@ -252,12 +254,12 @@ Rect drawEditFrame(Framebuffer& fb, const EditBox& e, const EditLayout& layout) 
 }
 
 // A line's text from x, each tab taking it on to the next stop; tabs themselves draw nothing.
-void drawTabbedText(Framebuffer& fb, const Font& font, int x, int y, std::u16string_view s,
+void drawTabbedText(Canvas& fb, const Font& font, int x, int y, std::u16string_view s,
                     const TabStops& tabs, Color color) {
     for (std::size_t from = 0; from <= s.size();) {
         const std::size_t tab = std::min(s.find(u'\t', from), s.size());
-        font.drawText(fb, x + widthWithTabs(s.substr(0, from), tabs, font), y,
-                      s.substr(from, tab - from), color);
+        fb.text(font, x + widthWithTabs(s.substr(0, from), tabs, font), y,
+                s.substr(from, tab - from), color);
         from = tab + 1;
     }
 }
@@ -270,7 +272,7 @@ int editLineLeft(const EditBox& e, const EditLayout& layout, std::u16string_view
 
 // One line at the row's top y: its text, and over it the selected part in the selection's
 // colours while the box has the focus.
-void drawEditLine(Framebuffer& fb, const Font& font, const EditBox& e, const EditLayout& layout,
+void drawEditLine(Canvas& fb, const Font& font, const EditBox& e, const EditLayout& layout,
                   const Line& line, int y) {
     assert(line.start + line.length <= e.text.size());
     const std::u16string_view s = e.text.substr(line.start, line.length);
@@ -291,7 +293,7 @@ void drawEditLine(Framebuffer& fb, const Font& font, const EditBox& e, const Edi
 
 // The caret, on its line while that line is in view; at the box's right edge it steps in, so it
 // stays visible.
-void drawEditCaret(Framebuffer& fb, const Font& font, const EditBox& e, const EditLayout& layout,
+void drawEditCaret(Canvas& fb, const Font& font, const EditBox& e, const EditLayout& layout,
                    const Rect& back) {
     const int lh = font.lineHeight();
     const std::size_t shown = static_cast<std::size_t>((layout.text.height() + lh - 1) / lh);
@@ -310,7 +312,8 @@ void drawEditCaret(Framebuffer& fb, const Font& font, const EditBox& e, const Ed
 
 } // namespace
 
-void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
+void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
+    Canvas fb(dc);
     if (e.rect.empty())
         return;
     const Font& font = fonts.text;
@@ -332,7 +335,7 @@ void drawEditBox(Framebuffer& fb, const Fonts& fonts, const EditBox& e) {
     if (e.focused)
         drawEditCaret(fb, font, e, layout, back);
     if (e.vscroll)
-        drawVerticalScrollBar(fb, layout.scrollBar, e.scroll);
+        drawVerticalScrollBar(fb.dc(), layout.scrollBar, e.scroll);
     fb.popClip();
 }
 
@@ -369,7 +372,8 @@ std::vector<Line> staticTextLines(std::u16string_view text, bool wrap, int width
 
 } // namespace
 
-void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& t) {
+void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& t) {
+    Canvas fb(dc);
     if (t.rect.empty())
         return;
     fb.pushClip(t.rect);
@@ -383,9 +387,10 @@ void drawStaticText(Framebuffer& fb, const Fonts& fonts, const StaticText& t) {
     fb.popClip();
 }
 
-void drawBitmap(Framebuffer& fb, const Rect& rect, const BitmapView& bitmap) {
+void drawBitmap(HDC dc, const Rect& rect, HBITMAP bitmap) {
+    Canvas fb(dc);
     fb.pushClip(rect);
-    fb.blit(bitmap, {rect.left, rect.top});
+    fb.picture(bitmap, {rect.left, rect.top});
     fb.popClip();
 }
 

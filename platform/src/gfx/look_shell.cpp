@@ -2,6 +2,7 @@
 // frame and caption, and popup menus. Dialog controls are in look_controls.cpp.
 #include "gfx/look.h"
 
+#include "gfx/canvas.h"
 #include "gfx/colors.h"
 
 #include <algorithm>
@@ -27,21 +28,21 @@ int centredTop(const Rect& area, const Font& font) {
 }
 
 // A rectangle with its four corner pixels left out: the shell's rounded buttons.
-void roundedFrame(Framebuffer& fb, const Rect& r, Color c) {
+void roundedFrame(Canvas& fb, const Rect& r, Color c) {
     fb.hline(r.left + 1, r.right - 1, r.top, c);
     fb.hline(r.left + 1, r.right - 1, r.bottom - 1, c);
     fb.vline(r.left, r.top + 1, r.bottom - 1, c);
     fb.vline(r.right - 1, r.top + 1, r.bottom - 1, c);
 }
 
-void roundedFill(Framebuffer& fb, const Rect& r, Color c) {
+void roundedFill(Canvas& fb, const Rect& r, Color c) {
     fb.fillRect(r.inflated(0, -1), c);
     fb.hline(r.left + 1, r.right - 1, r.top, c);
     fb.hline(r.left + 1, r.right - 1, r.bottom - 1, c);
 }
 
 // The Start button's mark: a four-pane window in the shell's colours.
-void drawStartMark(Framebuffer& fb, const Rect& button) {
+void drawStartMark(Canvas& fb, const Rect& button) {
     constexpr int pane = 6;
     const int left = button.left + (button.width() - (2 * pane + 1)) / 2;
     const int top = button.top + (button.height() - (2 * pane + 1)) / 2;
@@ -69,7 +70,8 @@ NavigationBarLayout layoutNavigationBar(bool showOk) {
     return l;
 }
 
-void drawNavigationBar(Framebuffer& fb, const Fonts& fonts, const NavigationBar& nav) {
+void drawNavigationBar(HDC dc, const Fonts& fonts, const NavigationBar& nav) {
+    Canvas fb(dc);
     const NavigationBarLayout l = layoutNavigationBar(nav.showOk);
     fb.pushClip(l.bar);
     fb.fillRect(l.bar, kNavy);
@@ -78,7 +80,7 @@ void drawNavigationBar(Framebuffer& fb, const Fonts& fonts, const NavigationBar&
     drawStartMark(fb, l.start);
 
     fb.pushClip(l.title);
-    fonts.bold.drawText(fb, l.title.left, centredTop(l.title, fonts.bold), nav.title, kWhite);
+    fb.text(fonts.bold, l.title.left, centredTop(l.title, fonts.bold), nav.title, kWhite);
     fb.popClip();
 
     if (nav.showOk) {
@@ -89,8 +91,8 @@ void drawNavigationBar(Framebuffer& fb, const Fonts& fonts, const NavigationBar&
             roundedFrame(fb, l.ok, kWhite);
         const std::u16string_view ok = u"ok";
         const int w = fonts.bold.width(ok);
-        fonts.bold.drawText(fb, l.ok.left + (l.ok.width() - w) / 2, centredTop(l.ok, fonts.bold),
-                            ok, ink);
+        fb.text(fonts.bold, l.ok.left + (l.ok.width() - w) / 2, centredTop(l.ok, fonts.bold), ok,
+                ink);
     }
     fb.popClip();
 }
@@ -113,7 +115,8 @@ std::vector<Rect> layoutMenuBarStrip(const Fonts& fonts, std::span<const MenuBar
     return rects;
 }
 
-void drawMenuBarStrip(Framebuffer& fb, const Fonts& fonts, const MenuBarStrip& strip) {
+void drawMenuBarStrip(HDC dc, const Fonts& fonts, const MenuBarStrip& strip) {
+    Canvas fb(dc);
     const Rect r = menuBarStripRect();
     fb.pushClip(r);
     fb.fillRect(r, kFace);
@@ -128,8 +131,7 @@ void drawMenuBarStrip(Framebuffer& fb, const Fonts& fonts, const MenuBarStrip& s
             fb.fillRect(br, kSelection);
         const std::u16string caption = withoutMnemonics(b.caption);
         const Color ink = !b.enabled ? kGrayText : pressed ? kSelectionText : kWindowText;
-        fonts.text.drawText(fb, br.left + kMenuButtonPadding, centredTop(br, fonts.text), caption,
-                            ink);
+        fb.text(fonts.text, br.left + kMenuButtonPadding, centredTop(br, fonts.text), caption, ink);
     }
     fb.popClip();
 }
@@ -152,7 +154,8 @@ Rect closeBoxRect(const Rect& w) {
     return {right - kCloseBoxSize, top, right, top + kCloseBoxSize};
 }
 
-void drawCaptionFrame(Framebuffer& fb, const Fonts& fonts, const CaptionFrame& f) {
+void drawCaptionFrame(HDC dc, const Fonts& fonts, const CaptionFrame& f) {
+    Canvas fb(dc);
     const Rect& w = f.rect;
     if (w.empty())
         return;
@@ -183,7 +186,7 @@ void drawCaptionFrame(Framebuffer& fb, const Fonts& fonts, const CaptionFrame& f
         }
     }
     fb.pushClip(title);
-    fonts.bold.drawText(fb, title.left, centredTop(caption, fonts.bold), f.title, kWhite);
+    fb.text(fonts.bold, title.left, centredTop(caption, fonts.bold), f.title, kWhite);
     fb.popClip();
     fb.popClip();
 }
@@ -208,7 +211,7 @@ ItemText splitItemText(std::u16string_view text) {
     return {withoutMnemonics(text.substr(0, tab)), withoutMnemonics(text.substr(tab + 1))};
 }
 
-void drawCheck(Framebuffer& fb, const Rect& column, int centreY, Color c) {
+void drawCheck(Canvas& fb, const Rect& column, int centreY, Color c) {
     const int x = column.left + 3;
     for (int k = 0; k < 2; ++k) {
         fb.line({x, centreY - 1 + k}, {x + 2, centreY + 1 + k}, c);
@@ -216,7 +219,7 @@ void drawCheck(Framebuffer& fb, const Rect& column, int centreY, Color c) {
     }
 }
 
-void drawSubmenuArrow(Framebuffer& fb, int right, int centreY, Color c) {
+void drawSubmenuArrow(Canvas& fb, int right, int centreY, Color c) {
     for (int col = 0; col < 4; ++col)
         fb.vline(right - 8 + col, centreY - 3 + col, centreY + 4 - col, c);
 }
@@ -259,7 +262,8 @@ int popupMenuItemAt(const Rect& menu, std::span<const MenuItem> items, Point p,
     return -1;
 }
 
-void drawPopupMenu(Framebuffer& fb, const Fonts& fonts, const PopupMenu& m) {
+void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& m) {
+    Canvas fb(dc);
     if (m.rect.empty())
         return;
     fb.pushClip(m.rect);
@@ -279,10 +283,10 @@ void drawPopupMenu(Framebuffer& fb, const Fonts& fonts, const PopupMenu& m) {
         const Color ink = !item.enabled ? kGrayText : lit ? kSelectionText : kWindowText;
         const ItemText t = splitItemText(item.text);
         const int top = centredTop(r, fonts.text);
-        fonts.text.drawText(fb, r.left + kMenuCheckColumn, top, t.left, ink);
+        fb.text(fonts.text, r.left + kMenuCheckColumn, top, t.left, ink);
         if (!t.right.empty()) {
             const int w = fonts.text.width(t.right);
-            fonts.text.drawText(fb, r.right - kMenuArrowColumn - w, top, t.right, ink);
+            fb.text(fonts.text, r.right - kMenuArrowColumn - w, top, t.right, ink);
         }
         if (item.checked)
             drawCheck(fb, r, centreY, ink);
