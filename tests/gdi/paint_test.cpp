@@ -343,7 +343,7 @@ int WINAPI paintProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 std::string probedLog(const char* label) {
     const std::string line = probe().line(label);
     for (std::size_t at = line.find(": "); at != std::string::npos; at = line.find(": ", at + 1)) {
-        const std::string rest = line.substr(at + 2);
+        std::string rest = line.substr(at + 2);
         for (const char* start :
              {"erase(", "paint(", "ncpaint(", "update(", "posted(", "(nothing)"})
             if (rest.rfind(start, 0) == 0)

@@ -361,7 +361,8 @@ HFONT fontHandle(const gfx::Font& face) {
     const std::uintptr_t kind = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.fixedPitch ? 4 : 0);
     std::uintptr_t token = kFaceBase + 4 * (static_cast<std::uintptr_t>(f.pixelSize) * 8 + kind);
     while (t.objects.count(token) != 0)
-        token += 4 * 8 * 257; // another file of the same kind and size: past every size
+        token +=
+            std::uintptr_t{4} * 8 * 257; // another file of the same kind and size: past every size
     putAt(token, fontObject(face), true);
     auto* handle = reinterpret_cast<HGDIOBJ>(token);
     t.faceHandles[&face] = handle;

@@ -283,6 +283,7 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UIN
                                : (flags & RDW_NOCHILDREN) != 0 ? ChildRule::None
                                                                : ChildRule::ByStyle;
     std::vector<HWND> handles;
+    handles.reserve(targets.size());
     for (Window* w : targets)
         handles.push_back(w->handle);
     for (HWND h : handles) {
