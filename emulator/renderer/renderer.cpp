@@ -6,7 +6,6 @@
 #include "controls/controls.h"
 #include "controls/edit_control.h"
 #include "dialog/dialog.h"
-#include "gdi/dc.h"
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
@@ -89,7 +88,7 @@ class ScreenPainter {
 
   private:
     gfx::Framebuffer& fb_;
-    gdi::FramebufferDC dc_; // the look draws through a DC, clipped as fb_ is
+    gfx::FramebufferDC dc_; // the look draws through a DC, clipped as fb_ is
     const gfx::Fonts& fonts_;
     const WindowManager& wm_;
     bool today_ = false; // no program shows a window: the home screen is what the person sees

@@ -2,8 +2,6 @@
 // the Today screen and recent programs.
 #include "window/start_menu.h"
 
-#include "gdi/dc.h"
-
 #include "gfx/font.h"
 #include "gfx/look.h"
 
@@ -43,7 +41,7 @@ void StartMenu::draw(gfx::Framebuffer& screen) const {
     gfx::PopupMenu menu;
     menu.rect = rect();
     menu.items = items;
-    gdi::FramebufferDC dc(screen);
+    gfx::FramebufferDC dc(screen);
     gfx::drawPopupMenu(dc.dc(), gfx::standardFonts(), menu);
 }
 

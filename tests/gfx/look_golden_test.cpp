@@ -1,6 +1,6 @@
 // Golden images of the standard look: each drawing function in its states, and the pad laid out
 // on a whole screen. Images are named after their test, in tests/gfx/golden/.
-#include "gdi/dc.h"
+#include "gfx/look.h"
 #include "gfx/colors.h"
 #include "gfx/look.h"
 
@@ -72,7 +72,7 @@ struct Picture {
 
 TEST(LookGolden, NavigationBar) {
     Framebuffer fb(kScreenWidth, 4 * kNavigationBarHeight + 3, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     const NavigationBar bars[] = {
         {u"Stashpoint", false, false, false},
         {u"Stashpoint - Edit View", true, false, false},
@@ -81,7 +81,7 @@ TEST(LookGolden, NavigationBar) {
     };
     for (int i = 0; i < 4; ++i) {
         Framebuffer bar(kScreenWidth, kNavigationBarHeight);
-        gdi::FramebufferDC barDc(bar);
+        gfx::FramebufferDC barDc(bar);
         drawNavigationBar(barDc.dc(), fonts(), bars[i]);
         fb.blit(bar.view(), {0, i * (kNavigationBarHeight + 1)});
     }
@@ -93,10 +93,10 @@ TEST(LookGolden, MenuBarStrip) {
     const MenuBarButton two[] = {{u"&Edit"}, {u"Tools", false}};
     const MenuBarStrip strips[] = {{tools, -1}, {tools, 0}, {two, 0}, {{}, -1}};
     Framebuffer fb(kScreenWidth, 4 * (kMenuBarHeight + 1), kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     for (int i = 0; i < 4; ++i) {
         Framebuffer screen(kScreenWidth, kScreenHeight, kWhite);
-        gdi::FramebufferDC screenDc(screen);
+        gfx::FramebufferDC screenDc(screen);
         drawMenuBarStrip(screenDc.dc(), fonts(), strips[i]);
         const Rect r = menuBarStripRect();
         for (int y = r.top; y < r.bottom; ++y)
@@ -108,7 +108,7 @@ TEST(LookGolden, MenuBarStrip) {
 
 TEST(LookGolden, CaptionFrame) {
     Framebuffer fb(kScreenWidth, 130, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     drawCaptionFrame(fbDc.dc(), fonts(), {{4, 4, 236, 60}, u"About Stashpoint", true, true, false});
     drawCaptionFrame(fbDc.dc(), fonts(), {{4, 66, 120, 126}, u"Stashpoint", false, false, false});
     drawCaptionFrame(fbDc.dc(), fonts(), {{124, 66, 236, 126}, u"Pressed close", true, true, true});
@@ -117,7 +117,7 @@ TEST(LookGolden, CaptionFrame) {
 
 TEST(LookGolden, PushButton) {
     Framebuffer fb(kScreenWidth, 110, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     const PushButton buttons[] = {
         {{4, 4, 56, 24}, u"Copy"},
         {{60, 4, 112, 24}, u"Copy", false, true},
@@ -148,7 +148,7 @@ std::size_t lineHolding(const std::vector<Line>& lines, std::size_t offset) {
 
 TEST(LookGolden, EditBox) {
     Framebuffer fb(kScreenWidth, 150, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     const Font& font = fonts().text;
 
     // Multi-line with a scroll bar, wrapped, a selection over a wrap point, the caret shown.
@@ -214,7 +214,7 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     box.lines = lines;
     box.tabs = 48;
     Framebuffer drawn(kScreenWidth, 30, kWhite);
-    gdi::FramebufferDC drawnDc(drawn);
+    gfx::FramebufferDC drawnDc(drawn);
     drawEditBox(drawnDc.dc(), fonts(), box);
 
     const std::u16string a = u"a";
@@ -223,7 +223,7 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     alone.text = a;
     alone.lines = aLine;
     Framebuffer expected(kScreenWidth, 30, kWhite);
-    gdi::FramebufferDC expectedDc(expected);
+    gfx::FramebufferDC expectedDc(expected);
     drawEditBox(expectedDc.dc(), fonts(), alone);
     font.drawText(expected, layout.text.left + 48, layout.text.top, u"b", kWindowText);
     for (int y = 0; y < 30; ++y)
@@ -235,7 +235,7 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     box.selEnd = 2;
     box.caret = 2;
     Framebuffer selected(kScreenWidth, 30, kWhite);
-    gdi::FramebufferDC selectedDc(selected);
+    gfx::FramebufferDC selectedDc(selected);
     drawEditBox(selectedDc.dc(), fonts(), box);
     const int tabLeft = layout.text.left + font.width(u"a");
     for (int x = tabLeft; x < layout.text.left + 48; ++x)
@@ -246,7 +246,7 @@ TEST(LookEditBox, TabsGoToTheirStops) {
 
 TEST(LookGolden, StaticText) {
     Framebuffer fb(kScreenWidth, 100, kShadow);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     drawStaticText(fbDc.dc(), fonts(),
                    {{4, 4, 120, 50}, u"Stashpoint keeps five text slots.", Align::Left});
     drawStaticText(fbDc.dc(), fonts(),
@@ -261,7 +261,7 @@ TEST(LookGolden, StaticText) {
 
 TEST(LookGolden, Bitmap) {
     Framebuffer fb(64, 24, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     const Picture chip(16, 16);
     drawBitmap(fbDc.dc(), {2, 2, 18, 18}, chip.bitmap);
     drawBitmap(fbDc.dc(), {22, 2, 30, 10}, chip.bitmap);  // a control smaller than its picture
@@ -282,7 +282,7 @@ TEST(LookGolden, PopupMenu) {
     };
     const Size size = measurePopupMenu(fonts(), tools);
     Framebuffer fb(2 * size.width + 12, size.height + 8, kWhite);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     const Rect first = Rect::fromSize(4, 4, size.width, size.height);
     drawPopupMenu(fbDc.dc(), fonts(), {first, tools, -1});
     drawPopupMenu(fbDc.dc(), fonts(), {first.offset(size.width + 4, 0), tools, 3});
@@ -313,7 +313,7 @@ const MenuBarButton kTools[] = {{u"Tools"}};
 
 // The pad, laid out from its dialog units on a whole screen: the look a person meets first.
 void drawPad(Framebuffer& fb, int toolsPressed) {
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     drawNavigationBar(fbDc.dc(), fonts(), {u"Stashpoint", false});
     drawMenuBarStrip(fbDc.dc(), fonts(), {kTools, toolsPressed});
 
@@ -380,14 +380,14 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
 
 TEST(LookGolden, PadScreen) {
     Framebuffer fb(kScreenWidth, kScreenHeight, kDesktop);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     drawPad(fb, -1);
     expectGolden(fb);
 }
 
 TEST(LookGolden, PadScreenWithToolsMenu) {
     Framebuffer fb(kScreenWidth, kScreenHeight, kDesktop);
-    gdi::FramebufferDC fbDc(fb);
+    gfx::FramebufferDC fbDc(fb);
     drawPad(fb, 0);
     // The Tools menu opens above its button.
     const MenuItem items[] = {{u"About"}, {u"Help"},

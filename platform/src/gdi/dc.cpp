@@ -2,6 +2,7 @@
 // SaveDC and RestoreDC, and the screen's capabilities. Clipping calls are clipping.cpp's.
 #include "gdi/dc.h"
 
+#include "gfx/look.h"
 #include "gfx/screen_layout.h"
 #include "runtime/kernel.h"
 #include "windowing/window_surface.h"
@@ -177,13 +178,17 @@ void resetForBoot() {
     resetObjects();
 }
 
+} // namespace pocket::gdi
+
+namespace pocket::gfx {
+
 FramebufferDC::FramebufferDC(gfx::Framebuffer& fb) : fb_(fb) {
-    Bitmap b;
+    gdi::Bitmap b;
     b.width = fb.width();
     b.height = fb.height();
     b.bitsPerPixel = 32;
     b.external = &fb;
-    bitmap_ = static_cast<HBITMAP>(addObject(std::move(b)));
+    bitmap_ = static_cast<HBITMAP>(gdi::addObject(std::move(b)));
     dc_ = CreateCompatibleDC(nullptr);
     old_ = SelectObject(dc_, bitmap_);
 }
@@ -195,12 +200,12 @@ FramebufferDC::~FramebufferDC() {
 }
 
 HDC FramebufferDC::dc() {
-    DeviceContext* dc = findDC(dc_);
-    dc->state.clip = Region(fb_.clip());
+    gdi::DeviceContext* dc = gdi::findDC(dc_);
+    dc->state.clip = gdi::Region(fb_.clip());
     return dc_;
 }
 
-} // namespace pocket::gdi
+} // namespace pocket::gfx
 
 using namespace pocket;
 using namespace pocket::gdi;

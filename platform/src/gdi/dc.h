@@ -85,24 +85,6 @@ inline gfx::Rect toDevice(const DeviceContext& dc, const RECT& r) {
                                                               dc.state.viewport.y);
 }
 
-// A memory DC drawing into a framebuffer of the outside world (a screenshot's, a test's), its
-// clip the framebuffer's current one; the DC and its bitmap go with it.
-class FramebufferDC {
-  public:
-    explicit FramebufferDC(gfx::Framebuffer& fb);
-    ~FramebufferDC();
-    FramebufferDC(const FramebufferDC&) = delete;
-    FramebufferDC& operator=(const FramebufferDC&) = delete;
-    // The DC, clipped to the framebuffer's clip as it is now.
-    HDC dc();
-
-  private:
-    gfx::Framebuffer& fb_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
 // The DCs a process still holds go when it ends.
 void releaseDCsOf(kernel::Process* process);
 

@@ -190,4 +190,23 @@ Rect popupMenuItemRect(const Rect& menu, std::span<const MenuItem> items, std::s
 int popupMenuItemAt(const Rect& menu, std::span<const MenuItem> items, Point p, const Fonts& fonts);
 void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& menu);
 
+// A memory DC drawing into a framebuffer of the outside world (the front end's frame and Start
+// menu, a test's), for the look there; its clip the framebuffer's current one. The DC and its
+// bitmap go with it.
+class FramebufferDC {
+  public:
+    explicit FramebufferDC(gfx::Framebuffer& fb);
+    ~FramebufferDC();
+    FramebufferDC(const FramebufferDC&) = delete;
+    FramebufferDC& operator=(const FramebufferDC&) = delete;
+    // The DC, clipped to the framebuffer's clip as it is now.
+    HDC dc();
+
+  private:
+    gfx::Framebuffer& fb_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 } // namespace pocket::gfx
