@@ -1,10 +1,11 @@
 // Dialogs made from templates: the state the dialog manager keeps with a dialog window, and the
 // geometry the renderer and the shell share with it. Leaves out property sheets and dialog
-// templates built in memory (a template must come from a program's resources).
+// templates a program builds in memory (a program's template must come from its resources).
 #pragma once
 
 #include <windows.h>
 
+#include "resources/dialog_template.h"
 #include "windowing/window.h"
 
 namespace pocket::dialog {
@@ -32,6 +33,11 @@ struct DialogState final : kernel::WindowExtension {
     bool hasDefault = false;   // defaultId was found or named, not IDOK by default
     bool doneButton = false;   // asked the shell for the navigation bar's "ok" button
 };
+
+// Runs a dialog modally from its parsed template, as DialogBoxIndirectParamW runs a program's:
+// the dialogs the platform makes itself (the message box) come this way.
+INT_PTR runModalDialog(HINSTANCE instance, const resources::DialogTemplate& tmpl, HWND owner,
+                       DLGPROC proc, LPARAM param);
 
 // The dialog state of a window, or nullptr when it is not a dialog.
 DialogState* dialogOf(HWND hwnd);

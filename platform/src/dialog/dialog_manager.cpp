@@ -564,8 +564,8 @@ static bool createControls(HWND dlg, HINSTANCE instance, const resources::Dialog
     return true;
 }
 
-static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc,
-                         LPARAM param, bool modal) {
+// The parsed template of a program's resource, or null with the error set.
+static std::shared_ptr<const resources::DialogTemplate> templateOf(LPCDLGTEMPLATEW tmpl) {
     auto bytes = resources::resourceDataFrom(tmpl);
     if (!bytes) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -575,6 +575,13 @@ static HWND createDialog(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND owner, D
         resources::parsedDialogTemplate(*bytes);
     if (!parsed) {
         SetLastError(ERROR_INVALID_DATA);
+    }
+    return parsed;
+}
+
+static HWND createDialog(HINSTANCE instance, const resources::DialogTemplate* parsed, HWND owner,
+                         DLGPROC proc, LPARAM param, bool modal) {
+    if (parsed == nullptr) {
         return nullptr;
     }
     kernel::WindowManager& wm = kernel::kernel().windows;
@@ -650,22 +657,15 @@ static LPCDLGTEMPLATEW findTemplate(HINSTANCE instance, LPCWSTR name) {
     return static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, found)));
 }
 
-} // namespace pocket::dialog
-
-extern "C" {
-
-// A modal dialog. An owner that is no window fails with 0, anything else with -1 (the
-// platform's documentation of DialogBox; dialog.c test_DialogBoxParam). The capture is let go as
-// the dialog's loop begins (dialog-rules-probe.out m1, m2; dialog.c test_capture_release), and a
-// dialog made without WS_VISIBLE is shown when its queue is first empty, or after its first
-// WM_TIMER (m2, m3; dialog.c test_focus 1, test_timer_message).
-INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate,
-                                       HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-    if (hDialogTemplate == nullptr || pocket::kernel::currentThread() == nullptr) {
+// The modal loop of a dialog made from a parsed template: the owner disabled while it runs,
+// messages dispatched (the dialog's keys through IsDialogMessageW) until EndDialog or a quit.
+INT_PTR runModalDialog(HINSTANCE hInstance, const resources::DialogTemplate& tmpl, HWND hWndParent,
+                       DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    auto& wm = pocket::kernel::kernel().windows;
+    if (pocket::kernel::currentThread() == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    auto& wm = pocket::kernel::kernel().windows;
     if (hWndParent != nullptr && wm.find(hWndParent) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -680,7 +680,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     if (ownerWasEnabled) {
         EnableWindow(owner, FALSE);
     }
-    HWND dlg = createDialog(hInstance, hDialogTemplate, owner, lpDialogFunc, dwInitParam, true);
+    HWND dlg = createDialog(hInstance, &tmpl, owner, lpDialogFunc, dwInitParam, true);
     if (dlg == nullptr) {
         DWORD error = GetLastError();
         if (ownerWasEnabled && IsWindow(owner)) {
@@ -741,6 +741,32 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     return result;
 }
 
+} // namespace pocket::dialog
+
+extern "C" {
+
+// A modal dialog. An owner that is no window fails with 0, anything else with -1 (the
+// platform's documentation of DialogBox; dialog.c test_DialogBoxParam). The capture is let go as
+// the dialog's loop begins (dialog-rules-probe.out m1, m2; dialog.c test_capture_release), and a
+// dialog made without WS_VISIBLE is shown when its queue is first empty, or after its first
+// WM_TIMER (m2, m3; dialog.c test_focus 1, test_timer_message).
+INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate,
+                                       HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    if (hDialogTemplate == nullptr || pocket::kernel::currentThread() == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (hWndParent != nullptr && pocket::kernel::kernel().windows.find(hWndParent) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    std::shared_ptr<const pocket::resources::DialogTemplate> parsed = templateOf(hDialogTemplate);
+    if (!parsed) {
+        return -1;
+    }
+    return runModalDialog(hInstance, *parsed, hWndParent, lpDialogFunc, dwInitParam);
+}
+
 INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
                                DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     LPCDLGTEMPLATEW tmpl = findTemplate(hInstance, lpTemplateName);
@@ -760,7 +786,8 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTe
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    return createDialog(hInstance, lpTemplate, hWndParent, lpDialogFunc, dwInitParam, false);
+    std::shared_ptr<const pocket::resources::DialogTemplate> parsed = templateOf(lpTemplate);
+    return createDialog(hInstance, parsed.get(), hWndParent, lpDialogFunc, dwInitParam, false);
 }
 
 HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
