@@ -12,7 +12,7 @@ namespace pocket::driver {
 using StartEntry = inspect::StartMenuEntry;
 
 // The installed programs from the Start menu's programs folder, by label, then the platform's
-// own that the device has (Help, Remove Programs).
+// own that the device has (Notes, Help, Remove Programs).
 inline std::vector<StartEntry> devicePrograms() {
     return inspect::startMenu();
 }

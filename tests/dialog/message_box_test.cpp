@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // What the program is asked to show and what it saw; read while the device is idle.
 UINT g_type = MB_OK;
 LPCWSTR g_caption = u"Box";

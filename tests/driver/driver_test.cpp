@@ -97,8 +97,8 @@ const FailingCase kFailing[] = {
     {"never started", "expect running PegHelp.exe", "no start of PegHelp.exe"},
     {"unknown program", "start nosuchprogram", "there is no program"},
     {"a Start-menu entry that is not there", "startmenu \"Calculator\"",
-     "the Start menu has no \"Calculator\"; it has \"Stashpoint\", \"Help\", \"Remove "
-     "Programs\""},
+     "the Start menu has no \"Calculator\"; it has \"Stashpoint\", \"Notes\", \"Help\", "
+     "\"Remove Programs\""},
     {"foreground", "expect foreground \"About...\"", "found \"Stashpoint\" in front"},
     {"visible", "expect visible \"About...\"", "found no such window"},
     {"hidden", "expect hidden \"Stashpoint\"", "found it shown"},
@@ -179,10 +179,12 @@ TEST(Driver, TapsByCaptionAndTypesThroughTheKeyboard) {
 TEST(Driver, StartMenuEntriesStartTheirPrograms) {
     pocket::Device device(testsupport::stashpointDevice());
     pocket::driver::Driver driver(device);
-    for (const char* line : {"startmenu \"Stashpoint\"", "expect foreground \"Stashpoint\"",
-                             "expect running stashpoint", "startmenu \"Remove Programs\"",
-                             "expect foreground \"Remove Programs\"", "startmenu \"Help\"",
-                             "expect running PegHelp"}) {
+    for (const char* line :
+         {"startmenu \"Stashpoint\"", "expect foreground \"Stashpoint\"",
+          "expect running stashpoint", "startmenu \"Notes\"", "expect foreground \"Notes\"",
+          "expect running notes", "startmenu \"Remove Programs\"",
+          "expect foreground \"Remove Programs\"", "startmenu \"Help\"",
+          "expect running PegHelp"}) {
         pocket::driver::StepResult r = runLine(driver, line);
         EXPECT_TRUE(r.ok) << line << ": " << r.message;
     }

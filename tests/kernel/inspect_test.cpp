@@ -153,7 +153,8 @@ TEST_F(InspectTest, TheStartMenuListsTheInstalledProgramsThenThePlatformsOwn) {
     std::vector<std::u16string> labels;
     for (const auto& e : pocket::inspect::startMenu())
         labels.push_back(e.label);
-    EXPECT_EQ(labels, (std::vector<std::u16string>{u"Stashpoint", u"Help", u"Remove Programs"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::u16string>{u"Stashpoint", u"Notes", u"Help", u"Remove Programs"}));
 }
 
 } // namespace

@@ -132,13 +132,15 @@ TEST(StartMenu, ListsTheProgramsAndPicksTheOneTapped) {
     // The installed program's shortcut first, then the platform's own; the test programs in
     // the programs folder have none.
     std::vector<StartEntry> programs = devicePrograms();
-    ASSERT_EQ(programs.size(), 3u);
+    ASSERT_EQ(programs.size(), 4u);
     EXPECT_EQ(programs[0].label, u"Stashpoint");
     EXPECT_EQ(programs[0].program, u"\\Program Files\\Stashpoint\\stashpoint.exe");
-    EXPECT_EQ(programs[1].label, u"Help");
-    EXPECT_EQ(programs[1].program, u"PegHelp");
-    EXPECT_EQ(programs[2].label, u"Remove Programs");
-    EXPECT_EQ(programs[2].program, u"unload");
+    EXPECT_EQ(programs[1].label, u"Notes");
+    EXPECT_EQ(programs[1].program, u"notes");
+    EXPECT_EQ(programs[2].label, u"Help");
+    EXPECT_EQ(programs[2].program, u"PegHelp");
+    EXPECT_EQ(programs[3].label, u"Remove Programs");
+    EXPECT_EQ(programs[3].program, u"unload");
     EXPECT_TRUE(device.start(programs[0].program)) << "the shortcut starts the installed program";
     EXPECT_TRUE(device.waitIdle());
 

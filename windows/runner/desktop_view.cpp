@@ -109,6 +109,19 @@ static bool isPushButton(HWND window) {
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
 }
 
+// A button's caption as a person reads it: "&Yes" (the desktop's message box marks its keys so)
+// is "Yes", "&&" one "&".
+static std::wstring shownCaption(std::wstring_view text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 ControlLookup findControl(HWND dialog, const script::Target& target) {
     ControlLookup result;
     if (target.kind == script::Target::Kind::Name) {
@@ -122,7 +135,8 @@ ControlLookup findControl(HWND dialog, const script::Target& target) {
                 matches.push_back(c);
             }
         } else if ((isPushButton(c) || className(c) == L"Static") &&
-                   windowText(c) == wide(target.caption)) {
+                   (windowText(c) == wide(target.caption) ||
+                    shownCaption(windowText(c)) == wide(target.caption))) {
             matches.push_back(c);
         }
     }

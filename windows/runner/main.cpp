@@ -3,7 +3,8 @@
 //   winscenario [--keep-going] [--report FILE] [--programs DIR] FILE.sim
 // Exits 0 when every command held, 1 when an expectation failed (at the first, or after all of
 // them with --keep-going), 2 when the scenario cannot be parsed (before anything runs), 3 when
-// all that could be checked held but some commands cannot be performed on the desktop. A failure
+// all that could be checked held but some commands cannot be performed on the desktop, 4 when the
+// run's own documents folder cannot be made (the programs' notes go there). A failure
 // prints FILE:LINE: the line: what was found, as pocketsim does. --report writes one line per
 // command: LINE, a tab, held|failed|n/a|not performed, a tab, what was found ("not performed":
 // an action the desktop cannot perform, after which the desktop may show what the handheld would
@@ -21,6 +22,7 @@
 
 #include "commands.h"
 #include "control_names.h"
+#include "documents.h"
 #include "programs.h"
 #include "script_parser.h"
 #include "script_report.h"
@@ -130,6 +132,13 @@ int wmain(int argc, wchar_t** argv) {
             std::cerr << error.describe() << "\n";
         }
         return 2;
+    }
+    std::string failed;
+    std::optional<pocket::winrunner::DocumentsFolder> documents =
+        pocket::winrunner::DocumentsFolder::make(failed);
+    if (!documents) {
+        std::cerr << "winscenario: " << failed << "\n";
+        return 4;
     }
     std::ofstream report;
     if (!reportPath.empty()) {

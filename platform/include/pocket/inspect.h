@@ -110,7 +110,7 @@ int deepestMenus();
 
 // The Start menu's entries as the Start button lists them: the installed programs' shortcuts in
 // the store's Start-menu programs folder, by label, then the platform's own programs the device
-// has (Help, Remove Programs).
+// has (Notes, Help, Remove Programs).
 struct StartMenuEntry {
     std::u16string label;   // as the menu shows it ("Help")
     std::u16string program; // as Device::start takes it ("PegHelp", "\\Program Files\\...")

@@ -86,6 +86,7 @@ struct Shortcut {
     const char16_t* label;
 };
 constexpr Shortcut kPlatformShortcuts[] = {
+    {u"notes", u"Notes"},
     {u"PegHelp", u"Help"},
     {u"unload", u"Remove Programs"},
 };
