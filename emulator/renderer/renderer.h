@@ -1,6 +1,6 @@
-// The device's screen drawn from its window state: the navigation bar, every visible window back
-// to front, the menu bar strip and open pop-up menus; and a screenshot of it as a PNG file.
-// Called by the outside world while the device is idle; nothing here changes device state.
+// The device's screen composed from what its windows painted: every visible top-level window's
+// pixels, back to front; and a screenshot of it as a PNG file. Called by the outside world while
+// the device is idle (no paint pending); nothing here changes device state.
 #pragma once
 
 #include "gfx/framebuffer.h"

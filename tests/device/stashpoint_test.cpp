@@ -16,6 +16,16 @@ namespace {
 using pocket::kernel::kernel;
 using pocket::kernel::Window;
 
+// No program has a top-level window left (the shell's desktop and navigation bar stay).
+bool noProgramWindows() {
+    for (HWND h : kernel().windows.topLevel()) {
+        const Window* w = kernel().windows.find(h);
+        if (w != nullptr && w->process != kernel().shell())
+            return false;
+    }
+    return true;
+}
+
 Window* topWindowTitled(std::u16string_view title) {
     for (HWND h : kernel().windows.topLevel()) {
         Window* w = kernel().windows.find(h);
@@ -135,7 +145,7 @@ TEST(Stashpoint, ExitStashpointNeverShowsThePadAgain) {
 
     PostMessageW(pad->handle, WM_COMMAND, MAKEWPARAM(40011, 0), 0);
     ASSERT_TRUE(device.waitIdle()) << device.error();
-    EXPECT_TRUE(kernel().windows.topLevel().empty());
+    EXPECT_TRUE(noProgramWindows());
     for (const pocket::kernel::Event& e : kernel().trace.since(mark)) {
         if (e.hwnd != padHandle) {
             continue;
@@ -169,7 +179,7 @@ TEST(Stashpoint, APadThatCannotBeMadeEndsTheProgram) {
               std::optional<uint32_t>(1));
     // Ending took its windows and its hotkey with it.
     EXPECT_TRUE(kernel().hotkeys.empty());
-    EXPECT_TRUE(kernel().windows.topLevel().empty());
+    EXPECT_TRUE(noProgramWindows());
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <windows.h>
 
 #include "dialog/dialog.h"
+#include "gfx/canvas.h"
 #include "gfx/font.h"
 #include "gfx/look.h"
 #include "runtime/kernel.h"
+#include "windowing/painting.h"
 #include "windowing/class_names.h"
 #include "windowing/keystate.h"
 
@@ -510,6 +512,64 @@ static LRESULT onKeyDown(HWND hwnd, EditControlState& s, WPARAM vk,
     return TRUE; // edit-messages-probe.out k5
 }
 
+// The box paints its text: WM_CTLCOLOREDIT to its parent, or WM_CTLCOLORSTATIC when it is
+// read-only or disabled (tests/gdi/oracle/paint-probe.out c3 to c5, c10), gives the background
+// brush and the text colour; the lines go in the formatting rectangle, the caret with the focus.
+// The border and the scroll bar are its frame.
+static LRESULT onPaint(HWND hwnd, const kernel::Window& w, const EditControlState& state) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const edit::EditState& m = state.model;
+    const bool grey = m.readOnly || !w.enabled();
+    auto* brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(w.parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    kernel::Window* again = kernel::kernel().windows.find(hwnd);
+    EditControlState* s = again != nullptr ? editOf(*again) : nullptr;
+    if (s == nullptr) {
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    std::vector<gfx::Line> lines;
+    for (const edit::VisualLine& v : edit::layout(s->model)) {
+        const std::size_t hardBreak = v.wrapped ? 0 : v.next - v.end;
+        lines.push_back({v.start, v.end - v.start, hardBreak});
+    }
+    if (lines.empty()) {
+        lines.push_back({0, 0, 0});
+    }
+    const edit::Selection sel = edit::getSel(s->model);
+    const std::u16string shown = shownText(*s);
+    const COLORREF text = GetTextColor(dc);
+    const RECT screen = kernel::kernel().windows.screenRect(*again);
+    gfx::EditBox e;
+    e.rect = gfx::Rect{screen.left, screen.top, screen.right, screen.bottom};
+    e.textArea = editLayout(*again).text;
+    e.text = shown;
+    e.lines = lines;
+    e.firstLine = s->model.firstVisibleLine;
+    e.selStart = sel.start;
+    e.selEnd = sel.end;
+    e.caret = s->model.caret;
+    e.caretLine = edit::caretLine(s->model);
+    e.tabs = s->model.tabStops;
+    e.focused = s->focused;
+    e.readOnly = s->model.readOnly;
+    e.align = s->model.align == edit::Align::Right    ? gfx::Align::Right
+              : s->model.align == edit::Align::Center ? gfx::Align::Center
+                                                      : gfx::Align::Left;
+    e.border = (again->style & WS_BORDER) != 0;
+    e.clientEdge = (again->exStyle & WS_EX_CLIENTEDGE) != 0;
+    e.enabled = again->enabled();
+    e.vscroll = (again->style & WS_VSCROLL) != 0;
+    e.background = brush;
+    e.textColor = gfx::rgb(GetRValue(text), GetGValue(text), GetBValue(text));
+    kernel::useScreenCoordinates(dc, hwnd);
+    gfx::drawEditText(dc, gfx::standardFonts(), e);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     kernel::Window* w = nullptr;
     EditControlState* s = stateOf(hwnd, &w);
@@ -522,6 +582,8 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DeviceClipboard clipboard;
     edit::EditState& m = s->model;
     switch (msg) {
+    case WM_PAINT:
+        return onPaint(hwnd, *w, *s);
     case WM_SETTEXT:
         return change(
             hwnd, *s,
@@ -661,7 +723,8 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return onGetDlgCode(*s, lParam);
     case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
+        // The background and the scroll bar show it.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
         return 0;
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -679,6 +742,7 @@ static void syncScrollBar(HWND hwnd, BarPosition update) {
         return;
     }
     kernel::ScrollBarState& bar = w->vscroll;
+    const kernel::ScrollBarState before = bar;
     bar.min = 0;
     bar.max = static_cast<int>(edit::lineCount(s->model)) - 1;
     bar.page = static_cast<UINT>(std::max(1, s->model.visibleLines));
@@ -688,22 +752,19 @@ static void syncScrollBar(HWND hwnd, BarPosition update) {
         bar.pos = static_cast<int>(s->model.firstVisibleLine);
     }
     s->barFirstLine = s->model.firstVisibleLine;
+    // The bar is the box's frame: it paints again when it shows something else.
+    if (bar.min != before.min || bar.max != before.max || bar.page != before.page ||
+        bar.pos != before.pos) {
+        kernel::frameChanged(*w);
+    }
 }
 
-static LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = editProc(hwnd, msg, wParam, lParam);
     syncScrollBar(hwnd, msg != WM_VSCROLL                 ? BarPosition::IfScrolled
                         : LOWORD(wParam) == SB_THUMBTRACK ? BarPosition::Keep
                                                           : BarPosition::Set);
     return result;
 }
-
-static const kernel::BootHook registerEdit([](kernel::Kernel& k) {
-    WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = editWindowProc;
-    wc.lpszClassName = kernel::kEditClass;
-    k.windows.registerClass(wc, nullptr);
-});
 
 } // namespace pocket::controls

@@ -28,4 +28,6 @@ gfx::EditLayout editLayout(const kernel::Window& window);
 // The text as the box shows it: a password box shows its password character for each unit.
 std::u16string shownText(const EditControlState& state);
 
+LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 } // namespace pocket::controls

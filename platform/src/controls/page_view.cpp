@@ -2,9 +2,11 @@
 // drawing the renderer calls. Registered with the device's own controls at boot.
 #include "page_view.h"
 
+#include "gfx/canvas.h"
 #include "gfx/colors.h"
 #include "gfx/font.h"
 #include "runtime/kernel.h"
+#include "windowing/painting.h"
 #include "runtime/text.h"
 #include "text/utf.h"
 
@@ -228,7 +230,21 @@ LRESULT copyOut(const std::u16string& text, WPARAM size, LPARAM buffer) {
     return static_cast<LRESULT>(text.size());
 }
 
-LRESULT CALLBACK pageViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The page paints itself in its client area; the scroll bar is its frame.
+LRESULT onPaint(HWND hwnd, const PageViewState& s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    kernel::Window* w = kernel::kernel().windows.find(hwnd);
+    if (w != nullptr) {
+        paintPageView(dc, kernel::useScreenCoordinates(dc, hwnd), s);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+} // namespace
+
+LRESULT CALLBACK pageViewWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
     if (w != nullptr && w->extension == nullptr)
         w->extension = std::make_unique<PageViewState>();
@@ -236,6 +252,8 @@ LRESULT CALLBACK pageViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (s == nullptr)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     switch (msg) {
+    case WM_PAINT:
+        return onPaint(hwnd, *s);
     case WM_SETTEXT:
         return onSetText(hwnd, *s, wParam, lParam);
     case WM_SIZE:
@@ -270,15 +288,6 @@ LRESULT CALLBACK pageViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-const kernel::BootHook registerPageView([](kernel::Kernel& k) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = pageViewProc;
-    wc.lpszClassName = kPageViewClass;
-    k.windows.registerClass(wc, nullptr);
-});
-
-} // namespace
-
 const PageViewState* pageViewOf(const kernel::Window& window) {
     return dynamic_cast<const PageViewState*>(window.extension.get());
 }
@@ -287,7 +296,8 @@ const PageMetrics& pageMetrics() {
     return pageFonts().metrics;
 }
 
-void paintPageView(gfx::Framebuffer& fb, const gfx::Rect& client, const PageViewState& state) {
+void paintPageView(HDC dc, const gfx::Rect& client, const PageViewState& state) {
+    gfx::Canvas fb(dc);
     fb.pushClip(client);
     fb.fillRect(client, gfx::colors::kWindow);
     const PageFonts& fonts = pageFonts();
@@ -303,7 +313,7 @@ void paintPageView(gfx::Framebuffer& fb, const gfx::Rect& client, const PageView
                                   : p.link == state.pressedLink ? kPressedLink
                                                                 : kLinkColour;
         const int x = client.left + p.x;
-        font.drawText(fb, x, top, p.text, colour);
+        fb.text(font, x, top, p.text, colour);
         if (!link)
             continue;
         // A link is underlined from its first word to its last on each line, blanks between.

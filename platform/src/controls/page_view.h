@@ -2,7 +2,7 @@
 // page (headings, bold and italic, lists, paragraphs, links) and scrolls by its scroll bar, the
 // pen dragged over the page, the keys and the host's wheel. The page is given as HTML with
 // WM_SETTEXT; a tapped link is told to the parent as WM_COMMAND with HPN_LINK, and HPM_GETLINK
-// says where it goes. The renderer draws it from its state (paintPageView).
+// says where it goes. It paints itself (paintPageView) in its WM_PAINT.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +41,9 @@ struct PageViewState : kernel::WindowExtension {
 const PageViewState* pageViewOf(const kernel::Window& window);
 
 // Draws the page into `client` (screen pixels) of fb, clipped to it.
-void paintPageView(gfx::Framebuffer& fb, const gfx::Rect& client, const PageViewState& state);
+void paintPageView(HDC dc, const gfx::Rect& client, const PageViewState& state);
+
+LRESULT CALLBACK pageViewWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The faces pages are drawn in, loaded on first use (DejaVu Sans, its oblique faces from
 // fonts-dejavu-extra; a missing oblique face falls back to the upright one).

@@ -14,6 +14,8 @@
 #include "runtime/kernel.h"
 #include "dialog/dialog.h"
 #include "gdi/dc.h"
+#include "shell/shell.h"
+#include "windowing/builtin_classes.h"
 #include "gfx/look.h"
 #include "windowing/messages.h"
 #include "windowing/pen.h"
@@ -100,8 +102,15 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
         gdi::releaseDCsOf(&p);
         gdi::dropObjectsOf(&p);
     });
+    registerBuiltinClasses(kernel::kernel());
+    shell::watchActivation(kernel::kernel());
     for (BootStep step : bootSteps()) {
         step(kernel::kernel());
+    }
+    // The shell first, so the screen shows its desktop from the start.
+    shell::startShell(kernel::kernel());
+    if (!waitIdle()) {
+        throw BootError("the device's shell did not start: " + error_);
     }
     try {
         recoverInstalls();
@@ -299,6 +308,7 @@ std::optional<std::string> Device::powerOff() {
     }
     poweredOff_ = true;
     kernel::kernel().killAll();
+    kernel::kernel().endShell();
     kernel::kernel().windows.clear();
     shutdownKernel().reset();
     registry::setWriteObserver(nullptr);

@@ -386,6 +386,19 @@ static LRESULT onSetDefId(HWND hwnd, DialogState& state, WPARAM id) {
     return TRUE;
 }
 
+// A dialog erases with the brush WM_CTLCOLORDLG gives, its own procedure's or the default one.
+static LRESULT eraseWithDialogBrush(HWND hwnd, HDC dc) {
+    auto* brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    if (brush == nullptr || dc == nullptr || !IsWindow(hwnd)) {
+        return 0;
+    }
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, brush);
+    return 1;
+}
+
 static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = kernel::kernel().windows.find(hwnd);
     DialogState* state = w != nullptr ? dialogStateFor(*w) : nullptr;
@@ -418,6 +431,8 @@ static LRESULT defaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return state != nullptr ? onSetDefId(hwnd, *state, wParam) : TRUE;
     case WM_GETDLGCODE:
         return 0;
+    case WM_ERASEBKGND:
+        return eraseWithDialogBrush(hwnd, reinterpret_cast<HDC>(wParam));
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -480,14 +495,6 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 } // extern "C"
 
 namespace pocket::dialog {
-
-static const kernel::BootHook registerDialogClass([](kernel::Kernel& k) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefDlgProcW;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.lpszClassName = kDialogClass;
-    k.windows.registerClass(wc, nullptr);
-});
 
 // Where the dialog goes: template units from the owner's client origin, or centred in the work
 // area with DS_CENTER; the template gives the client size and the frame goes around it. A child

@@ -99,6 +99,34 @@ struct PushButton {
 
 void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& button);
 
+// ---- Check boxes, radio buttons and group boxes ----
+
+struct CheckButton {
+    Rect rect;
+    std::u16string_view caption;
+    bool radio = false;
+    int check = 0; // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
+    bool pressed = false;
+    bool focused = false; // a dotted frame around the caption
+    bool enabled = true;
+    bool leftText = false; // the caption left of the box
+    bool multiLine = false;
+    Color textColor = 0xFF000000u;
+};
+
+inline constexpr int kCheckBoxSize = 13; // a check box's or radio button's mark, each way
+
+void drawCheckButton(HDC dc, const Fonts& fonts, const CheckButton& button);
+
+struct GroupBox {
+    Rect rect;
+    std::u16string_view caption;
+    bool enabled = true;
+    Color textColor = 0xFF000000u;
+};
+
+void drawGroupBox(HDC dc, const Fonts& fonts, const GroupBox& box);
+
 // ---- Scroll bar ----
 
 struct ScrollBar {
@@ -141,6 +169,8 @@ struct EditBox {
     bool enabled = true;
     bool vscroll = false;
     ScrollBar scroll;
+    HBRUSH background = nullptr; // what the box's parent gave it (WM_CTLCOLOR*); none: the look's
+    Color textColor = 0xFF000000u;
 };
 
 struct EditLayout {
@@ -151,7 +181,11 @@ struct EditLayout {
 
 EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
                          const TextMetrics& metrics);
+// The whole box: its border, text and scroll bar. A box painting itself draws its text and leaves
+// its border and bar to its frame: drawEditText, drawEditBorder.
 void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& edit);
+void drawEditText(HDC dc, const Fonts& fonts, const EditBox& edit);
+void drawEditBorder(HDC dc, const Rect& rect, bool border, bool clientEdge);
 
 // ---- Static text and pictures ----
 
@@ -161,6 +195,9 @@ struct StaticText {
     Align align = Align::Left;
     bool wrap = true;
     bool enabled = true;
+    bool prefixes = true;        // '&' marks a mnemonic (SS_NOPREFIX: shown as it is)
+    HBRUSH background = nullptr; // what the parent gave it (WM_CTLCOLORSTATIC); none: white
+    Color textColor = 0xFF000000u;
 };
 
 void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& text);

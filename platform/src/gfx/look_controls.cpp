@@ -127,6 +127,114 @@ void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& b) {
     fb.popClip();
 }
 
+// ---- Check boxes, radio buttons and group boxes ----
+
+namespace {
+
+// The caption beside a mark, left-aligned and centred on the mark's line; the rectangle the text
+// covers (for the focus frame).
+Rect drawCaption(Canvas& fb, const Font& font, const Rect& area, std::u16string_view caption,
+                 bool multiLine, bool enabled, Color color) {
+    const std::u16string text = withoutMnemonics(caption);
+    std::vector<Line> lines;
+    if (multiLine)
+        lines = wrapLines(text, area.width(), font);
+    else
+        lines.push_back({0, text.size(), 0});
+    int width = 0;
+    for (const Line& line : lines)
+        width =
+            std::max(width, font.width(trimTrailingSpaces(text.substr(line.start, line.length))));
+    const int height = font.lineHeight() * static_cast<int>(lines.size());
+    const int top = area.top + (area.height() - height) / 2;
+    const Rect block{area.left, top, area.left + width, top + height};
+    fb.pushClip(area);
+    if (enabled)
+        drawLines(fb, font, block, text, lines, Align::Left, false, color);
+    else
+        drawLinesDisabled(fb, font, block, text, lines, Align::Left, false);
+    fb.popClip();
+    return block;
+}
+
+} // namespace
+
+void drawCheckButton(HDC dc, const Fonts& fonts, const CheckButton& b) {
+    Canvas fb(dc);
+    if (b.rect.empty())
+        return;
+    fb.pushClip(b.rect);
+    const int top = b.rect.top + (b.rect.height() - kCheckBoxSize) / 2;
+    const int left = b.leftText ? b.rect.right - kCheckBoxSize : b.rect.left;
+    const Rect mark = Rect::fromSize(left, top, kCheckBoxSize, kCheckBoxSize);
+    const Color ink = b.enabled ? kBlack : kGrayText;
+    const Color fill = b.pressed || !b.enabled ? kFace : kWindow;
+    if (b.radio) {
+        // A round mark, a dot in it when chosen.
+        HPEN pen = CreatePen(PS_SOLID, 1, colorRefOf(ink));
+        HBRUSH brush = CreateSolidBrush(colorRefOf(fill));
+        HGDIOBJ oldPen = SelectObject(fb.dc(), pen);
+        HGDIOBJ oldBrush = SelectObject(fb.dc(), brush);
+        Ellipse(fb.dc(), mark.left, mark.top, mark.right - 1, mark.bottom - 1);
+        if (b.check != 0) {
+            HBRUSH dot = CreateSolidBrush(colorRefOf(ink));
+            SelectObject(fb.dc(), dot);
+            Ellipse(fb.dc(), mark.left + 3, mark.top + 3, mark.right - 4, mark.bottom - 4);
+            SelectObject(fb.dc(), brush);
+            DeleteObject(dot);
+        }
+        SelectObject(fb.dc(), oldPen);
+        SelectObject(fb.dc(), oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    } else {
+        // A square box, a check in it when checked, grey inside when neither.
+        fb.fillRect(mark, b.check == 2 ? kFace : fill);
+        fb.frameRect(mark, ink);
+        if (b.check != 0) {
+            const int x = mark.left + 2, cy = mark.top + mark.height() / 2;
+            const Color check = b.check == 2 ? kGrayText : ink;
+            for (int k = 0; k < 2; ++k) {
+                fb.line({x, cy - 1 + k}, {x + 2, cy + 1 + k}, check);
+                fb.line({x + 2, cy + 1 + k}, {x + 7, cy - 4 + k}, check);
+            }
+        }
+    }
+    const Rect text = b.leftText ? Rect{b.rect.left, b.rect.top, mark.left - 4, b.rect.bottom}
+                                 : Rect{mark.right + 4, b.rect.top, b.rect.right, b.rect.bottom};
+    const Rect ink2 =
+        drawCaption(fb, fonts.text, text, b.caption, b.multiLine, b.enabled, b.textColor);
+    if (b.focused && !ink2.empty())
+        fb.dottedFrame(ink2.inflated(1, 1).intersect(b.rect), kBlack);
+    fb.popClip();
+}
+
+void drawGroupBox(HDC dc, const Fonts& fonts, const GroupBox& g) {
+    Canvas fb(dc);
+    if (g.rect.empty())
+        return;
+    fb.pushClip(g.rect);
+    const Font& font = fonts.text;
+    const std::u16string caption = withoutMnemonics(g.caption);
+    // The frame runs through the caption's middle; the caption interrupts it.
+    const int lineY = g.rect.top + font.lineHeight() / 2;
+    const Rect frame{g.rect.left, lineY, g.rect.right, g.rect.bottom};
+    RECT r{frame.left, frame.top, frame.right, frame.bottom};
+    DrawEdge(fb.dc(), &r, EDGE_ETCHED, BF_RECT);
+    if (!caption.empty()) {
+        const int width = font.width(caption);
+        const Rect gap{g.rect.left + 6, g.rect.top, g.rect.left + 10 + width,
+                       g.rect.top + font.lineHeight()};
+        fb.fillRect(gap, kWindow);
+        if (g.enabled)
+            fb.text(font, gap.left + 2, gap.top, caption, g.textColor);
+        else
+            drawLinesDisabled(fb, font, {gap.left + 2, gap.top, gap.right, gap.bottom}, caption,
+                              std::vector<Line>{{0, caption.size(), 0}}, Align::Left, false);
+    }
+    fb.popClip();
+}
+
 // ---- Scroll bar ----
 
 namespace {
@@ -234,23 +342,15 @@ EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vs
 
 namespace {
 
-// The sunken edge and the border, and the text area's background (grey when the box is
-// read-only or disabled); the inside of the frame left of the scroll bar.
-Rect drawEditFrame(Canvas& fb, const EditBox& e, const EditLayout& layout) {
+// The inside of the frame left of the scroll bar: where the text and its background are.
+Rect editBackRect(const EditBox& e, const EditLayout& layout) {
     Rect inner = e.rect;
-    if (e.clientEdge) {
-        fb.bevel(inner, Bevel::Sunken);
+    if (e.clientEdge)
         inner = inner.inflated(-2, -2);
-    }
-    if (e.border) {
-        fb.frameRect(inner, kBlack);
+    if (e.border)
         inner = inner.inflated(-1, -1);
-    }
-    const Rect back = {inner.left, inner.top,
-                       layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
-                       inner.bottom};
-    fb.fillRect(back, e.readOnly || !e.enabled ? kFace : kWindow);
-    return back;
+    return {inner.left, inner.top, layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
+            inner.bottom};
 }
 
 // A line's text from x, each tab taking it on to the next stop; tabs themselves draw nothing.
@@ -277,7 +377,7 @@ void drawEditLine(Canvas& fb, const Font& font, const EditBox& e, const EditLayo
     assert(line.start + line.length <= e.text.size());
     const std::u16string_view s = e.text.substr(line.start, line.length);
     const int x = editLineLeft(e, layout, s, font);
-    drawTabbedText(fb, font, x, y, s, e.tabs, e.enabled ? kWindowText : kGrayText);
+    drawTabbedText(fb, font, x, y, s, e.tabs, e.enabled ? e.textColor : kGrayText);
     const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
     const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
     if (!e.focused || a >= b)
@@ -312,7 +412,18 @@ void drawEditCaret(Canvas& fb, const Font& font, const EditBox& e, const EditLay
 
 } // namespace
 
-void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
+void drawEditBorder(HDC dc, const Rect& rect, bool border, bool clientEdge) {
+    Canvas fb(dc);
+    Rect inner = rect;
+    if (clientEdge) {
+        fb.bevel(inner, Bevel::Sunken);
+        inner = inner.inflated(-2, -2);
+    }
+    if (border)
+        fb.frameRect(inner, kBlack);
+}
+
+void drawEditText(HDC dc, const Fonts& fonts, const EditBox& e) {
     Canvas fb(dc);
     if (e.rect.empty())
         return;
@@ -321,7 +432,14 @@ void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
     EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
     if (!e.textArea.empty())
         layout.text = e.textArea;
-    const Rect back = drawEditFrame(fb, e, layout);
+    // The background: the box's brush, else grey when it is read-only or disabled.
+    const Rect back = editBackRect(e, layout);
+    if (e.background != nullptr) {
+        const RECT r{back.left, back.top, back.right, back.bottom};
+        FillRect(fb.dc(), &r, e.background);
+    } else {
+        fb.fillRect(back, e.readOnly || !e.enabled ? kFace : kWindow);
+    }
     // Whole lines, and the part of one more that fits, as the box shows it.
     fb.pushClip(layout.text);
     const int lh = font.lineHeight();
@@ -334,8 +452,21 @@ void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
     fb.popClip();
     if (e.focused)
         drawEditCaret(fb, font, e, layout, back);
-    if (e.vscroll)
-        drawVerticalScrollBar(fb.dc(), layout.scrollBar, e.scroll);
+    fb.popClip();
+}
+
+void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
+    if (e.rect.empty())
+        return;
+    Canvas fb(dc);
+    fb.pushClip(e.rect);
+    drawEditBorder(dc, e.rect, e.border, e.clientEdge);
+    drawEditText(dc, fonts, e);
+    if (e.vscroll) {
+        const EditLayout layout =
+            layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, fonts.text);
+        drawVerticalScrollBar(dc, layout.scrollBar, e.scroll);
+    }
     fb.popClip();
 }
 
@@ -377,11 +508,16 @@ void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& t) {
     if (t.rect.empty())
         return;
     fb.pushClip(t.rect);
-    fb.fillRect(t.rect, kWindow);
-    const std::u16string text = withoutMnemonics(t.text);
+    if (t.background != nullptr) {
+        const RECT r{t.rect.left, t.rect.top, t.rect.right, t.rect.bottom};
+        FillRect(fb.dc(), &r, t.background);
+    } else {
+        fb.fillRect(t.rect, kWindow);
+    }
+    const std::u16string text = t.prefixes ? withoutMnemonics(t.text) : std::u16string(t.text);
     const std::vector<Line> lines = staticTextLines(text, t.wrap, t.rect.width(), fonts.text);
     if (t.enabled)
-        drawLines(fb, fonts.text, t.rect, text, lines, t.align, false, kWindowText);
+        drawLines(fb, fonts.text, t.rect, text, lines, t.align, false, t.textColor);
     else
         drawLinesDisabled(fb, fonts.text, t.rect, text, lines, t.align, false);
     fb.popClip();

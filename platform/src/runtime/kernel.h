@@ -34,6 +34,7 @@ struct Process {
     HINSTANCE instance = nullptr;
     bool running = true;
     int exitCode = 0;
+    bool shell = false; // the device's shell: no program of the list, and no soft reset ends it
     std::unique_ptr<Thread> mainThread;
 };
 
@@ -71,6 +72,9 @@ class Kernel {
 
     // Called after the active window changed (the shell shows that window's menu bar).
     std::vector<std::function<void()>> activationObservers;
+    // Called after what the shell shows may have changed: a top-level window shown, hidden,
+    // destroyed, activated or given a new title, a dialog's done button.
+    std::vector<std::function<void()>> screenObservers;
     // Called when a process ends, before its windows go (the shell drops its menu bars).
     std::vector<std::function<void(Process&)>> processEndObservers;
 
@@ -91,6 +95,12 @@ class Kernel {
     // A file of the Windows folder by name (help pages): the store's first, then the platform's.
     std::optional<std::filesystem::path> findWindowsFile(std::u16string_view name) const;
     Process* startProcess(std::u16string_view name, std::u16string_view commandLine);
+    // Starts the device's shell (its desktop and navigation bar), apart from the programs: it
+    // has the process id before theirs and runs until the device goes.
+    Process* startShell(Entry entry);
+    Process* shell() const { return shell_.get(); }
+    // Ends the shell, as the device goes (while it is still the booted one).
+    void endShell();
     Process* processById(DWORD id) const;
     Process* currentProcess() const;
     void killAll();
@@ -101,6 +111,7 @@ class Kernel {
     std::unique_ptr<Process> newProcess(std::u16string_view name, std::u16string_view commandLine);
     Process* launch(std::unique_ptr<Process> process, Entry entry);
     DWORD nextProcessId_ = 0x100;
+    std::unique_ptr<Process> shell_;
 };
 
 // Each subsystem that brings window classes of its own registers them when a device boots.

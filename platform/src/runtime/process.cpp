@@ -106,6 +106,7 @@ Kernel::Kernel(std::filesystem::path dir, std::filesystem::path storeRoot)
 
 Kernel::~Kernel() {
     killAll();
+    endShell();
     reapFinished();
     if (scheduler.stuck() != nullptr) {
         // A program that never reaches a blocking point cannot be ended; leave its thread be.
@@ -113,6 +114,9 @@ Kernel::~Kernel() {
             if (p->mainThread && p->mainThread->host.joinable() && p->running) {
                 p->mainThread->host.detach();
             }
+        }
+        if (shell_ && shell_->mainThread->host.joinable() && shell_->running) {
+            shell_->mainThread->host.detach();
         }
     }
 }
@@ -256,6 +260,12 @@ static void endProcess(Process& process, int exitCode) {
     if (wasActive != nullptr && k.windows.find(wasActive) == nullptr) {
         activateWindow(k.windows.find(k.windows.nextActivationCandidate(nullptr)), WA_ACTIVE);
     }
+    // Its windows went without a word: the shell looks again at what shows.
+    if (!process.shell) {
+        for (auto& observer : k.screenObservers) {
+            observer();
+        }
+    }
     resources::detachModule(process.instance);
     unloadCopy(process.library, process.copy, k.moduleCopies);
     process.running = false;
@@ -365,6 +375,32 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
     return launch(std::move(process), std::get<WinMainEntry>(loaded));
 }
 
+Process* Kernel::startShell(Entry entry) {
+    auto process = std::make_unique<Process>();
+    process->id = nextProcessId_; // before every program's: theirs are the same with it
+    process->name = u"shell";
+    process->instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(process->id) << 16);
+    process->shell = true;
+    process->mainThread = std::make_unique<Thread>();
+    Thread& thread = *process->mainThread;
+    thread.process = process.get();
+    thread.id = process->id + 1;
+    shell_ = std::move(process);
+    scheduler.add(thread);
+    thread.host = std::thread(runProcess, shell_.get(), entry);
+    return shell_.get();
+}
+
+void Kernel::endShell() {
+    if (!shell_ || !shell_->running || scheduler.stuck() != nullptr) {
+        return;
+    }
+    shell_->mainThread->killRequested = true;
+    if (!scheduler.runUntilIdle(std::chrono::seconds(30))) {
+        std::fprintf(stderr, "pocket: the shell did not stop\n");
+    }
+}
+
 Process* Kernel::launch(std::unique_ptr<Process> process, Entry entry) {
     process->mainThread = std::make_unique<Thread>();
     Thread& thread = *process->mainThread;
@@ -390,6 +426,7 @@ void Kernel::killAll() {
             any = true;
         }
     }
+    // The shell stays: it shows the desktop the programs leave.
     if (any && !scheduler.runUntilIdle(std::chrono::seconds(30))) {
         std::fprintf(stderr, "pocket: a program did not stop at reset\n");
     }

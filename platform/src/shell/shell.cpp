@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "dialog/dialog.h"
+#include "gfx/canvas.h"
 #include "runtime/kernel.h"
 #include "windowing/messages.h"
 #include "resources/resources.h"
+#include "windowing/painting.h"
 
 namespace pocket::shell {
 
@@ -111,8 +113,47 @@ static LRESULT onBarPenDown(HWND hwnd, LPARAM lParam) {
     return 0;
 }
 
-static LRESULT CALLBACK menuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// A window of the shell paints in screen coordinates, as the look lays the strip and menus out.
+static HDC beginScreenPaint(HWND hwnd, PAINTSTRUCT& ps) {
+    HDC dc = BeginPaint(hwnd, &ps);
+    kernel::useScreenCoordinates(dc, hwnd);
+    return dc;
+}
+
+// The strip with the bar's buttons, the one whose pop-up is open pressed.
+static LRESULT onBarPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = beginScreenPaint(hwnd, ps);
+    Window* w = kernel::kernel().windows.find(hwnd);
+    if (const MenuBarState* state = w != nullptr ? menuBarOf(*w) : nullptr) {
+        std::vector<gfx::MenuBarButton> buttons;
+        for (const MenuBarButton& b : state->buttons) {
+            buttons.push_back({b.caption, b.enabled});
+        }
+        gfx::drawMenuBarStrip(dc, gfx::standardFonts(), {buttons, state->pressed});
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+static LRESULT onPopupPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = beginScreenPaint(hwnd, ps);
+    Window* w = kernel::kernel().windows.find(hwnd);
+    if (const PopupMenuState* state = w != nullptr ? popupMenuOf(*w) : nullptr) {
+        const RECT r = kernel::kernel().windows.screenRect(*w);
+        gfx::drawPopupMenu(
+            dc, gfx::standardFonts(),
+            {gfx::Rect{r.left, r.top, r.right, r.bottom}, state->look, state->highlighted});
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+LRESULT CALLBACK menuBarWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_PAINT:
+        return onBarPaint(hwnd);
     case WM_LBUTTONDOWN:
         return onBarPenDown(hwnd, lParam);
     default:
@@ -120,21 +161,18 @@ static LRESULT CALLBACK menuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     }
 }
 
-static LRESULT CALLBACK popupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
+LRESULT CALLBACK popupMenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT:
+        return onPopupPaint(hwnd);
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
 }
 
-static const kernel::BootHook registerShell([](kernel::Kernel& k) {
-    WNDCLASSW bar{};
-    bar.lpfnWndProc = menuBarProc;
-    bar.lpszClassName = kMenuBarClass;
-    k.windows.registerClass(bar, nullptr);
-    WNDCLASSW popup{};
-    popup.lpfnWndProc = popupProc;
-    popup.lpszClassName = kPopupMenuClass;
-    k.windows.registerClass(popup, nullptr);
+void watchActivation(kernel::Kernel& k) {
     k.activationObservers.push_back(showActiveBar);
-});
+}
 
 static bool buildBar(const SHMENUBARINFO& info, MenuBarState& state) {
     auto bar = resources::loadMenuBar(info.hInstRes, info.nToolBarId);
@@ -185,9 +223,11 @@ BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* pmbi) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return FALSE;
     }
-    HWND bar = CreateWindowExW(kernel::kExNoActivate, shell::kMenuBarClass, u"", WS_POPUP, 0,
-                               gfx::kScreenHeight - gfx::kMenuBarHeight, gfx::kScreenWidth,
-                               gfx::kMenuBarHeight, state->owner, nullptr, pmbi->hInstRes, nullptr);
+    // Above the programs' windows, as the strip always is.
+    HWND bar =
+        CreateWindowExW(kernel::kExNoActivate | WS_EX_TOPMOST, shell::kMenuBarClass, u"", WS_POPUP,
+                        0, gfx::kScreenHeight - gfx::kMenuBarHeight, gfx::kScreenWidth,
+                        gfx::kMenuBarHeight, state->owner, nullptr, pmbi->hInstRes, nullptr);
     if (bar == nullptr) {
         return FALSE;
     }
@@ -222,6 +262,7 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
                    FALSE);
     }
     state->doneButton = (flags & SHIDIF_DONEBUTTON) != 0;
+    kernel::screenChanged(); // the navigation bar's ok
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // The handheld shell's windows: the menu bar on the bottom strip and the pop-up menus it opens,
-// as the renderer and the tests read them. Leaves out the input panel and the Today screen.
+// and the shell itself (desktop.cpp): the desktop with the Today page under every window and
+// the navigation bar above them. Each paints itself. Leaves out the input panel.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,10 @@
 #include "windowing/class_names.h"
 #include "windowing/window.h"
 #include "resources/menu_template.h"
+
+namespace pocket::kernel {
+class Kernel;
+}
 
 namespace pocket::shell {
 
@@ -50,5 +55,16 @@ std::vector<gfx::Rect> menuBarButtonRects(const MenuBarState& bar);
 // meanwhile; the menu closes when its owner stops being the active window.
 WORD trackMenuBarPopup(HWND bar, HWND owner, const std::vector<resources::MenuItem>& items,
                        POINT anchor);
+
+// The window procedures of the shell's classes, for the platform's class table.
+LRESULT CALLBACK menuBarWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK popupMenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK desktopWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK navigationBarWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// As a device boots: the strip follows the active window, and the shell starts (its desktop and
+// navigation bar, painted on its own thread, repainted when what they show changes).
+void watchActivation(kernel::Kernel& k);
+void startShell(kernel::Kernel& k);
 
 } // namespace pocket::shell

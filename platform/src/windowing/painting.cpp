@@ -205,6 +205,20 @@ void frameChanged(Window& w) {
         w.frameDue = true;
 }
 
+void screenChanged() {
+    for (auto& observer : kernel().screenObservers)
+        observer();
+}
+
+gfx::Rect useScreenCoordinates(HDC dc, HWND hwnd) {
+    const Window* w = kernel().windows.find(hwnd);
+    if (w == nullptr)
+        return {};
+    const RECT client = kernel().windows.clientRectOnScreen(*w);
+    SetViewportOrgEx(dc, -client.left, -client.top, nullptr);
+    return {client.left, client.top, client.right, client.bottom};
+}
+
 } // namespace pocket::kernel
 
 using namespace pocket::kernel;

@@ -37,5 +37,12 @@ void childHidden(const Window& child);
 void childMoved(Window& child, const RECT& before, bool repaint);
 // The frame (caption, border, scroll bar) shows something new.
 void frameChanged(Window& window);
+// What the shell shows may have changed (a top-level window shown, hidden, activated or given a
+// new title): the shell is told, and repaints what it must.
+void screenChanged();
+
+// The look lays a window out in screen coordinates: a DC of the window's client area takes them
+// so from here on. The client area on the screen (empty for no window).
+gfx::Rect useScreenCoordinates(HDC dc, HWND hwnd);
 
 } // namespace pocket::kernel

@@ -106,7 +106,8 @@ class WindowManager {
 
     // Windows
     Window* find(HWND hwnd) const; // nullptr for made-up and destroyed handles
-    Window* create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread);
+    Window* create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
+                   bool shell = false);
     void remove(Window& window);
     std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
     std::vector<HWND> windowsOf(const Process* process) const;
@@ -150,6 +151,9 @@ class WindowManager {
     void setLastPenDown(PenDown down) { lastPenDown_ = down; }
 
     bool isAncestor(const Window& ancestor, const Window& window) const;
+    // The shell's desktop window, the bottom of the z-order (none until the shell makes it).
+    void setDesktop(HWND desktop);
+    HWND desktop() const { return desktop_; }
     void clear();
 
   private:
@@ -160,6 +164,9 @@ class WindowManager {
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::vector<HWND> topLevel_;
     uintptr_t nextHandle_ = 0x00010000;
+    uintptr_t nextShellHandle_ = 0x0000F000;
+    HWND desktop_ = nullptr; // the shell's desktop, below every other window
+    void keepBands();
     ATOM nextAtom_ = 0xC000;
     HWND active_ = nullptr;
     HWND focus_ = nullptr;

@@ -9,7 +9,9 @@
 #include "gdi/dc.h"
 #include "gfx/screen_layout.h"
 #include "runtime/kernel.h"
+#include "windowing/class_names.h"
 #include "windowing/messages.h"
+#include "windowing/frames.h"
 #include "windowing/painting.h"
 #include "windowing/scroll_bar.h"
 #include "runtime/text.h"
@@ -62,6 +64,7 @@ void activateWindow(Window* window, WPARAM how) {
     for (auto& observer : k.activationObservers) {
         observer();
     }
+    screenChanged();
 }
 
 HWND setFocusTo(Window* window) {
@@ -91,6 +94,42 @@ HWND setFocusTo(Window* window) {
         deliverOrNotify(*window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
     return before;
+}
+
+// DefWindowProc's colours for a control about to paint, when its parent gives none of its own:
+// boxes on the window colour, push buttons on the face, the rest (and dialogs) on the static
+// colour, but for a read-only or disabled edit box, which the look shows on the face.
+static LRESULT defaultControlColors(UINT msg, HDC dc, HWND control) {
+    int back = COLOR_STATIC;
+    int text = COLOR_STATICTEXT;
+    switch (msg) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        back = COLOR_WINDOW;
+        text = COLOR_WINDOWTEXT;
+        break;
+    case WM_CTLCOLORBTN:
+        back = COLOR_BTNFACE;
+        text = COLOR_BTNTEXT;
+        break;
+    case WM_CTLCOLORSCROLLBAR:
+        back = COLOR_SCROLLBAR;
+        text = COLOR_WINDOWTEXT;
+        break;
+    case WM_CTLCOLORSTATIC: {
+        const Window* c = kernel().windows.find(control);
+        if (c != nullptr && c->windowClass != nullptr && c->windowClass->name == kEditClass) {
+            back = COLOR_BTNFACE;
+            text = COLOR_WINDOWTEXT;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    SetTextColor(dc, GetSysColor(text));
+    SetBkColor(dc, GetSysColor(back));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
 }
 
 // DefWindowProc's WM_ERASEBKGND: the class's background brush over what is to be painted
@@ -124,6 +163,7 @@ void hideWindow(Window& window, Window* successor) {
         }
         activateWindow(successor, WA_ACTIVE);
     }
+    screenChanged();
 }
 
 static void destroyTree(Window& window);
@@ -292,7 +332,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                      .lpszName = lpWindowName,
                      .lpszClass = lpClassName,
                      .dwExStyle = dwExStyle};
-    Window* w = k.windows.create(*cls, cs, thread);
+    Window* w =
+        k.windows.create(*cls, cs, thread, thread->process != nullptr && thread->process->shell);
     w->process = thread->process;
     HWND hwnd = w->handle;
     if (callProcedure(*w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -412,6 +453,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         for (auto& observer : kernel().activationObservers) {
             observer();
         }
+    }
+    if (!w->isChild()) {
+        screenChanged(); // a window shows where there was none, or the active one shows now
     }
     return FALSE;
 }
@@ -604,14 +648,28 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return eraseWithClassBrush(*w, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return defaultControlColors(Msg, reinterpret_cast<HDC>(wParam),
+                                    reinterpret_cast<HWND>(lParam));
     case WM_NCPAINT:
+        paintFrame(*w);
         return 0;
     case WM_SETTEXT: {
         auto text = reinterpret_cast<LPCWSTR>(lParam);
         w->text = text != nullptr ? text : u"";
-        // Only a caption shows the text (i26); a control that shows it repaints itself.
+        // Only a caption shows the text (i26); a control that shows it repaints itself. The
+        // navigation bar shows the active window's.
         if ((w->style & WS_CAPTION) == WS_CAPTION) {
             frameChanged(*w);
+        }
+        if (!w->isChild()) {
+            screenChanged();
         }
         return TRUE;
     }

@@ -64,10 +64,14 @@ Window* WindowManager::find(HWND hwnd) const {
     return it != byHandle_.end() ? it->second : nullptr;
 }
 
-Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread) {
+Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
+                              bool shell) {
     auto window = std::make_unique<Window>();
-    window->handle = reinterpret_cast<HWND>(nextHandle_);
-    nextHandle_ += 4;
+    // The shell's windows take handles of their own, below every program's, so what programs
+    // are given is the same with the shell as it was without one.
+    uintptr_t& next = shell ? nextShellHandle_ : nextHandle_;
+    window->handle = reinterpret_cast<HWND>(next);
+    next += 4;
     window->windowClass = &cls;
     window->proc = cls.proc;
     window->style = static_cast<DWORD>(cs.style);
@@ -89,6 +93,9 @@ Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, T
         topLevel_.insert(topLevel_.begin(), raw->handle);
     }
     byHandle_.emplace(reinterpret_cast<uintptr_t>(raw->handle), raw);
+    if (!raw->isChild()) {
+        keepBands();
+    }
     windows_.emplace_back(reinterpret_cast<uintptr_t>(raw->handle), std::move(window));
     return raw;
 }
@@ -314,6 +321,26 @@ void WindowManager::bringToTop(Window& window) {
     std::erase_if(topLevel_,
                   [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); });
     topLevel_.insert(topLevel_.begin(), ordered.begin(), ordered.end());
+    keepBands();
+}
+
+// Topmost windows (WS_EX_TOPMOST) stay above the rest and the desktop below everything, each
+// band keeping its own order.
+void WindowManager::keepBands() {
+    auto band = [this](HWND h) {
+        if (h == desktop_) {
+            return 2;
+        }
+        const Window* w = find(h);
+        return w != nullptr && (w->exStyle & WS_EX_TOPMOST) != 0 ? 0 : 1;
+    };
+    std::stable_sort(topLevel_.begin(), topLevel_.end(),
+                     [&](HWND a, HWND b) { return band(a) < band(b); });
+}
+
+void WindowManager::setDesktop(HWND desktop) {
+    desktop_ = desktop;
+    keepBands();
 }
 
 // The next visible, enabled window in z-order that takes activation: the shell's bars and
@@ -335,6 +362,7 @@ void WindowManager::clear() {
     topLevel_.clear();
     std::erase_if(classes_, [](const auto& cls) { return cls->owner != nullptr; });
     active_ = focus_ = penTarget_ = capture_ = nullptr;
+    desktop_ = nullptr;
     lastPenDown_ = {};
 }
 

@@ -3,7 +3,8 @@
 // GetUpdateRect and BeginPaint answer, when WM_ERASEBKGND comes and what it fills, the order of
 // WM_PAINT among other messages and among a parent and its children, what hiding, moving and
 // showing a child invalidates (section i); which WM_CTLCOLOR* message each control sends as it
-// paints (c); and what an owner-drawn button is told in WM_DRAWITEM (o).
+// paints (c); what an owner-drawn button is told in WM_DRAWITEM (o); and which of two
+// overlapping children paints first and which shows in the overlap (s).
 // Run: /work/shared/oracle/run-probe.sh tests/gdi/oracle/paint-probe.cpp
 // tests/gdi/oracle/paint-probe.out
 #include <windows.h>
@@ -335,6 +336,72 @@ static void controls() {
     report("o6 focus away");
 }
 
+// Each fills its client area with its own colour: red for the front child (made first, so first
+// in z-order), blue for the one behind it.
+static LRESULT CALLBACK siblingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        const bool front = GetDlgCtrlID(w) == 1;
+        HBRUSH b = CreateSolidBrush(front ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        note(front ? "paint(front)" : "paint(back)");
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+static void siblings() {
+    printf("== s. two overlapping children (front 40x40 at 10,10 made first; back 40x40 at "
+           "30,30), each filling itself: red front, blue back; the overlap's pixel at 40,40\n");
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = siblingProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = L"SiblingProbe";
+    RegisterClassW(&wc);
+    const DWORD styles[] = {0, WS_CLIPSIBLINGS};
+    const char* names[] = {"s1 without WS_CLIPSIBLINGS", "s2 both WS_CLIPSIBLINGS"};
+    for (int i = 0; i < 2; ++i) {
+        HWND parent = CreateWindowExW(0, L"PaintProbe", L"parent", WS_POPUP, 0, 0, 100, 100, NULL,
+                                      NULL, GetModuleHandleW(NULL), NULL);
+        for (int id = 1; id <= 2; ++id)
+            CreateWindowExW(0, L"SiblingProbe", L"", WS_CHILD | WS_VISIBLE | styles[i],
+                            id == 1 ? 10 : 30, id == 1 ? 10 : 30, 40, 40, parent,
+                            (HMENU)(INT_PTR)id, GetModuleHandleW(NULL), NULL);
+        ShowWindow(parent, SW_SHOW);
+        pump();
+        HDC dc = GetDC(parent);
+        COLORREF c = GetPixel(dc, 40, 40);
+        ReleaseDC(parent, dc);
+        char b[64];
+        snprintf(b, sizeof b, "overlap=%06lx", (unsigned long)c);
+        note(b);
+        report(names[i]);
+        DestroyWindow(parent);
+    }
+    // A control under a disabled window is itself enabled, and paints so.
+    HWND parent = CreateWindowExW(0, L"PaintProbe", L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                  100, NULL, NULL, GetModuleHandleW(NULL), NULL);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 20,
+                                parent, (HMENU)3, GetModuleHandleW(NULL), NULL);
+    pump();
+    EnableWindow(parent, FALSE);
+    InvalidateRect(edit, NULL, TRUE);
+    UpdateWindow(edit);
+    HDC dc = GetDC(edit);
+    char b[96];
+    snprintf(b, sizeof b, "enabled=%d pixel=%06lx window=%06lx", IsWindowEnabled(edit),
+             (unsigned long)GetPixel(dc, 5, 5), (unsigned long)GetSysColor(COLOR_WINDOW));
+    ReleaseDC(edit, dc);
+    note(b);
+    report("s3 an edit box repainted while its parent is disabled");
+    DestroyWindow(parent);
+}
+
 int wmain() {
     _setmode(_fileno(stdout), _O_BINARY);
     WNDCLASSW wc = {};
@@ -345,6 +412,7 @@ int wmain() {
     RegisterClassW(&wc);
     invalidation();
     controls();
+    siblings();
     printf("probe: done\n");
     return 0;
 }
