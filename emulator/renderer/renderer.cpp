@@ -4,8 +4,8 @@
 // it).
 #include "renderer/renderer.h"
 
-#include "gfx/screen_layout.h"
-#include "runtime/kernel.h"
+#include "pocket/inspect.h"
+#include "pocket/screen.h"
 #include "screen/png_io.h"
 
 #include <vector>
@@ -13,21 +13,21 @@
 namespace pocket {
 
 void renderScreen(gfx::Framebuffer& fb) {
-    if (fb.width() != gfx::kScreenWidth || fb.height() != gfx::kScreenHeight)
-        fb = gfx::Framebuffer(gfx::kScreenWidth, gfx::kScreenHeight);
+    if (fb.width() != kScreenWidth || fb.height() != kScreenHeight)
+        fb = gfx::Framebuffer(kScreenWidth, kScreenHeight);
     fb.fill(gfx::rgb(0, 0, 0)); // no window there: the screen is dark
-    const kernel::WindowManager& wm = kernel::kernel().windows;
-    const std::vector<HWND> order = wm.topLevel(); // front first
+    const std::vector<inspect::WindowView> order = inspect::topLevelWindows(); // front first
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const kernel::Window* w = wm.find(*it);
-        if (w == nullptr || !w->visible() || !w->surface)
+        if (!it->visible)
             continue;
-        fb.blit(w->surface->view(), {w->rect.left, w->rect.top});
+        if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle))
+            fb.blit(gfx::BitmapView{p->width, p->height, p->width, p->pixels},
+                    {it->rect.left, it->rect.top});
     }
 }
 
 Expected<void> writeScreenshot(const std::filesystem::path& file) {
-    gfx::Framebuffer fb(gfx::kScreenWidth, gfx::kScreenHeight);
+    gfx::Framebuffer fb(kScreenWidth, kScreenHeight);
     renderScreen(fb);
     return screen::writePng(file, fb);
 }

@@ -4,13 +4,14 @@
 // bar's ok, and the record of what programs did. The window front end, the scenario driver and
 // recordings read the device through this and pocket/device.h alone. Every call is made while
 // the device is idle, as every call of pocket/device.h is; nothing here changes the device.
-// Leaves out the painted pixels, which the renderer still composes from inside.
+// The renderer composes the screen from the painted pixels of the windows listed here.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,16 @@ HWND activeWindow();
 HWND focusWindow();
 // The deepest visible window under a screen point, as a tap would find it.
 std::optional<WindowView> windowAt(POINT screenPoint);
+
+// What a top-level window and its children painted: its pixels, 0xAARRGGBB a pixel, row by row,
+// `width` pixels a row, to lay at the window's place on the screen. They stay valid until the
+// device runs again. None for a window that is no top-level window or has not painted yet.
+struct PixelsView {
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint32_t> pixels;
+};
+std::optional<PixelsView> paintedPixels(HWND topLevel);
 
 // An edit box's text and selection (EM_GETSEL's start and end); none for any other window.
 struct TextView {

@@ -164,6 +164,13 @@ std::optional<WindowView> windowAt(POINT screenPoint) {
     return w != nullptr ? std::optional(viewOf(*w)) : std::nullopt;
 }
 
+std::optional<PixelsView> paintedPixels(HWND topLevel) {
+    const Window* w = windows().find(topLevel);
+    if (w == nullptr || w->isChild() || !w->surface)
+        return std::nullopt;
+    return PixelsView{w->surface->width(), w->surface->height(), w->surface->pixels()};
+}
+
 std::optional<TextView> editText(HWND edit) {
     const Window* w = windows().find(edit);
     const controls::EditControlState* state = w != nullptr ? controls::editOf(*w) : nullptr;
