@@ -167,6 +167,15 @@ struct Driver::Runner {
         return ok(text::utf16ToUtf8(c.name) + " ended with exit code " + std::to_string(c.code));
     }
 
+    // The top-level window a window is part of.
+    static HWND rootOf(HWND window) {
+        std::optional<WindowView> at = inspect::window(window);
+        while (at && at->parent != nullptr) {
+            at = inspect::window(at->parent);
+        }
+        return at ? at->handle : nullptr;
+    }
+
     StepResult operator()(const Tap& c) {
         std::string error;
         std::optional<WindowView> w = control(c.target, error);
@@ -174,6 +183,15 @@ struct Driver::Runner {
             return fail(error);
         }
         POINT p = centreOf(*w);
+        // Where a person sees the control: its centre must show its own dialog, not another
+        // window over it, as the Win32 runner holds it.
+        std::optional<WindowView> there = inspect::windowAt(p);
+        HWND shown = there ? rootOf(there->handle) : nullptr;
+        if (shown == nullptr || shown != rootOf(w->handle)) {
+            return fail("the centre of " + describeTarget(c.target) + " (" + std::to_string(p.x) +
+                        ", " + std::to_string(p.y) + ") shows " +
+                        windowName(inspect::window(shown)) + ", not its dialog");
+        }
         return tapAt(p.x, p.y,
                      "tapped " + describeTarget(c.target) + " at " + std::to_string(p.x) + ", " +
                          std::to_string(p.y));

@@ -96,6 +96,9 @@ const FailingCase kFailing[] = {
     {"exit code", "menu \"Tools\" \"Exit Stashpoint\"\nexpect exited stashpoint 3", "exit code 0"},
     {"never started", "expect running PegHelp.exe", "no start of PegHelp.exe"},
     {"unknown program", "start nosuchprogram", "there is no program"},
+    // As a person's tap would, it lands on what is over the control: the help page.
+    {"a control under another window", "menu \"Tools\" \"Help\"\nin \"Stashpoint\" tap #1008",
+     "shows a window \"Stashpoint Help\", not its dialog"},
     {"a Start-menu entry that is not there", "startmenu \"Calculator\"",
      "the Start menu has no \"Calculator\"; it has \"Stashpoint\", \"Notes\", \"Help\", "
      "\"Remove Programs\""},
