@@ -130,15 +130,27 @@ int WINAPI dialogProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     return 0;
 }
 
+INT_PTR CALLBACK endAtOnce(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        EndDialog(dlg, 7);
+    }
+    return FALSE;
+}
+
 int WINAPI badTemplateProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     makeHost(instance);
     HRSRC garbage =
         FindResourceW(instance, MAKEINTRESOURCEW(IDR_GARBAGE), MAKEINTRESOURCEW(RT_RCDATA));
     auto bad = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, garbage)));
     log("garbage " + std::to_string(DialogBoxIndirectParamW(instance, bad, g_host, outerProc, 0)));
-    DLGTEMPLATE onStack{};
-    log("not a resource " +
-        std::to_string(DialogBoxIndirectParamW(instance, &onStack, g_host, outerProc, 0)));
+    // A template built in memory, as a program may make one, with no menu, class or title.
+    struct {
+        DLGTEMPLATE header;
+        WORD menu, windowClass, title;
+    } inMemory{};
+    inMemory.header.style = WS_POPUP | WS_CAPTION;
+    log("built in memory " +
+        std::to_string(DialogBoxIndirectParamW(instance, &inMemory.header, g_host, endAtOnce, 0)));
     log("unknown class " + std::to_string(runDialog(IDD_BADCLASS, g_host, outerProc)));
     log(std::string("owner ") + (IsWindowEnabled(g_host) ? "enabled" : "disabled"));
     return 0;
@@ -530,10 +542,10 @@ TEST_F(DialogTest, AnUndoTellsItsParentAsMeasured) {
     SendMessageW(box, EM_SETREADONLY, FALSE, 0);
 }
 
-TEST_F(DialogTest, MalformedTemplatesAreRefusedAndTheOwnerStaysUsable) {
+TEST_F(DialogTest, MalformedTemplatesAreRefusedOneBuiltInMemoryRunsAndTheOwnerStaysUsable) {
     ASSERT_TRUE(device->start(u"bad"));
     idle();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "not a resource -1",
+    EXPECT_EQ(g_log, (std::vector<std::string>{"garbage -1", "built in memory 7",
                                                "unknown class -1", "owner enabled"}));
 }
 

@@ -277,12 +277,20 @@ LRESULT onPaint(HWND hwnd, kernel::Window& w, const ButtonState& s) {
     return 0;
 }
 
-LRESULT onSetCheck(HWND hwnd, const kernel::Window& w, ButtonState& s, WPARAM check) {
+// BM_SETCHECK: a radio button checked is its group's tab stop and an unchecked one is not, so Tab
+// reaches a group on its checked button (dialog.c test_focus 1, 2).
+LRESULT onSetCheck(HWND hwnd, kernel::Window& w, ButtonState& s, WPARAM check) {
     const DWORD type = typeOf(w);
     if (!isCheckBox(type) && !isRadio(type))
         return 0;
     const int wanted = type == BS_3STATE || type == BS_AUTO3STATE ? static_cast<int>(check % 3)
                                                                   : (check != 0 ? BST_CHECKED : 0);
+    if (isRadio(type)) {
+        if (wanted != BST_UNCHECKED)
+            w.style |= WS_TABSTOP;
+        else
+            w.style &= ~static_cast<DWORD>(WS_TABSTOP);
+    }
     if (wanted != s.check) {
         s.check = wanted;
         InvalidateRect(hwnd, nullptr, FALSE);

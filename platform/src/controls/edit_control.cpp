@@ -243,9 +243,11 @@ static LRESULT onSetTabStops(EditControlState& s, WPARAM count, LPARAM lParam) {
     return TRUE;
 }
 
-// A password box is single-line: ES_PASSWORD there starts it with '*' (Windows CE documentation,
-// EM_SETPASSWORDCHAR; edit-messages-probe.out w1).
-static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
+// The box's state is made with the window (WM_NCCREATE), so what is sent before WM_CREATE finds
+// it, with no rectangle yet (edit.c test_initialization). A password box is single-line:
+// ES_PASSWORD there starts it with '*' (Windows CE documentation, EM_SETPASSWORDCHAR;
+// edit-messages-probe.out w1).
+static LRESULT onNcCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
     auto state = std::make_unique<EditControlState>();
     edit::EditState& m = state->model;
     m.multiLine = (cs.style & ES_MULTILINE) != 0;
@@ -259,10 +261,15 @@ static LRESULT onCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs) {
     if (m.multiLine) {
         w.style &= ~static_cast<DWORD>(ES_PASSWORD);
     }
-    EditControlState* s = state.get();
     w.extension = std::move(state);
-    resetFormat(w, *s);
-    edit::setText(s->model, cs.lpszName != nullptr ? std::u16string_view(cs.lpszName) : u"");
+    return DefWindowProcW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs));
+}
+
+// WM_CREATE lays the box out in its client area and gives it its text.
+static LRESULT onCreate(HWND hwnd, kernel::Window& w, EditControlState& s,
+                        const CREATESTRUCTW& cs) {
+    resetFormat(w, s);
+    edit::setText(s.model, cs.lpszName != nullptr ? std::u16string_view(cs.lpszName) : u"");
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
 }
@@ -573,11 +580,14 @@ static LRESULT onPaint(HWND hwnd, const kernel::Window& w, const EditControlStat
 static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     kernel::Window* w = nullptr;
     EditControlState* s = stateOf(hwnd, &w);
-    if (msg == WM_CREATE && w != nullptr) {
-        return onCreate(hwnd, *w, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    if (msg == WM_NCCREATE && w != nullptr) {
+        return onNcCreate(hwnd, *w, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
     }
     if (s == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    if (msg == WM_CREATE) {
+        return onCreate(hwnd, *w, *s, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
     }
     DeviceClipboard clipboard;
     edit::EditState& m = s->model;
@@ -719,7 +729,7 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         resetFormat(*w, *s);
         InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return TRUE; // edit.c test_class_proc
     case WM_GETDLGCODE:
         return onGetDlgCode(*s, lParam);
     case WM_ENABLE:

@@ -1,6 +1,5 @@
 // Dialogs made from templates: the state the dialog manager keeps with a dialog window, and the
-// geometry the renderer and the shell share with it. Leaves out property sheets and dialog
-// templates a program builds in memory (a program's template must come from its resources).
+// geometry the renderer and the shell share with it. Leaves out property sheets.
 #pragma once
 
 #include <windows.h>

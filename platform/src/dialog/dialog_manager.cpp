@@ -162,6 +162,8 @@ static HWND nextGroupItem(Window& dlg, HWND from, bool back) {
     }
     auto wrap = [n](int i) { return (i % n + n) % n; };
     auto startsGroup = [&](int i) { return (order.controls[i]->style & WS_GROUP) != 0; };
+    bool anyGroup = std::any_of(order.controls.begin(), order.controls.end(),
+                                [](const Window* c) { return (c->style & WS_GROUP) != 0; });
     if (outside || order.at < 0) {
         for (Window* c : order.controls) {
             if (usable(*c, dlg.handle)) {
@@ -170,14 +172,19 @@ static HWND nextGroupItem(Window& dlg, HWND from, bool back) {
         }
         return nullptr;
     }
-    // The group's first and last controls, going round the dialog.
-    int first = order.at;
-    for (int k = 0; k < n && !startsGroup(first); ++k) {
-        first = wrap(first - 1);
-    }
-    int last = order.at;
-    for (int k = 0; k < n && !startsGroup(wrap(last + 1)); ++k) {
-        last = wrap(last + 1);
+    // The group's first and last controls, going round the dialog; with no WS_GROUP at all, the
+    // dialog is one group (test_GetNextDlgItem 10).
+    int first = 0;
+    int last = n - 1;
+    if (anyGroup) {
+        first = order.at;
+        while (!startsGroup(first)) {
+            first = wrap(first - 1);
+        }
+        last = order.at;
+        while (!startsGroup(wrap(last + 1))) {
+            last = wrap(last + 1);
+        }
     }
     int i = order.at;
     for (int k = 0; k < n; ++k) {
@@ -571,19 +578,30 @@ static bool createControls(HWND dlg, HINSTANCE instance, const resources::Dialog
     return true;
 }
 
-// The parsed template of a program's resource, or null with the error set.
+// The parsed template: one of a program's resources, parsed once for its bytes, or one the
+// program built in memory, read as far as its own counts and strings take it; null with the
+// error set when neither reads.
 static std::shared_ptr<const resources::DialogTemplate> templateOf(LPCDLGTEMPLATEW tmpl) {
-    auto bytes = resources::resourceDataFrom(tmpl);
-    if (!bytes) {
+    if (auto bytes = resources::resourceDataFrom(tmpl)) {
+        std::shared_ptr<const resources::DialogTemplate> parsed =
+            resources::parsedDialogTemplate(*bytes);
+        if (!parsed) {
+            SetLastError(ERROR_INVALID_DATA);
+        }
+        return parsed;
+    }
+    if (tmpl == nullptr) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    std::shared_ptr<const resources::DialogTemplate> parsed =
-        resources::parsedDialogTemplate(*bytes);
-    if (!parsed) {
+    constexpr std::size_t kLargestTemplate = 0x10000;
+    auto made = resources::parseDialogTemplate(
+        std::span(reinterpret_cast<const std::byte*>(tmpl), kLargestTemplate));
+    if (!made) {
         SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
     }
-    return parsed;
+    return std::make_shared<const resources::DialogTemplate>(std::move(*made));
 }
 
 static HWND createDialog(HINSTANCE instance, const resources::DialogTemplate* parsed, HWND owner,
@@ -881,6 +899,11 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     Window* target = lpMsg != nullptr ? wm.find(lpMsg->hwnd) : nullptr;
     if (dlg == nullptr || target == nullptr || (target != dlg && !wm.isAncestor(*dlg, *target))) {
         return FALSE;
+    }
+    // A character is offered to the control too, which learns from it that a dialog holds it
+    // (dialog-rules-probe.out k1-14; edit.c test_edit_dialog 4, 5).
+    if (lpMsg->message == WM_CHAR) {
+        SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg));
     }
     if (lpMsg->message == WM_KEYDOWN) {
         LRESULT code = SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam,

@@ -46,7 +46,8 @@ struct Thread {
     DWORD id = 0;
     std::thread host;
 
-    std::deque<MSG> posted;                            // posted and input messages, in order
+    std::deque<MSG> posted;                            // posted messages, in order
+    std::deque<MSG> input;                             // the pen's and the keys', after them
     std::deque<std::shared_ptr<SentMessage>> incoming; // sent by other threads, not yet served
     std::shared_ptr<SentMessage> awaiting;             // the reply this thread waits for
     std::vector<std::shared_ptr<SentMessage>> serving; // being handled now, innermost last

@@ -19,7 +19,7 @@ bool Thread::runnable() const {
     case WaitKind::Message:
         break;
     }
-    if (killRequested || !incoming.empty() || !posted.empty() || quitPosted) {
+    if (killRequested || !incoming.empty() || !posted.empty() || !input.empty() || quitPosted) {
         return true;
     }
     return kernel().windows.firstToPaint(this) != nullptr;
@@ -86,6 +86,13 @@ void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kernel& k = kernel();
     MSG msg{window.handle, message, wParam, lParam, k.clock, {0, 0}};
+    window.thread->input.push_back(msg);
+    k.trace.recordMessage(EventKind::Posted, window.handle, message, wParam, lParam);
+}
+
+void postToQueue(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Kernel& k = kernel();
+    MSG msg{window.handle, message, wParam, lParam, k.clock, {0, 0}};
     window.thread->posted.push_back(msg);
     k.trace.recordMessage(EventKind::Posted, window.handle, message, wParam, lParam);
 }
@@ -100,22 +107,33 @@ static bool inFilter(const MSG& msg, HWND filter, UINT first, UINT last) {
     return msg.message >= first && msg.message <= last;
 }
 
-// Takes the next message for the thread, as GetMessageW and PeekMessageW see it.
-static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
-    Kernel& k = kernel();
-    for (auto it = thread.posted.begin(); it != thread.posted.end(); ++it) {
+// The first message of a queue the filter lets through, taken off it when asked.
+static bool takeFrom(std::deque<MSG>& queue, MSG* out, HWND filter, UINT first, UINT last,
+                     bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!inFilter(*it, filter, first, last)) {
             continue;
         }
         *out = *it;
         if (remove) {
-            thread.posted.erase(it);
+            queue.erase(it);
             if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) {
-                k.keyDown[out->wParam & 0xFF] = true;
+                kernel().keyDown[out->wParam & 0xFF] = true;
             } else if (out->message == WM_KEYUP || out->message == WM_SYSKEYUP) {
-                k.keyDown[out->wParam & 0xFF] = false;
+                kernel().keyDown[out->wParam & 0xFF] = false;
             }
         }
+        return true;
+    }
+    return false;
+}
+
+// Takes the next message for the thread, as GetMessageW and PeekMessageW see it: the posted
+// ones, then the input, then the quit, then a paint.
+static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+    Kernel& k = kernel();
+    if (takeFrom(thread.posted, out, filter, first, last, remove) ||
+        takeFrom(thread.input, out, filter, first, last, remove)) {
         return true;
     }
     if (thread.quitPosted && filter == nullptr) {
@@ -200,7 +218,7 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    postInput(*w, Msg, wParam, lParam);
+    postToQueue(*w, Msg, wParam, lParam);
     return TRUE;
 }
 
@@ -304,8 +322,9 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     if (ch == 0 || t == nullptr) {
         return FALSE;
     }
-    // The character comes next, before anything queued after the key.
-    t->posted.push_front(MSG{lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam, lpMsg->time, lpMsg->pt});
+    // Posted, as a program's message is: it comes before the keys that follow, and after what
+    // the program posted before (edit.c test_wantreturn_edit_dialog).
+    t->posted.push_back(MSG{lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam, lpMsg->time, lpMsg->pt});
     return TRUE;
 }
 

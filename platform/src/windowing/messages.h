@@ -23,7 +23,9 @@ HWND setFocusTo(Window* window);
 void waitForWork();
 void throwIfKilled();
 
-// The outside world's input: queued for the window's thread.
+// The outside world's input: queued for the window's thread, taken after its posted messages.
 void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// A posted message: queued for the window's thread.
+void postToQueue(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace pocket::kernel

@@ -336,6 +336,17 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         k.windows.create(*cls, cs, thread, thread->process != nullptr && thread->process->shell);
     w->process = thread->process;
     HWND hwnd = w->handle;
+    // WM_NCCREATE first: FALSE refuses the window (DefWindowProcW accepts it).
+    if (callProcedure(*w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == FALSE) {
+        if ((w = k.windows.find(hwnd)) != nullptr) {
+            DestroyWindow(hwnd);
+        }
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (k.windows.find(hwnd) == nullptr) {
+        return nullptr;
+    }
     if (callProcedure(*w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if ((w = k.windows.find(hwnd)) != nullptr) {
             DestroyWindow(hwnd);
@@ -646,6 +657,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         EndPaint(hWnd, &ps);
         return 0;
     }
+    case WM_NCCREATE:
+        return TRUE;
     case WM_ERASEBKGND:
         return eraseWithClassBrush(*w, reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLORMSGBOX:
