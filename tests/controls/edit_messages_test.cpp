@@ -23,12 +23,14 @@ using testsupport::sent;
 constexpr int kMulti = 1001;
 constexpr int kSingle = 1002;
 constexpr int kPassword = 1003;
+constexpr int kFitting = 1004; // multi-line, one line high, with no way to scroll
 constexpr WORD kDefaultButton = 0x123;
 
 HWND g_frame = nullptr;
 HWND g_multi = nullptr;
 HWND g_single = nullptr;
 HWND g_password = nullptr;
+HWND g_fitting = nullptr;
 std::string g_notices;     // the boxes' notices to the frame, "UPDATE CHANGE ..."
 bool g_hasDefault = false; // the frame answers DM_GETDEFID with kDefaultButton
 HWND g_button = nullptr;   // the default button, once kMakeButton made it
@@ -84,6 +86,7 @@ int WINAPI editHost(HINSTANCE, HINSTANCE, LPWSTR, int) {
     g_multi = makeBox(WS_VSCROLL | ES_MULTILINE, kMulti, 5, 120);
     g_single = makeBox(ES_AUTOHSCROLL, kSingle, 140, 20);
     g_password = makeBox(ES_PASSWORD | ES_AUTOHSCROLL, kPassword, 170, 20);
+    g_fitting = makeBox(ES_MULTILINE, kFitting, 200, 18);
     ShowWindow(g_frame, SW_SHOW);
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0)) {
@@ -108,7 +111,10 @@ class EditMessages : public ::testing::Test {
     void idle() { ASSERT_TRUE(device->waitIdle()) << device->error(); }
 
     static HWND box(int id) {
-        return id == kMulti ? g_multi : id == kSingle ? g_single : g_password;
+        return id == kMulti      ? g_multi
+               : id == kSingle   ? g_single
+               : id == kPassword ? g_password
+                                 : g_fitting;
     }
     // A known start: the text, nothing to undo, the selection, no notices yet.
     void reset(HWND h, const char16_t* text, int start = 0, int end = 0) {
@@ -162,6 +168,17 @@ struct LimitRow {
 // The limit stops what typing, pasting and EM_REPLACESEL put in, with EN_MAXTEXT before the
 // change notices (sent even when nothing could go in); WM_SETTEXT and deleting pass it.
 const LimitRow kLimitRows[] = {
+    // A multi-line box with neither ES_AUTOVSCROLL nor a scroll bar takes no insertion that
+    // leaves it more lines than it shows (Windows CE documentation, EN_MAXTEXT; edit.c
+    // test_edit_control_3, "Multline, ES_AUTOHSCROLL, no ES_AUTOVSCROLL").
+    {"EN_MAXTEXT: a second line for a box of one", kFitting, u"", 0, 0, 0, EM_REPLACESEL, TRUE,
+     u"a\r\nb", u"", "0,0", "MAXTEXT UPDATE CHANGE"},
+    {"EN_MAXTEXT: Enter in a box of one line", kFitting, u"ab", 0, 2, 2, WM_CHAR, VK_RETURN,
+     nullptr, u"ab", "2,2", "MAXTEXT UPDATE CHANGE"},
+    {"EN_MAXTEXT: what fits goes in", kFitting, u"ab", 0, 2, 2, WM_CHAR, 'c', nullptr, u"abc",
+     "3,3", "UPDATE CHANGE"},
+    {"EN_MAXTEXT: WM_SETTEXT is not held to it", kFitting, u"", 0, 0, 0, WM_SETTEXT, 0,
+     u"1\r\n2\r\n3", u"1\r\n2\r\n3", "0,0", ""},
     {"l3 typed up to the limit", kMulti, u"abcd", 5, 4, 4, WM_CHAR, 'x', nullptr, u"abcdx", "5,5",
      "UPDATE CHANGE"},
     {"l3 typed past the limit", kMulti, u"abcdx", 5, 5, 5, WM_CHAR, 'y', nullptr, u"abcdx", "5,5",

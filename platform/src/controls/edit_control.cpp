@@ -253,6 +253,9 @@ static LRESULT onNcCreate(HWND hwnd, kernel::Window& w, const CREATESTRUCTW& cs)
     m.multiLine = (cs.style & ES_MULTILINE) != 0;
     m.readOnly = (cs.style & ES_READONLY) != 0;
     m.wantReturn = (cs.style & ES_WANTRETURN) != 0;
+    // The documented EN_MAXTEXT rule for a box that cannot scroll (Windows CE documentation,
+    // EN_MAXTEXT; edit.c test_edit_control_3); a scroll bar scrolls it.
+    m.fitsInView = m.multiLine && (cs.style & (ES_AUTOVSCROLL | WS_VSCROLL)) == 0;
     m.passwordChar = !m.multiLine && (cs.style & ES_PASSWORD) != 0 ? u'*' : 0;
     m.tabStops = defaultTabStops();
     m.align = (cs.style & ES_RIGHT) != 0    ? edit::Align::Right

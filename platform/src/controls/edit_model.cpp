@@ -330,8 +330,16 @@ void applyEdit(EditState& s, std::size_t start, std::size_t end, std::u16string_
     std::u16string removed = s.text.substr(start, end - start);
     if (removed.empty() && insert.empty())
         return;
-    recordUndo(s, start, removed, insert.size(), kind);
+    const std::uint64_t revision = s.revision;
     replaceText(s, start, end - start, insert);
+    // A box that cannot scroll takes no insertion that would leave it more lines than it shows.
+    if (s.fitsInView && !insert.empty() && lineCount(s) > visibleLineCount(s)) {
+        replaceText(s, start, insert.size(), removed);
+        s.revision = revision;
+        s.limitHit = true;
+        return;
+    }
+    recordUndo(s, start, removed, insert.size(), kind);
     s.anchor = s.caret = settle(s.text, start + insert.size(), true);
     s.caretAtLineEnd = false;
     s.goalX = -1;

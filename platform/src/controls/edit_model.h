@@ -109,6 +109,8 @@ struct EditState {
     std::size_t limit = kDefaultLimit; // EM_LIMITTEXT: what typing, pasting and EM_REPLACESEL
                                        // may fill the text to (WM_SETTEXT and undo may pass it)
     bool limitHit = false;             // the last insertion was cut short by the limit (EN_MAXTEXT)
+    bool fitsInView = false;   // multi-line without ES_AUTOVSCROLL or a scroll bar: it takes no
+                               // more lines than it shows
     char16_t passwordChar = 0; // single-line: shown for each character; nothing is copied or cut
     bool wantReturn = false;   // ES_WANTRETURN: Enter is typed even when the dialog asks for keys
     bool dialogMode = false;   // the dialog manager asked for its keys: a multi-line box leaves
