@@ -657,7 +657,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         EndPaint(hWnd, &ps);
         return 0;
     }
-    case WM_NCCREATE:
+    case WM_NCCREATE: // the window may be made
         return TRUE;
     case WM_ERASEBKGND:
         return eraseWithClassBrush(*w, reinterpret_cast<HDC>(wParam));
