@@ -817,6 +817,10 @@ TEST(EditModelSingleLine, KeepsTheFirstLine) {
     FakeClipboard clip;
     onChar(s, VK_RETURN, clip);
     EXPECT_EQ(s.text, u"") << "Return in a single-line control: actual " << show(s.text);
+    replaceSel(s, u"one\r\ntwo", true);
+    EXPECT_EQ(s.text, u"one\r\ntwo")
+        << "edit.c test_edit_control_3: EM_REPLACESEL keeps the whole text, actual "
+        << show(s.text);
 }
 
 // --- layout -------------------------------------------------------------------------------------
@@ -838,6 +842,46 @@ std::string show(const std::vector<VisualLine>& lines) {
         o += "[" + std::to_string(l.start) + "," + std::to_string(l.end) + ")->" +
              std::to_string(l.next) + " ";
     return o;
+}
+
+// A program's word-break procedure: its delimiter is '-', and a word starts after one.
+int CALLBACK breakAtDash(LPWSTR text, int current, int length, int code) {
+    switch (code) {
+    case WB_ISDELIMITER:
+        return text[current] == u'-' ? TRUE : FALSE;
+    case WB_RIGHT:
+        for (int i = current; i < length; ++i)
+            if (text[i] == u'-')
+                return i + 1;
+        return length;
+    case WB_LEFT:
+        for (int i = current - 1; i > 0; --i)
+            if (text[i - 1] == u'-')
+                return i;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// EM_SETWORDBREAKPROC: lines break where the procedure finds a delimiter, and Ctrl+Right and
+// Ctrl+Left stop where it says a word starts (the platform's documentation of EditWordBreakProc:
+// "A multiline edit control ... calls an EditWordBreakProc function whenever the control must
+// break a line of text", and for Ctrl with the arrow keys).
+TEST(EditModelLayout, AProgramsWordBreakProcedureBreaksLinesAndMovesWords) {
+    EditState s = laidOut(u"aa-bbbb cc", 50);
+    EXPECT_EQ(show(layout(s)), "[0,5)->5 [5,10)->10 ") << "without it: at the width, then a space";
+    setWordBreak(s, breakAtDash);
+    EXPECT_EQ(show(layout(s)), "[0,3)->3 [3,8)->8 [8,10)->10 ")
+        << "with it: after the dash, and at the width where the rest has none";
+    FakeClipboard clip;
+    onKeyDown(s, VK_RIGHT, Modifiers{false, true}, clip);
+    EXPECT_EQ(getSel(s), (Selection{3, 3})) << "Ctrl+Right: after the dash";
+    onKeyDown(s, VK_END, Modifiers{false, true}, clip);
+    onKeyDown(s, VK_LEFT, Modifiers{false, true}, clip);
+    EXPECT_EQ(getSel(s), (Selection{3, 3})) << "Ctrl+Left: back to after the dash";
+    setWordBreak(s, nullptr);
+    EXPECT_EQ(show(layout(s)), "[0,5)->5 [5,10)->10 ") << "none again";
 }
 
 TEST(EditModelLayout, WrapsLines) {

@@ -682,6 +682,13 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return MAKELONG(s->leftMargin, s->rightMargin);
     case EM_SETTABSTOPS:
         return onSetTabStops(*s, wParam, lParam);
+    // The program's word-break procedure, or none again; TRUE (edit.c test_wordbreak_proc).
+    case EM_SETWORDBREAKPROC:
+        edit::setWordBreak(m, reinterpret_cast<EDITWORDBREAKPROCW>(lParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    case EM_GETWORDBREAKPROC:
+        return reinterpret_cast<LRESULT>(m.wordBreak);
     case WM_COPY:
         edit::copy(m, clipboard);
         return 0;

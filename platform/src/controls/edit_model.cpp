@@ -70,6 +70,15 @@ bool plainAscii(char16_t c) {
     return c < 128 && c != u'\t' && c != u'\r';
 }
 
+// Whether a line may break after text[q]: after a space or tab, or where the program's word-break
+// procedure says a delimiter is.
+bool breaksAfter(const EditState& s, std::size_t q) {
+    if (s.wordBreak == nullptr)
+        return gfx::isWrapSpace(s.text[q]);
+    auto* text = const_cast<char16_t*>(s.text.data());
+    return s.wordBreak(text, int(q), int(s.text.size()), WB_ISDELIMITER) != 0;
+}
+
 // How far the character (or pair) text[q, n) takes a pen that is x pixels into its line: a tab
 // to the next tab stop, anything else its width in the font.
 int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
@@ -137,7 +146,7 @@ VisualLine lineFrom(const EditState& s, std::size_t start) {
         std::size_t n = plain ? q + 1 : nextBoundary(t, q);
         if (wraps) {
             width += plain ? ascii[t[q]] : advanceAt(s, q, n, width);
-            if (gfx::isWrapSpace(t[q]))
+            if (breaksAfter(s, q))
                 afterSpace = n;
             else if (width > s.clientWidth)
                 break;
@@ -389,8 +398,15 @@ bool isWordStop(std::u16string_view t, std::size_t pos) {
     return !isBlank(t[pos]) && isBlank(t[pos - 1]);
 }
 
+// The program's word-break procedure finds the word's start itself (WB_LEFT, WB_RIGHT).
 void moveWord(EditState& s, bool forward, bool extend) {
     std::size_t p = s.caret;
+    if (s.wordBreak != nullptr) {
+        auto* text = s.text.data();
+        int found = s.wordBreak(text, int(p), int(s.text.size()), forward ? WB_RIGHT : WB_LEFT);
+        std::size_t to = std::size_t(std::clamp(found, 0, int(s.text.size())));
+        return moveCaret(s, settle(s.text, to, forward), extend);
+    }
     do {
         p = forward ? nextBoundary(s.text, p) : prevBoundary(s.text, p);
     } while (!isWordStop(s.text, p));
@@ -512,9 +528,10 @@ void setSel(EditState& s, std::int64_t start, std::int64_t end) {
     s.goalX = -1;
 }
 
+// A single-line box takes the whole text it is given here, line breaks and all, as WM_SETTEXT
+// gives it; only a paste is cut at its first line break (edit.c test_edit_control_3, test_paste).
 void replaceSel(EditState& s, std::u16string_view text, bool canUndo) {
-    replaceSelection(s, s.multiLine ? text : firstLine(text),
-                     canUndo ? UndoKind::Insert : UndoKind::None);
+    replaceSelection(s, text, canUndo ? UndoKind::Insert : UndoKind::None);
 }
 
 void setLimit(EditState& s, std::size_t limit) {
@@ -726,6 +743,13 @@ void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int 
     s.asciiWidthsMeasured = false;
     s.clientWidth = clientWidth;
     s.visibleLines = visibleLines;
+    s.goalX = -1;
+    invalidateLayout(s);
+    s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));
+}
+
+void setWordBreak(EditState& s, EDITWORDBREAKPROCW proc) {
+    s.wordBreak = proc;
     s.goalX = -1;
     invalidateLayout(s);
     s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));

@@ -4,6 +4,8 @@
 // ClipboardAccess).
 #pragma once
 
+#include <windows.h>
+
 #include "gfx/text_metrics.h"
 
 #include <array>
@@ -113,8 +115,10 @@ struct EditState {
                                // more lines than it shows
     char16_t passwordChar = 0; // single-line: shown for each character; nothing is copied or cut
     bool wantReturn = false;   // ES_WANTRETURN: Enter is typed even when the dialog asks for keys
-    bool dialogMode = false;   // the dialog manager asked for its keys: a multi-line box leaves
-                               // Tab, and Enter without ES_WANTRETURN, to the dialog
+    EDITWORDBREAKPROCW wordBreak = nullptr; // EM_SETWORDBREAKPROC: where lines may break and
+                                            // Ctrl+Left and Ctrl+Right stop; none: at spaces
+    bool dialogMode = false; // the dialog manager asked for its keys: a multi-line box leaves
+                             // Tab, and Enter without ES_WANTRETURN, to the dialog
     const TextMetrics* metrics = nullptr;  // the control's font (not owned); null: 6 x 13 fixed
     int clientWidth = 0;                   // wrap width in pixels; 0 or less: no wrapping
     gfx::TabStops tabStops{48};            // where tabs take the text (every 32 dialog units)
@@ -160,7 +164,8 @@ void selectWordAt(EditState& s, Point p);       // WM_LBUTTONDBLCLK: the word an
 
 // --- layout and scrolling ------------------------------------------------------------------
 void setGeometry(EditState& s, const TextMetrics* metrics, int clientWidth, int visibleLines);
-void setTabStops(EditState& s, gfx::TabStops tabs); // EM_SETTABSTOPS, in pixels
+void setTabStops(EditState& s, gfx::TabStops tabs);       // EM_SETTABSTOPS, in pixels
+void setWordBreak(EditState& s, EDITWORDBREAKPROCW proc); // EM_SETWORDBREAKPROC
 const std::vector<VisualLine>& layout(const EditState& s);
 std::size_t lineCount(const EditState& s);                     // EM_GETLINECOUNT
 std::size_t lineFromChar(const EditState& s, std::size_t pos); // EM_LINEFROMCHAR

@@ -88,9 +88,8 @@ static void appendControls(const Window& parent, std::vector<Window*>& out) {
 }
 
 // The controls the order runs through, and the position of `from` among them (-1: not there).
-// A control under a window that hides its own (no WS_EX_CONTROLPARENT) is found among the
-// controls of the highest such window, as though it could be reached (test_GetNextDlgItem 25,
-// 27).
+// A control under a window that keeps its own controls to itself (no WS_EX_CONTROLPARENT) is found
+// among the controls of that window, as though it could be reached (test_GetNextDlgItem 25, 27).
 struct Order {
     std::vector<Window*> controls;
     int at = -1;
@@ -100,15 +99,12 @@ static Order orderFrom(Window& dlg, HWND from) {
     Window* root = &dlg;
     Window* start = wm.find(from);
     if (start != nullptr && start != &dlg && wm.isAncestor(dlg, *start)) {
-        Window* up = wm.find(start->parent);
-        Window* hidden = nullptr;
-        for (Window* w = up; w != nullptr && w != &dlg; w = wm.find(w->parent)) {
-            if ((w->exStyle & WS_EX_CONTROLPARENT) == 0) {
-                hidden = w;
-            }
+        root = wm.find(start->parent);
+        while (root != nullptr && root != &dlg && (root->exStyle & WS_EX_CONTROLPARENT) != 0) {
+            root = wm.find(root->parent);
         }
-        if (hidden != nullptr) {
-            root = wm.find(hidden->parent);
+        if (root == nullptr) {
+            root = &dlg;
         }
     }
     Order order;
@@ -555,11 +551,21 @@ static bool createControls(HWND dlg, HINSTANCE instance, const resources::Dialog
         }
         int id = item.id == 0xFFFF ? -1 : static_cast<int>(item.id);
         DWORD style = (item.style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
-        HWND control = CreateWindowExW(
-            item.exStyle | WS_EX_NOPARENTNOTIFY, cls.c_str(), title, style, dluToPixelsX(item.x),
-            dluToPixelsY(item.y), dluToPixelsX(item.cx), dluToPixelsY(item.cy), dlg,
-            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance,
-            item.creationData.empty() ? nullptr : const_cast<std::byte*>(item.creationData.data()));
+        // The creation data reaches WM_CREATE as the template holds it: its size word first
+        // (dialog.c test_control_procA).
+        std::vector<std::byte> creation;
+        if (!item.creationData.empty()) {
+            auto size = static_cast<std::uint16_t>(item.creationData.size());
+            creation.resize(sizeof size + item.creationData.size());
+            std::memcpy(creation.data(), &size, sizeof size);
+            std::memcpy(creation.data() + sizeof size, item.creationData.data(),
+                        item.creationData.size());
+        }
+        HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, cls.c_str(), title,
+                                       style, dluToPixelsX(item.x), dluToPixelsY(item.y),
+                                       dluToPixelsX(item.cx), dluToPixelsY(item.cy), dlg,
+                                       reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance,
+                                       creation.empty() ? nullptr : creation.data());
         if (control == nullptr) {
             if (GetLastError() == ERROR_CLASS_DOES_NOT_EXIST) {
                 SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
