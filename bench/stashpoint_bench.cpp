@@ -4,7 +4,9 @@
 // copies on tmpfs, so the disk is not measured); a keystroke in a 2,000-character edit box against
 // one in an empty box; a tap that starts no command against the CPU time its messages need. A tap,
 // a keystroke and a start also run with the whole benchmark pinned to one core, as `taskset -c`
-// would run it: the device should cost no more when the host may spread it. Prints the ratios
+// would run it: the device should cost no more when the host may spread it. A full repaint of the
+// pad (every window of it invalidated, frames and backgrounds too, until the device is idle) and
+// the composing of the screen from the windows' pixels are timed and printed. Prints the ratios
 // after the table.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "pad_probe.h"
+#include "renderer/renderer.h"
 #include "resource.h"
 #include "store/store.h"
 
@@ -360,6 +363,39 @@ void BM_KeystrokeOneCore(benchmark::State& state) {
     keystroke(state, true);
 }
 
+// The whole pad painted again: the pad and every control on it invalidated with their frames and
+// erased, then painted by stashpoint's thread until the device is idle.
+void BM_FullRepaintOfThePad(benchmark::State& state) {
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
+    if (!bootPad(device, state)) {
+        return;
+    }
+    HWND pad = probe::pad()->handle;
+    for (auto _ : state) {
+        RedrawWindow(pad, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        device.waitIdle();
+    }
+    RECT left{};
+    if (GetUpdateRect(pad, &left, FALSE)) {
+        state.SkipWithError("the pad did not paint");
+    }
+    kernel().trace.clear();
+}
+
+// The screen composed from the windows' pixels, as the window front end and a screenshot take it.
+void BM_ComposeTheScreen(benchmark::State& state) {
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
+    if (!bootPad(device, state)) {
+        return;
+    }
+    pocket::gfx::Framebuffer screen;
+    for (auto _ : state) {
+        pocket::renderScreen(screen);
+        benchmark::DoNotOptimize(screen.pixels().data());
+    }
+}
+
 // Keeps each benchmark's seconds per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -426,6 +462,8 @@ BENCHMARK(BM_Keystroke)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_KeystrokeOneCore)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullRepaintOfThePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ComposeTheScreen)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
 int main(int argc, char** argv) {
     // Module copies go to tmpfs too, so a start measures the program and not the disk.

@@ -21,7 +21,7 @@ void renderScreen(gfx::Framebuffer& fb) {
         if (!it->visible)
             continue;
         if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle))
-            fb.blit(gfx::BitmapView{p->width, p->height, p->width, p->pixels},
+            fb.copy(gfx::BitmapView{p->width, p->height, p->width, p->pixels},
                     {it->rect.left, it->rect.top});
     }
 }

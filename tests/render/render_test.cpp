@@ -80,6 +80,31 @@ TEST_P(StashpointScreen, MatchesGolden) {
     EXPECT_TRUE(r.matches) << c.name << ": " << r.message;
 }
 
+// What the windows painted as they went, change by change, is what they paint whole: each
+// window repainted from scratch (frames and backgrounds too) leaves every pixel as it was.
+TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
+    const ScreenCase& c = GetParam();
+    Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"stashpoint")) << c.name;
+    ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
+    c.steps(device);
+    // After the steps, and after more typing that the box paints change by change.
+    for (const char* when : {"after the steps", "after more typing"}) {
+        ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
+        gfx::Framebuffer asTheyWent;
+        renderScreen(asTheyWent);
+        for (HWND h : kernel::kernel().windows.topLevel())
+            RedrawWindow(h, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
+        gfx::Framebuffer whole;
+        renderScreen(whole);
+        EXPECT_TRUE(whole.samePixels(asTheyWent)) << c.name << ", " << when;
+        typeText(device, u"xy");
+        pressKey(device, VK_BACK);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, StashpointScreen, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 

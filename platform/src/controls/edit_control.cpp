@@ -164,15 +164,91 @@ static bool notifyChange(HWND hwnd) {
 // a single-line one, its text changed or not.
 enum class Notice { WhenChanged, Never, Always };
 
+// What each row of a multi-line box shows: its text, the selected part and the caret, so that a
+// change repaints only the rows it changed (typing repaints the line typed in). A single-line box
+// scrolls sideways and repaints whole.
+struct ShownRows {
+    struct Row {
+        std::size_t from = 0, to = 0;                 // its text, in `text`
+        std::size_t selectedFrom = 0, selectedTo = 0; // in the row
+        std::size_t caret = SIZE_MAX;                 // the caret's place in the row, or none
+    };
+    std::u16string text;   // the rows' texts, one after the other
+    std::vector<Row> rows; // from the first row shown
+    bool whole = false;    // nothing to compare: repaint it all
+
+    bool sameRow(const ShownRows& other, std::size_t r) const {
+        const Row& a = rows[r];
+        const Row& b = other.rows[r];
+        return a.selectedFrom == b.selectedFrom && a.selectedTo == b.selectedTo &&
+               a.caret == b.caret &&
+               std::u16string_view(text).substr(a.from, a.to - a.from) ==
+                   std::u16string_view(other.text).substr(b.from, b.to - b.from);
+    }
+};
+
+static ShownRows shownRows(const EditControlState& s) {
+    ShownRows shown;
+    const edit::EditState& m = s.model;
+    const int rows = (s.format.bottom - s.format.top + lineHeight() - 1) / lineHeight();
+    if (!m.multiLine || rows <= 0) {
+        shown.whole = true;
+        return shown;
+    }
+    const std::u16string_view text = m.text; // a password box's rows change as its text does
+    const std::vector<edit::VisualLine>& lines = edit::layout(m);
+    const edit::Selection sel = edit::getSel(m);
+    const std::size_t caretLine = edit::caretLine(m);
+    shown.rows.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        ShownRows::Row row;
+        const std::size_t i = m.firstVisibleLine + static_cast<std::size_t>(r);
+        if (i < lines.size()) {
+            const edit::VisualLine& v = lines[i];
+            row.from = shown.text.size();
+            shown.text.append(text.substr(v.start, v.end - v.start));
+            row.to = shown.text.size();
+            row.selectedFrom = std::clamp(sel.start, v.start, v.end) - v.start;
+            row.selectedTo = std::clamp(sel.end, v.start, v.end) - v.start;
+            if (i == caretLine)
+                row.caret = m.caret - v.start;
+        } else if (lines.empty() && r == 0) {
+            row.caret = 0;
+        }
+        shown.rows.push_back(row);
+    }
+    return shown;
+}
+
+// Invalidates the rows that show something else now, across the whole client area.
+static void invalidateChangedRows(HWND hwnd, const EditControlState& s, const ShownRows& before) {
+    const ShownRows after = shownRows(s);
+    if (before.whole || after.whole || before.rows.size() != after.rows.size()) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return;
+    }
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    for (std::size_t r = 0; r < after.rows.size(); ++r) {
+        if (before.sameRow(after, r))
+            continue;
+        const int top = s.format.top + static_cast<int>(r) * lineHeight();
+        // The caret and the selection reach a pixel past the row's text.
+        const RECT row{client.left, top - 1, client.right, top + lineHeight() + 1};
+        InvalidateRect(hwnd, &row, FALSE);
+    }
+}
+
 // Runs a change on the model; repaints, and tells the parent as the notice says.
 template <typename Change>
 static LRESULT change(HWND hwnd, EditControlState& s, Change&& doChange,
                       Notice notice = Notice::WhenChanged) {
     std::uint64_t before = s.model.revision;
+    const ShownRows shown = shownRows(s);
     s.model.limitHit = false;
     LRESULT result = doChange();
     edit::scrollCaret(s.model);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    invalidateChangedRows(hwnd, s, shown);
     bool cutShort = s.model.limitHit;
     if (cutShort && !notifyParent(hwnd, EN_MAXTEXT)) {
         return result;
@@ -540,16 +616,24 @@ static LRESULT onPaint(HWND hwnd, const kernel::Window& w, const EditControlStat
         EndPaint(hwnd, &ps);
         return 0;
     }
+    // The lines from the first one shown, as many as the box shows (and one more, in part).
+    const std::vector<edit::VisualLine>& all = edit::layout(s->model);
+    const std::size_t first = std::min(s->model.firstVisibleLine, all.size());
+    const std::size_t rows =
+        static_cast<std::size_t>((s->format.bottom - s->format.top) / lineHeight() + 2);
     std::vector<gfx::Line> lines;
-    for (const edit::VisualLine& v : edit::layout(s->model)) {
+    for (std::size_t i = first; i < all.size() && i < first + rows; ++i) {
+        const edit::VisualLine& v = all[i];
         const std::size_t hardBreak = v.wrapped ? 0 : v.next - v.end;
         lines.push_back({v.start, v.end - v.start, hardBreak});
     }
-    if (lines.empty()) {
+    if (all.empty()) {
         lines.push_back({0, 0, 0});
     }
     const edit::Selection sel = edit::getSel(s->model);
-    const std::u16string shown = shownText(*s);
+    const bool masked = s->model.passwordChar != 0;
+    const std::u16string maskedText = masked ? shownText(*s) : std::u16string();
+    const std::u16string_view shown = masked ? std::u16string_view(maskedText) : s->model.text;
     const COLORREF text = GetTextColor(dc);
     const RECT screen = kernel::kernel().windows.screenRect(*again);
     gfx::EditBox e;
@@ -557,11 +641,12 @@ static LRESULT onPaint(HWND hwnd, const kernel::Window& w, const EditControlStat
     e.textArea = editLayout(*again).text;
     e.text = shown;
     e.lines = lines;
-    e.firstLine = s->model.firstVisibleLine;
+    e.firstLine = 0;
     e.selStart = sel.start;
     e.selEnd = sel.end;
     e.caret = s->model.caret;
-    e.caretLine = edit::caretLine(s->model);
+    const std::size_t caretLine = edit::caretLine(s->model);
+    e.caretLine = all.empty() ? 0 : caretLine >= first ? caretLine - first : lines.size();
     e.tabs = s->model.tabStops;
     e.focused = s->focused;
     e.readOnly = s->model.readOnly;

@@ -80,12 +80,13 @@ Rgb BrushPaint::at(int x, int y) const {
 void fillArea(Target& target, const Region& area, const BrushPaint& paint, DWORD rop) {
     const Region parts = area.intersected(target.clip);
     Surface& s = target.surface;
+    const bool solid = paint.solid() && rop == PATCOPY;
     for (const gfx::Rect& r : parts.rects()) {
+        if (solid) {
+            s.fillRect(r, paint.at(r.left, r.top));
+            continue;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
-            if (paint.solid() && rop == PATCOPY) {
-                s.fillSpan(y, r.left, r.right, paint.at(r.left, y));
-                continue;
-            }
             for (int x = r.left; x < r.right; ++x)
                 s.put(x, y, rop3(rop, paint.at(x, y), 0, s.get(x, y)));
         }
@@ -93,11 +94,8 @@ void fillArea(Target& target, const Region& area, const BrushPaint& paint, DWORD
 }
 
 void fillArea(Target& target, const gfx::Rect& area, Rgb color) {
-    for (const gfx::Rect& r : target.clip.rects()) {
-        const gfx::Rect part = r.intersect(area);
-        for (int y = part.top; y < part.bottom; ++y)
-            target.surface.fillSpan(y, part.left, part.right, color);
-    }
+    for (const gfx::Rect& r : target.clip.rects())
+        target.surface.fillRect(r.intersect(area), color);
 }
 
 void plot(Target& target, int x, int y, Rgb color, int rop) {
@@ -121,6 +119,13 @@ void span(Target& target, int y, int x0, int x1, Rgb color, int rop) {
     }
 }
 
+Rgb mixed(Rgb d, Rgb c, int coverage) {
+    Rgb out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= mixChannel((d >> shift) & 0xFF, (c >> shift) & 0xFF, coverage) << shift;
+    return out;
+}
+
 void blend(Target& target, int x, int y, Rgb c, int coverage) {
     if (coverage <= 0 || !target.clip.contains({x, y}))
         return;
@@ -129,11 +134,7 @@ void blend(Target& target, int x, int y, Rgb c, int coverage) {
         s.put(x, y, c);
         return;
     }
-    const Rgb d = s.get(x, y);
-    Rgb out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        out |= mixChannel((d >> shift) & 0xFF, (c >> shift) & 0xFF, coverage) << shift;
-    s.put(x, y, out);
+    s.put(x, y, mixed(s.get(x, y), c, coverage));
 }
 
 const Brush& brushOf(HBRUSH brush) {

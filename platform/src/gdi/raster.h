@@ -45,6 +45,8 @@ void plot(Target& target, int x, int y, Rgb color, int rop = R2_COPYPEN);
 void span(Target& target, int y, int x0, int x1, Rgb color, int rop = R2_COPYPEN);
 // Mixes c over the pixel with coverage 0 to 255, the framebuffer's rounding (text).
 void blend(Target& target, int x, int y, Rgb c, int coverage);
+// c over d with coverage 1 to 254, channel by channel, the framebuffer's rounding.
+Rgb mixed(Rgb d, Rgb c, int coverage);
 
 // Fills a rectangle in the DC's device coordinates with a brush through a pattern raster
 // operation, clipped as the DC clips.

@@ -109,12 +109,38 @@ void Surface::fillSpan(int y, int x0, int x1, Rgb c) {
     if (x0 >= x1)
         return;
     if (bitsPerPixel == 32) {
-        std::uint32_t* r = row32(y);
-        std::fill(r + x0, r + x1, (c & 0x00FFFFFFu) | (std::uint32_t{alpha} << 24));
+        // A few pixels set one by one, then copied over the rest in doubling blocks: the library's
+        // copy is many times quicker than a store a pixel.
+        std::uint32_t* r = row32(y) + x0;
+        const std::size_t n = static_cast<std::size_t>(x1 - x0);
+        const std::uint32_t v = (c & 0x00FFFFFFu) | (std::uint32_t{alpha} << 24);
+        std::size_t done = std::min<std::size_t>(n, 16);
+        std::fill(r, r + done, v);
+        while (done < n) {
+            const std::size_t step = std::min(done, n - done);
+            std::memcpy(r + done, r, step * sizeof *r);
+            done += step;
+        }
         return;
     }
     for (int x = x0; x < x1; ++x)
         put(x, y, c);
+}
+
+void Surface::fillRect(const gfx::Rect& r, Rgb c) {
+    if (r.empty())
+        return;
+    fillSpan(r.top, r.left, r.right, c);
+    if (bitsPerPixel != 32) {
+        for (int y = r.top + 1; y < r.bottom; ++y)
+            fillSpan(y, r.left, r.right, c);
+        return;
+    }
+    // The rows below are copies of the first.
+    const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * 4;
+    const std::uint32_t* first = row32(r.top) + r.left;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(row32(y) + r.left, first, bytes);
 }
 
 Surface surfaceOf(gfx::Framebuffer& fb) {

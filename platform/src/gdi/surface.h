@@ -52,6 +52,8 @@ struct Surface {
     gfx::Color getWithAlpha(int x, int y) const;
     // A run of one row, x0 <= x < x1, all of colour c.
     void fillSpan(int y, int x0, int x1, Rgb c);
+    // A rectangle inside the surface, all of colour c.
+    void fillRect(const gfx::Rect& r, Rgb c);
     // The index of the colour table nearest c.
     unsigned nearestIndex(Rgb c) const;
 };

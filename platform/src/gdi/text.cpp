@@ -7,6 +7,7 @@
 #include "gdi/text_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,84 @@ std::u16string_view textOf(LPCWSTR s, int count) {
     return std::u16string_view(s, static_cast<std::size_t>(count));
 }
 
+// What text of one colour mixes over one background colour, for each coverage: most of a text's
+// pixels lie over the same background, in the same colour as the text before it, and this spares
+// mixing each of them again.
+struct BlendMemo {
+    Rgb under = 0;
+    Rgb ink = 0;
+    std::array<std::uint32_t, 256> mix{}; // by coverage; kNotMixed where not mixed yet
+    static constexpr std::uint32_t kNotMixed = 0xFFFFFFFFu;
+};
+
+// The memo for ink over under, kept (a few of them, on each thread) from text to text.
+BlendMemo& blendMemo(Rgb under, Rgb ink) {
+    thread_local std::array<BlendMemo, 4> memos = [] {
+        std::array<BlendMemo, 4> m{};
+        for (BlendMemo& one : m) {
+            one.under = 0xFFFFFFFFu; // no colour: taken by nothing yet
+            one.mix.fill(BlendMemo::kNotMixed);
+        }
+        return m;
+    }();
+    thread_local std::size_t next = 0;
+    for (BlendMemo& m : memos) {
+        if (m.under == under && m.ink == ink)
+            return m;
+    }
+    BlendMemo& m = memos[next];
+    next = (next + 1) % memos.size();
+    m.under = under;
+    m.ink = ink;
+    m.mix.fill(BlendMemo::kNotMixed);
+    m.mix[0] = under;
+    m.mix[255] = ink;
+    return m;
+}
+
+// Coverage over a rectangle inside the target's clip (the caller cut it to the clip's
+// rectangles), `stride` values a row; `memo` is taken at the first call, over the first pixel.
+void blendRect(Target& target, const gfx::Rect& r, Rgb c, const std::uint8_t* coverage, int stride,
+               BlendMemo*& memo) {
+    Surface& s = target.surface;
+    if (r.empty())
+        return;
+    if (s.bitsPerPixel != 32) {
+        for (int y = r.top; y < r.bottom; ++y, coverage += stride)
+            for (int x = r.left; x < r.right; ++x) {
+                const int k = coverage[x - r.left];
+                if (k > 0)
+                    s.put(x, y, k >= 255 ? c : mixed(s.get(x, y), c, k));
+            }
+        return;
+    }
+    const std::uint32_t top = std::uint32_t{s.alpha} << 24;
+    if (memo == nullptr)
+        memo = &blendMemo(s.row32(r.top)[r.left] & 0x00FFFFFFu, c);
+    const Rgb under = memo->under;
+    std::array<std::uint32_t, 256>& mix = memo->mix;
+    // Over the memo's background (nearly every pixel) the mix is looked up; elsewhere it is worked
+    // out. An untouched pixel keeps its top byte.
+    for (int y = r.top; y < r.bottom; ++y, coverage += stride) {
+        std::uint32_t* row = s.row32(y) + r.left;
+        const int n = r.right - r.left;
+        for (int i = 0; i < n; ++i) {
+            const int k = coverage[i];
+            if (k == 0)
+                continue;
+            const Rgb d = row[i] & 0x00FFFFFFu;
+            if (d == under) {
+                std::uint32_t& m = mix[static_cast<std::size_t>(k)];
+                if (m == BlendMemo::kNotMixed)
+                    m = mixed(d, c, k);
+                row[i] = m | top;
+            } else {
+                row[i] = (k >= 255 ? c : mixed(d, c, k)) | top;
+            }
+        }
+    }
+}
+
 // Glyph coverage blended into the target in one colour, inside an extra clip rectangle.
 class Blender final : public gfx::GlyphSink {
   public:
@@ -41,12 +120,15 @@ class Blender final : public gfx::GlyphSink {
 
     void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
         const gfx::Rect glyph = gfx::Rect::fromSize(left, top, width, rows).intersect(limit_);
+        if (glyph.empty())
+            return;
         for (const gfx::Rect& r : target_.clip.rects()) {
             const gfx::Rect part = r.intersect(glyph);
-            for (int y = part.top; y < part.bottom; ++y)
-                for (int x = part.left; x < part.right; ++x)
-                    blendInside(x, y,
-                                values[static_cast<std::size_t>(y - top) * width + (x - left)]);
+            if (!part.empty())
+                blendRect(target_, part, color_,
+                          values + static_cast<std::size_t>(part.top - top) * width +
+                              (part.left - left),
+                          width, memo_);
         }
     }
 
@@ -66,15 +148,11 @@ class Blender final : public gfx::GlyphSink {
         if (limit_.contains({x, y}))
             plot(target_, x, y, color_);
     }
-    void blendInside(int x, int y, int coverage) {
-        if (coverage <= 0)
-            return;
-        blend(target_, x, y, color_, coverage);
-    }
 
     Target& target_;
     Rgb color_;
     gfx::Rect limit_;
+    BlendMemo* memo_ = nullptr;
 };
 
 constexpr gfx::Rect kEverywhere{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
@@ -157,8 +235,15 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     }
     const std::u16string_view text = textOf(lpString, static_cast<int>(c));
     const gfx::Font& font = fontOf(*dc);
-    const int width = runWidth(font, text, lpDx);
     const UINT align = dc->state.textAlign;
+    // The run's width places it, fills its cell and draws its lines; plain left-aligned text on
+    // a transparent background needs none of them.
+    const Font* logical = objectAs<Font>(dc->state.font);
+    const bool lined = logical != nullptr &&
+                       (logical->logical.lfUnderline != 0 || logical->logical.lfStrikeOut != 0);
+    const bool measured =
+        (align & (TA_CENTER | TA_RIGHT | TA_UPDATECP)) != 0 || dc->state.bkMode == OPAQUE || lined;
+    const int width = measured ? runWidth(font, text, lpDx) : 0;
     const Point given = (align & TA_UPDATECP) != 0 ? dc->state.position : Point{x, y};
     const TextPlacement place =
         alignText(POINT{given.x, given.y}, align, width, font.lineHeight(), font.ascent());

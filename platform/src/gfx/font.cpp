@@ -57,7 +57,8 @@ struct Font::Impl {
     int ascent = 0;
     int lineHeight = 0;
     int boxAdvance = 0;
-    std::array<int, 128> asciiAdvance{}; // filled at load: read without the lock
+    std::array<int, 128> asciiAdvance{};        // filled at load: read without the lock
+    std::array<const Glyph*, 128> asciiGlyph{}; // the same glyphs, found without a look-up
     FontFacts facts;
 
     mutable std::mutex mutex; // guards face and cache: fonts are shared by every emulated thread
@@ -167,8 +168,10 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSiz
     impl->ascent = scaled(face->ascender);
     impl->lineHeight = impl->ascent + scaled(-face->descender);
     impl->boxAdvance = pixelSize / 2 + 1;
-    for (char32_t c = 0; c < 128; ++c)
-        impl->asciiAdvance[c] = impl->glyph(c).advance;
+    for (char32_t c = 0; c < 128; ++c) {
+        impl->asciiGlyph[c] = &impl->glyph(c);
+        impl->asciiAdvance[c] = impl->asciiGlyph[c]->advance;
+    }
     FontFacts& facts = impl->facts;
     facts.pixelSize = pixelSize;
     facts.maxAdvance = scaled(face->max_advance_width);
@@ -203,7 +206,7 @@ int Font::render(int x, int top, std::u16string_view text, GlyphSink& sink,
     std::lock_guard lock(impl_->mutex);
     for (std::size_t i = 0; i < text.size();) {
         const CodePoint cp = decodeAt(text, i);
-        const Glyph& g = impl_->glyph(cp.value);
+        const Glyph& g = cp.value < 128 ? *impl_->asciiGlyph[cp.value] : impl_->glyph(cp.value);
         if (g.box) {
             // A hollow box from the baseline up to about the height of a capital.
             const int h = impl_->ascent * 3 / 4;

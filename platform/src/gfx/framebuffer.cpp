@@ -181,4 +181,16 @@ void Framebuffer::blit(const BitmapView& src, Point at) {
     }
 }
 
+void Framebuffer::copy(const BitmapView& src, Point at) {
+    assert(src.width >= 0 && src.height >= 0 && src.stride >= src.width);
+    const Rect area = Rect::fromSize(at.x, at.y, src.width, src.height).intersect(clip());
+    for (int y = area.top; y < area.bottom; ++y) {
+        const Color* from = &src.pixels[static_cast<std::size_t>(y - at.y) * src.stride +
+                                        static_cast<std::size_t>(area.left - at.x)];
+        Color* to = &pixels_[static_cast<std::size_t>(y) * width_ + area.left];
+        for (int x = area.left; x < area.right; ++x)
+            *to++ = *from++ | 0xFF000000u;
+    }
+}
+
 } // namespace pocket::gfx

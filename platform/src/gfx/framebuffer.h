@@ -101,6 +101,8 @@ class Framebuffer {
     // A 3D edge drawn inside r (two pixels wide, or one for the thin kinds).
     void bevel(const Rect& r, Bevel kind);
     void blit(const BitmapView& src, Point at);
+    // src's pixels at `at` as they are, every one opaque (a window's painted pixels), clipped.
+    void copy(const BitmapView& src, Point at);
 
     // Same size and same pixels (the clip stack is not part of the picture).
     bool samePixels(const Framebuffer& other) const;

@@ -367,6 +367,8 @@ void drawTabbedText(Canvas& fb, const Font& font, int x, int y, std::u16string_v
 // Where the line's text starts, as the box aligns it.
 int editLineLeft(const EditBox& e, const EditLayout& layout, std::u16string_view s,
                  const Font& font) {
+    if (e.align == Align::Left)
+        return layout.text.left; // no need to measure the line
     return alignedLeft(layout.text, widthWithTabs(s, e.tabs, font), e.align);
 }
 
@@ -443,11 +445,15 @@ void drawEditText(HDC dc, const Fonts& fonts, const EditBox& e) {
     // Whole lines, and the part of one more that fits, as the box shows it.
     fb.pushClip(layout.text);
     const int lh = font.lineHeight();
+    // Only the lines where the DC draws (a repaint of the lines typed in leaves the rest).
+    RECT where{};
+    GetClipBox(fb.dc(), &where);
     for (std::size_t i = e.firstLine; i < e.lines.size(); ++i) {
         const int y = layout.text.top + static_cast<int>(i - e.firstLine) * lh;
-        if (y >= layout.text.bottom)
+        if (y >= layout.text.bottom || y >= where.bottom)
             break;
-        drawEditLine(fb, font, e, layout, e.lines[i], y);
+        if (y + lh + 1 > where.top)
+            drawEditLine(fb, font, e, layout, e.lines[i], y);
     }
     fb.popClip();
     if (e.focused)
