@@ -619,8 +619,8 @@ static LRESULT onPaint(HWND hwnd, const kernel::Window& w, const EditControlStat
     // The lines from the first one shown, as many as the box shows (and one more, in part).
     const std::vector<edit::VisualLine>& all = edit::layout(s->model);
     const std::size_t first = std::min(s->model.firstVisibleLine, all.size());
-    const std::size_t rows =
-        static_cast<std::size_t>((s->format.bottom - s->format.top) / lineHeight() + 2);
+    const int rowsShown = (s->format.bottom - s->format.top) / lineHeight() + 2;
+    const auto rows = static_cast<std::size_t>(std::max(0, rowsShown));
     std::vector<gfx::Line> lines;
     for (std::size_t i = first; i < all.size() && i < first + rows; ++i) {
         const edit::VisualLine& v = all[i];
