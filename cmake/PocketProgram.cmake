@@ -1,10 +1,15 @@
 # pocket_add_program(NAME SOURCES ... [RC script.rc] [RC_DEPENDS files/targets...]
 #                    [RC_INCLUDES dirs...] [INCLUDES dirs...] [OUTPUT_NAME name]
-#                    [OUTPUT_DIRECTORY dir] [NAMES resource.h])
+#                    [OUTPUT_DIRECTORY dir] [NAMES resource.h] [PLATFORM])
 # Builds an emulated device program: a loadable module with its own WinMain, its resource script
 # compiled by a real resource compiler into .res and embedded as pocket_resource_data/size. The
 # module goes to OUTPUT_DIRECTORY (the platform's programs folder by default); with NAMES, the
 # control names of that header go beside it as NAME.names, for scenarios and recordings.
+# A program is built as the handheld builds it: UNICODE, a 16-bit wchar_t, and the handheld's
+# wide C library (platform/include/handheld_crt.h) before anything else; the build fails when the
+# module still takes a wide-character call from the host's C library (cmake/CheckWideSymbols.cmake).
+# PLATFORM: one of the platform's own programs, which sees the platform's insides and keeps its
+# char16_t text.
 # pocket_compile_rc(OUTPUT file.res RC script.rc [INCLUDES dirs...] [DEPENDS files/targets...])
 # Compiles a resource script alone; RC_INCLUDES/INCLUDES are searched for headers and for the
 # files that the script names (bitmaps, icons).
@@ -33,7 +38,7 @@ function(pocket_compile_rc)
 endfunction()
 
 function(pocket_add_program name)
-  cmake_parse_arguments(P "" "RC;OUTPUT_NAME;OUTPUT_DIRECTORY;NAMES"
+  cmake_parse_arguments(P "PLATFORM" "RC;OUTPUT_NAME;OUTPUT_DIRECTORY;NAMES"
                         "SOURCES;RC_DEPENDS;RC_INCLUDES;INCLUDES" ${ARGN})
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${name})
@@ -67,6 +72,15 @@ function(pocket_add_program name)
   target_compile_options(${name} PRIVATE -fvisibility=hidden
     $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   target_include_directories(${name} PRIVATE ${P_INCLUDES})
+  if(NOT P_PLATFORM)
+    target_compile_definitions(${name} PRIVATE UNICODE _UNICODE)
+    target_compile_options(${name} PRIVATE -fshort-wchar
+      -include ${CMAKE_SOURCE_DIR}/platform/include/handheld_crt.h)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
+              -P ${CMAKE_SOURCE_DIR}/cmake/CheckWideSymbols.cmake
+      COMMENT "Checking ${name} for the host's wide-character calls")
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${P_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})

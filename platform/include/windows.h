@@ -419,6 +419,25 @@
 #define ERROR_REGISTRY_CORRUPT 1015L
 #define ERROR_KEY_DELETED 1018L
 
+/* Local memory: the handheld's blocks are all fixed, whatever the flags ask */
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LMEM_MODIFY 0x0080
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define NONZEROLPTR LMEM_FIXED
+#define NONZEROLHND LMEM_MOVEABLE
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DDESHARE 0x2000
+#define GMEM_SHARE 0x2000
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define ERROR_NOT_LOCKED 158L
+
 /* Message boxes */
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
@@ -458,8 +477,13 @@
 
 #ifndef RC_INVOKED
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+/* A device program's wide C library is the handheld's (handheld_crt.h). */
+#if defined(__SIZEOF_WCHAR_T__) && __SIZEOF_WCHAR_T__ == 2
+#include <handheld_crt.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -486,7 +510,17 @@ typedef unsigned int UINT;
 typedef short SHORT;
 typedef unsigned short USHORT;
 typedef char CHAR;
+/* The handheld's WCHAR is a 16-bit wchar_t, as device programs are built (-fshort-wchar), so
+   that L"..." and the wide C library are the handheld's; the platform itself and the outside
+   world's code see the same 16 bits as char16_t. */
+#if defined(__SIZEOF_WCHAR_T__) && __SIZEOF_WCHAR_T__ == 2
+#define POCKET_SHORT_WCHAR 1
+typedef wchar_t WCHAR;
+#define POCKET_WIDE(quote) L##quote
+#else
 typedef char16_t WCHAR;
+#define POCKET_WIDE(quote) u##quote
+#endif
 typedef WCHAR TCHAR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
@@ -513,8 +547,10 @@ typedef WORD ATOM;
 typedef LONG LSTATUS;
 typedef DWORD COLORREF;
 
-#define TEXT(quote) u##quote
-#define _T(quote) u##quote
+#define TEXT(quote) POCKET_WIDE(quote)
+#ifndef _T
+#define _T(quote) POCKET_WIDE(quote)
+#endif
 
 #define DECLARE_POCKET_HANDLE(name)                                                                \
     struct name##__ {                                                                              \
@@ -540,6 +576,7 @@ typedef void* HGLOBAL;
 typedef void* HGDIOBJ;
 typedef HKEY* PHKEY;
 
+#define UNREFERENCED_PARAMETER(P) ((void)(P))
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
@@ -845,11 +882,33 @@ BOOL WINAPI CloseHandle(HANDLE hObject);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
 DWORD WINAPI GetCurrentProcessId(void);
 
+/* ---- Local memory: every block is fixed, the handle is its address; the handheld has no
+   separate global heap, so the Global calls are the Local ones. ---- */
+typedef HANDLE HLOCAL;
+HLOCAL WINAPI LocalAlloc(UINT uFlags, UINT uBytes);
+HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, UINT uBytes, UINT uFlags);
+HLOCAL WINAPI LocalFree(HLOCAL hMem);
+UINT WINAPI LocalSize(HLOCAL hMem);
+LPVOID WINAPI LocalLock(HLOCAL hMem);
+BOOL WINAPI LocalUnlock(HLOCAL hMem);
+HLOCAL WINAPI LocalHandle(LPCVOID pMem);
+#define GlobalAlloc(flags, bytes) LocalAlloc((flags), (bytes))
+#define GlobalReAlloc(mem, bytes, flags) LocalReAlloc((mem), (bytes), (flags))
+#define GlobalFree(mem) LocalFree(mem)
+#define GlobalSize(mem) LocalSize(mem)
+#define GlobalLock(mem) LocalLock(mem)
+#define GlobalUnlock(mem) LocalUnlock(mem)
+#define GlobalHandle(p) LocalHandle(p)
+
 /* ---- Strings ---- */
 int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);
+int wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist);
 int WINAPI lstrlenW(LPCWSTR lpString);
+int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
 int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
+LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2);
 LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
+LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2);
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 #ifdef __cplusplus
@@ -860,6 +919,7 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 #include <winreg.h>
 #include <fileapi.h>
 #include <winbase_desktop.h>
+#include <generic_names.h>
 
 #endif /* RC_INVOKED */
 

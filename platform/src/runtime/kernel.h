@@ -15,6 +15,7 @@
 
 #include "device/trace.h"
 #include "files/open_files.h"
+#include "runtime/local_memory.h"
 #include "runtime/module_copies.h"
 #include "runtime/scheduler.h"
 #include "runtime/thread.h"
@@ -51,6 +52,7 @@ class Kernel {
     WindowManager windows;
     Trace trace;
     std::vector<Hotkey> hotkeys;
+    LocalMemory localMemory; // LocalAlloc's blocks, of every process and the clipboard
     std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
     files::OpenFiles files;                  // the files and searches programs hold open
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world

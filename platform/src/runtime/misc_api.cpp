@@ -100,6 +100,36 @@ int WINAPI lstrlenW(LPCWSTR lpString) {
     return n;
 }
 
+// Compares code unit by code unit.
+int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b ? 0 : (a == nullptr ? -1 : 1);
+    }
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b ? 0 : (*a < *b ? -1 : 1);
+}
+
+LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) {
+    if (lpString1 == nullptr || lpString2 == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    LPWSTR out = lpString1;
+    while ((*out++ = *lpString2++) != 0) {
+    }
+    return lpString1;
+}
+
+LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) {
+    if (lpString1 == nullptr || lpString2 == nullptr) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    lstrcpyW(lpString1 + lstrlenW(lpString1), lpString2);
+    return lpString1;
+}
+
 int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) {
     if (a == nullptr || b == nullptr) {
         return a == b ? 0 : (a == nullptr ? -1 : 1);
@@ -142,13 +172,13 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
     return static_cast<int>(result);
 }
 
-int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
+int wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) {
     constexpr int kLimit = 1024; // characters including the terminating zero
     if (lpOut == nullptr || lpFmt == nullptr) {
         return 0;
     }
     va_list args;
-    va_start(args, lpFmt);
+    va_copy(args, arglist);
     int n = 0;
     auto put = [&](WCHAR c) {
         if (n < kLimit - 1) {
@@ -203,6 +233,14 @@ int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
     }
     va_end(args);
     lpOut[n] = 0;
+    return n;
+}
+
+int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
+    va_list args;
+    va_start(args, lpFmt);
+    int n = wvsprintfW(lpOut, lpFmt, args);
+    va_end(args);
     return n;
 }
 

@@ -249,6 +249,7 @@ static void endProcess(Process& process, int exitCode) {
         }
     }
     k.windows.dropClassesOf(&process);
+    k.localMemory.releaseAllOf(&process);
     for (auto& sent : thread.incoming) {
         sent->done = true;
     }
