@@ -63,4 +63,67 @@ const ProgramCase kPrograms[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, HandheldProgram, testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Local memory's rules, called as the outside world (which may hold blocks too). Sources: the
+// handheld's LocalAlloc (fixed blocks only; "there is no difference between the local heap and
+// the global heap", Windows CE 3.0), LocalFree and LocalUnlock of the C run-time reference.
+TEST(LocalMemory, BlocksAreFixedAndCheckedHandles) {
+    pocket::Device device(pocket::DeviceOptions{CRT_PROGRAMS_DIR});
+    HLOCAL zeroed = LocalAlloc(LPTR, 10);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(LocalLock(zeroed), zeroed) << "a fixed block's pointer is its handle";
+    EXPECT_EQ(LocalSize(zeroed), 10u);
+    EXPECT_EQ(static_cast<unsigned char*>(zeroed)[9], 0) << "LMEM_ZEROINIT";
+    SetLastError(0);
+    EXPECT_FALSE(LocalUnlock(zeroed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED))
+        << "a fixed block is never locked";
+
+    HLOCAL moveable = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 4);
+    ASSERT_NE(moveable, nullptr) << "the global heap is the local one, moveable asked or not";
+    EXPECT_EQ(GlobalLock(moveable), moveable);
+    EXPECT_EQ(GlobalSize(moveable), 4u);
+
+    // Growing within the block's rounded size stays in place; past it only LMEM_MOVEABLE moves.
+    EXPECT_EQ(LocalReAlloc(moveable, 20, 0), moveable);
+    EXPECT_EQ(LocalSize(moveable), 20u);
+    SetLastError(0);
+    EXPECT_EQ(LocalReAlloc(moveable, 4000, 0), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(LocalSize(moveable), 20u) << "a refused resize leaves the block as it was";
+    static_cast<char*>(moveable)[0] = 'k';
+    HLOCAL moved = LocalReAlloc(moveable, 4000, LMEM_MOVEABLE | LMEM_ZEROINIT);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(static_cast<char*>(moved)[0], 'k') << "the contents move with the block";
+    EXPECT_EQ(static_cast<char*>(moved)[3999], 0) << "the new part is zeroed as asked";
+    EXPECT_EQ(LocalSize(moveable), 0u) << "the old handle names no block once it moved";
+
+    EXPECT_EQ(LocalFree(zeroed), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(LocalFree(zeroed), zeroed) << "a block freed twice is refused, not freed again";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    int stack = 0;
+    EXPECT_EQ(LocalFree(&stack), &stack) << "a made-up handle is refused";
+    EXPECT_EQ(LocalLock(&stack), nullptr);
+    EXPECT_EQ(LocalFree(nullptr), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(LocalAlloc(LMEM_FIXED, 0x7FFFFFFF), nullptr) << "more than a program's slot";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(LocalFree(moved), nullptr);
+}
+
+// A program's blocks go with it: nothing it left is kept after it ends.
+TEST(LocalMemory, AnEndedProgramsBlocksAreFreed) {
+    pocket::Device device(pocket::DeviceOptions{CRT_PROGRAMS_DIR});
+    size_t before = kernel().localMemory.blockCount();
+    device.addProgram(u"leaver", [](HINSTANCE, HINSTANCE, LPWSTR, int) {
+        for (int i = 0; i < 5; ++i) {
+            LocalAlloc(LPTR, 100);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(device.start(u"leaver"));
+    ASSERT_TRUE(device.waitIdle());
+    EXPECT_EQ(kernel().localMemory.blockCount(), before);
+}
+
 } // namespace
