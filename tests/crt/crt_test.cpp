@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "kernel/kernel.h"
-#include "kernel/text.h"
+#include "runtime/kernel.h"
+#include "runtime/text.h"
 #include "pocket/device.h"
 
 namespace {
