@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/kernel.h"
-#include "runtime/text.h"
+#include "text/utf.h"
 #include "pocket/device.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Ending {
 Ending run(const char* name) {
     pocket::Device device(pocket::DeviceOptions{CRT_PROGRAMS_DIR});
     Ending ending;
-    auto id = device.start(pocket::kernel::fromUtf8(name));
+    auto id = device.start(pocket::text::utf8ToUtf16Replacing(name));
     if (!id || !device.waitIdle()) {
         ending.said = "did not start or did not settle: " + device.error();
         return ending;
@@ -40,7 +40,7 @@ Ending run(const char* name) {
         }
     }
     for (const auto& line : kernel().debugOutput) {
-        ending.said += pocket::kernel::toUtf8(line) + "\n";
+        ending.said += pocket::text::utf16ToUtf8(line) + "\n";
     }
     return ending;
 }
