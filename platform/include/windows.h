@@ -268,6 +268,9 @@
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
 #define WM_UNDO 0x0304
+#define WM_RENDERFORMAT 0x0305
+#define WM_RENDERALLFORMATS 0x0306
+#define WM_DESTROYCLIPBOARD 0x0307
 #define WM_HOTKEY 0x0312
 #define WM_USER 0x0400
 #define WM_APP 0x8000
@@ -437,6 +440,32 @@
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define ERROR_NOT_LOCKED 158L
+
+/* Clipboard formats */
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_METAFILEPICT 3
+#define CF_SYLK 4
+#define CF_DIF 5
+#define CF_TIFF 6
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_PALETTE 9
+#define CF_PENDATA 10
+#define CF_RIFF 11
+#define CF_WAVE 12
+#define CF_UNICODETEXT 13
+#define CF_ENHMETAFILE 14
+#define CF_HDROP 15
+#define CF_LOCALE 16
+#define CF_DIBV5 17
+#define CF_OWNERDISPLAY 0x0080
+#define CF_DSPTEXT 0x0081
+#define CF_PRIVATEFIRST 0x0200
+#define CF_PRIVATELAST 0x02FF
+#define CF_GDIOBJFIRST 0x0300
+#define CF_GDIOBJLAST 0x03FF
+#define ERROR_CLIPBOARD_NOT_OPEN 1418L
 
 /* Message boxes */
 #define MB_OK 0x00000000L
@@ -899,6 +928,22 @@ HLOCAL WINAPI LocalHandle(LPCVOID pMem);
 #define GlobalLock(mem) LocalLock(mem)
 #define GlobalUnlock(mem) LocalUnlock(mem)
 #define GlobalHandle(p) LocalHandle(p)
+
+/* ---- Clipboard: one for the device; no format is converted into another. ---- */
+BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+BOOL WINAPI CloseClipboard(void);
+BOOL WINAPI EmptyClipboard(void);
+HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE WINAPI GetClipboardData(UINT uFormat);
+HANDLE WINAPI GetClipboardDataAlloc(UINT uFormat);
+BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+int WINAPI CountClipboardFormats(void);
+UINT WINAPI EnumClipboardFormats(UINT format);
+UINT WINAPI RegisterClipboardFormatW(LPCWSTR lpszFormat);
+int WINAPI GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount);
+HWND WINAPI GetClipboardOwner(void);
+HWND WINAPI GetOpenClipboardWindow(void);
+int WINAPI GetPriorityClipboardFormat(UINT* paFormatPriorityList, int cFormats);
 
 /* ---- Strings ---- */
 int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);

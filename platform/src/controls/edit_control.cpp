@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "dialog/dialog.h"
 #include "gfx/canvas.h"
 #include "gfx/font.h"
@@ -32,11 +34,47 @@ class FontMetrics final : public edit::TextMetrics {
 
 const FontMetrics g_fontMetrics;
 
-// The device clipboard, CF_UNICODETEXT only.
+// The device clipboard through its calls, as the box's own window: CF_UNICODETEXT, the one text
+// format the box reads and writes (the handheld converts none). A clipboard another window
+// has open gives nothing and takes nothing.
 class DeviceClipboard final : public edit::ClipboardAccess {
   public:
-    std::optional<std::u16string> text() override { return kernel::kernel().clipboard; }
-    void setText(std::u16string text) override { kernel::kernel().clipboard = std::move(text); }
+    explicit DeviceClipboard(HWND box) : box_(box) {}
+
+    std::optional<std::u16string> text() override {
+        if (!OpenClipboard(box_)) {
+            return std::nullopt;
+        }
+        std::optional<std::u16string> text;
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        if (const auto* units = static_cast<const char16_t*>(LocalLock(data))) {
+            size_t count = LocalSize(data) / sizeof(char16_t);
+            text.emplace(units, std::find(units, units + count, u'\0'));
+            LocalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
+
+    void setText(std::u16string text) override {
+        if (!OpenClipboard(box_)) {
+            return;
+        }
+        EmptyClipboard();
+        HLOCAL data = LocalAlloc(LMEM_FIXED, static_cast<UINT>((text.size() + 1) * sizeof(WCHAR)));
+        if (auto* units = static_cast<char16_t*>(LocalLock(data))) {
+            std::copy(text.begin(), text.end(), units);
+            units[text.size()] = 0;
+            LocalUnlock(data);
+            if (SetClipboardData(CF_UNICODETEXT, data) == nullptr) {
+                LocalFree(data);
+            }
+        }
+        CloseClipboard();
+    }
+
+  private:
+    HWND box_;
 };
 
 } // namespace
@@ -677,7 +715,7 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         return onCreate(hwnd, *w, *s, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
     }
-    DeviceClipboard clipboard;
+    DeviceClipboard clipboard(hwnd);
     edit::EditState& m = s->model;
     switch (msg) {
     case WM_PAINT:

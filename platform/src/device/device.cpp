@@ -565,12 +565,18 @@ std::optional<ButtonHolder> Device::appButtonHolder(int n) const {
     return holder;
 }
 
+// The outside world copies as a program would: the owner hears that its data goes, and the text
+// alone is left, owned by none.
 void Device::setClipboard(std::optional<std::u16string> text) {
-    kernel::kernel().clipboard = std::move(text);
+    Kernel& k = kernel::kernel();
+    if (Window* owner = k.windows.find(k.clipboard.owner())) {
+        deliverOrNotify(*owner, WM_DESTROYCLIPBOARD, 0, 0);
+    }
+    k.clipboard.replaceWithText(text);
 }
 
 std::optional<std::u16string> Device::clipboard() const {
-    return kernel::kernel().clipboard;
+    return kernel::kernel().clipboard.unicodeText();
 }
 
 void Device::advanceClock(uint32_t milliseconds) {
@@ -580,7 +586,7 @@ void Device::advanceClock(uint32_t milliseconds) {
 void Device::reset() {
     Kernel& k = kernel::kernel();
     k.killAll();
-    k.clipboard.reset();
+    k.clipboard.clear();
     std::fill(std::begin(k.keyDown), std::end(k.keyDown), false);
 }
 

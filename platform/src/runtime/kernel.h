@@ -20,6 +20,7 @@
 #include "runtime/scheduler.h"
 #include "runtime/thread.h"
 #include "store/store.h"
+#include "windowing/clipboard.h"
 #include "windowing/hotkeys.h"
 #include "windowing/window.h"
 
@@ -57,6 +58,9 @@ class Kernel {
     files::OpenFiles files;                  // the files and searches programs hold open
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
+    Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
+    DWORD clock = 0;         // GetTickCount, advanced by the outside world
+    bool keyDown[256] = {};  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).
     std::chrono::nanoseconds stepBudget = std::chrono::seconds(10);
     // What programs gave OutputDebugStringW, a line each, the latest kDebugOutputLines kept.

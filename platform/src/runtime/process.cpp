@@ -234,6 +234,7 @@ static void endProcess(Process& process, int exitCode) {
     HWND wasActive = k.windows.active();
     for (HWND hwnd : k.windows.windowsOf(&process)) {
         std::erase_if(k.hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
+        k.clipboard.forgetWindow(hwnd);
         if (Window* w = k.windows.find(hwnd)) {
             w->destroying = true;
         }
@@ -249,6 +250,7 @@ static void endProcess(Process& process, int exitCode) {
         }
     }
     k.windows.dropClassesOf(&process);
+    k.clipboard.forgetThread(&thread);
     k.localMemory.releaseAllOf(&process);
     for (auto& sent : thread.incoming) {
         sent->done = true;

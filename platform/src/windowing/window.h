@@ -101,6 +101,8 @@ class WindowManager {
   public:
     // Classes
     ATOM registerClass(const WNDCLASSW& wc, Process* owner);
+    // An atom of the table classes share with registered clipboard formats.
+    ATOM newAtom() { return nextAtom_++; }
     const WindowClass* findClass(LPCWSTR name, Process* process) const;
     void dropClassesOf(Process* process);
 

@@ -181,7 +181,11 @@ static void destroyOwned(Window& window) {
 static void sendDestroy(Window& window) {
     WindowManager& wm = kernel().windows;
     HWND hwnd = window.handle;
-    callProcedure(window, WM_DESTROY, 0, 0);
+    renderClipboardBeforeDestroy(window);
+    if (kernel().windows.find(hwnd) == nullptr) {
+        return;
+    }
+    callProcedure(*kernel().windows.find(hwnd), WM_DESTROY, 0, 0);
     Window* again = wm.find(hwnd);
     if (again == nullptr) {
         return;
@@ -208,6 +212,7 @@ static void removeTree(HWND hwnd) {
     }
     if ((w = wm.find(hwnd)) != nullptr) {
         std::erase_if(kernel().hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
+        kernel().clipboard.forgetWindow(hwnd);
         wm.remove(*w);
     }
 }
