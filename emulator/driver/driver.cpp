@@ -679,7 +679,9 @@ struct Driver::Runner {
     }
 
     StepResult operator()(const Wait& c) {
-        device().advanceClock(c.milliseconds);
+        if (!device().passTime(c.milliseconds)) {
+            return lost(device().error());
+        }
         return idle(c.milliseconds > 0 ? std::to_string(c.milliseconds) + " ms later, idle"
                                        : "idle");
     }

@@ -466,6 +466,7 @@
 #define CF_GDIOBJFIRST 0x0300
 #define CF_GDIOBJLAST 0x03FF
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
+#define ERROR_NO_MORE_USER_HANDLES 1158L
 
 /* Message boxes */
 #define MB_OK 0x00000000L
@@ -665,6 +666,7 @@ typedef struct tagPAINTSTRUCT {
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef int(CALLBACK* EDITWORDBREAKPROCW)(LPWSTR lpch, int ichCurrent, int cch, int code);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 typedef struct tagWNDCLASSW {
     UINT style;
@@ -856,6 +858,10 @@ DWORD WINAPI GetTickCount(void);
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
+
+/* ---- Timers, on the device's clock ---- */
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
 /* ---- Hotkeys ---- */
 BOOL WINAPI RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);

@@ -583,6 +583,23 @@ void Device::advanceClock(uint32_t milliseconds) {
     kernel::kernel().clock += milliseconds;
 }
 
+bool Device::passTime(uint32_t milliseconds) {
+    Kernel& k = kernel::kernel();
+    const DWORD end = k.clock + milliseconds;
+    for (;;) {
+        std::optional<DWORD> next = k.timers.nextDue(k.clock);
+        if (!next || static_cast<int32_t>(end - *next) < 0) {
+            break;
+        }
+        k.clock = *next;
+        if (!waitIdle()) {
+            return false;
+        }
+    }
+    k.clock = end;
+    return waitIdle();
+}
+
 void Device::reset() {
     Kernel& k = kernel::kernel();
     k.killAll();

@@ -22,6 +22,7 @@
 #include "store/store.h"
 #include "windowing/clipboard.h"
 #include "windowing/hotkeys.h"
+#include "windowing/timers.h"
 #include "windowing/window.h"
 
 namespace pocket::kernel {
@@ -59,6 +60,7 @@ class Kernel {
     DWORD clock = 0;                         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
+    Timers timers;           // SetTimer's, on the virtual clock
     DWORD clock = 0;         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).

@@ -235,6 +235,7 @@ static void endProcess(Process& process, int exitCode) {
     for (HWND hwnd : k.windows.windowsOf(&process)) {
         std::erase_if(k.hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
         k.clipboard.forgetWindow(hwnd);
+        k.timers.forgetWindow(hwnd);
         if (Window* w = k.windows.find(hwnd)) {
             w->destroying = true;
         }
@@ -251,6 +252,7 @@ static void endProcess(Process& process, int exitCode) {
     }
     k.windows.dropClassesOf(&process);
     k.clipboard.forgetThread(&thread);
+    k.timers.forgetThread(&thread);
     k.localMemory.releaseAllOf(&process);
     for (auto& sent : thread.incoming) {
         sent->done = true;

@@ -22,7 +22,9 @@ bool Thread::runnable() const {
     if (killRequested || !incoming.empty() || !posted.empty() || !input.empty() || quitPosted) {
         return true;
     }
-    return kernel().windows.firstToPaint(this) != nullptr;
+    Kernel& k = kernel();
+    return k.windows.firstToPaint(this) != nullptr ||
+           k.timers.due(this, k.clock, nullptr) != nullptr;
 }
 
 void throwIfKilled() {
@@ -143,14 +145,34 @@ static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT 
         }
         return true;
     }
-    if (!inFilter(MSG{filter, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last)) {
-        return false;
+    if (inFilter(MSG{filter, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last)) {
+        if (Window* w = k.windows.firstToPaint(&thread, filter)) {
+            *out = MSG{w->handle, WM_PAINT, 0, 0, k.clock, {0, 0}};
+            return true;
+        }
     }
-    if (Window* w = k.windows.firstToPaint(&thread, filter)) {
-        *out = MSG{w->handle, WM_PAINT, 0, 0, k.clock, {0, 0}};
-        return true;
+    // Last of all, a timer that fell due: one WM_TIMER however long it waited.
+    if (inFilter(MSG{filter, WM_TIMER, 0, 0, 0, {0, 0}}, filter, first, last)) {
+        if (const Timers::Timer* t = k.timers.due(&thread, k.clock, filter)) {
+            *out =
+                MSG{t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc), k.clock, {0, 0}};
+            if (remove) {
+                k.timers.rearm(*t, k.clock);
+            }
+            return true;
+        }
     }
     return false;
+}
+
+// A WM_TIMER's procedure, when the message is a live timer's with that procedure.
+static TIMERPROC timerProcedureOf(const MSG& msg) {
+    if (msg.message != WM_TIMER || msg.lParam == 0) {
+        return nullptr;
+    }
+    const Timers::Timer* t = kernel().timers.find(msg.hwnd, msg.wParam, currentThread());
+    auto proc = reinterpret_cast<TIMERPROC>(msg.lParam);
+    return t != nullptr && t->proc == proc ? proc : nullptr;
 }
 
 bool isKeyDown(int vk) {
@@ -329,8 +351,15 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
-    if (lpMsg == nullptr || lpMsg->hwnd == nullptr) {
+    if (lpMsg == nullptr) {
         return 0;
+    }
+    if (TIMERPROC proc = timerProcedureOf(*lpMsg)) {
+        proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, lpMsg->time);
+        return 0;
+    }
+    if (lpMsg->hwnd == nullptr || (lpMsg->message == WM_TIMER && lpMsg->lParam != 0)) {
+        return 0; // a WM_TIMER naming a procedure no timer has is not followed
     }
     Window* w = kernel().windows.find(lpMsg->hwnd);
     if (w == nullptr) {

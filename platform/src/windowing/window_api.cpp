@@ -213,6 +213,7 @@ static void removeTree(HWND hwnd) {
     if ((w = wm.find(hwnd)) != nullptr) {
         std::erase_if(kernel().hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
         kernel().clipboard.forgetWindow(hwnd);
+        kernel().timers.forgetWindow(hwnd);
         wm.remove(*w);
     }
 }
