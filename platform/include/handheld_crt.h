@@ -17,29 +17,22 @@
 #error "the host's <wchar.h> came first: build device programs with pocket_add_program"
 #endif
 
-/* The host's declarations that take another form on the handheld go under other names. */
-#define swprintf pocket_host_swprintf
-#define vswprintf pocket_host_vswprintf
-#define wcstok pocket_host_wcstok
+#include <features.h>
 #include <stdarg.h>
 #include <stddef.h>
-#include <stdlib.h>
-#include <wchar.h>
-#include <wctype.h>
-#undef swprintf
-#undef vswprintf
-#undef wcstok
+typedef __WINT_TYPE__ wint_t;
 
-/* C++ repeats the host's exception specification; C needs none of its attributes. */
-#if defined(__cplusplus) && defined(__THROW)
+/* Each name is declared here first, bound to the platform's function; the host's headers, read
+   next, repeat the declaration and keep the binding (C++ needs their exception specification
+   repeated). The names the host declares another way are set aside while its headers are read,
+   and declared after them. */
+#ifdef __cplusplus
 #define POCKET_CRT_NOTHROW __THROW
 #else
 #define POCKET_CRT_NOTHROW
 #endif
 #define POCKET_CRT(name) __asm__("pocket_" #name)
 
-/* Each declaration repeats the host's on purpose: the repetition binds the name. */
-/* NOLINTBEGIN(readability-redundant-declaration) */
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,22 +57,8 @@ wchar_t* wmemcpy(wchar_t* d, const wchar_t* s, size_t n) POCKET_CRT_NOTHROW POCK
 wchar_t* wmemmove(wchar_t* d, const wchar_t* s, size_t n) POCKET_CRT_NOTHROW POCKET_CRT(wmemmove);
 wchar_t* wmemset(wchar_t* d, wchar_t c, size_t n) POCKET_CRT_NOTHROW POCKET_CRT(wmemset);
 int wmemcmp(const wchar_t* a, const wchar_t* b, size_t n) POCKET_CRT_NOTHROW POCKET_CRT(wmemcmp);
-#ifndef __CORRECT_ISO_CPP_WCHAR_H_PROTO
-wchar_t* wcschr(const wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW POCKET_CRT(wcschr);
-wchar_t* wcsrchr(const wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW POCKET_CRT(wcsrchr);
-wchar_t* wcsstr(const wchar_t* s, const wchar_t* part) POCKET_CRT_NOTHROW POCKET_CRT(wcsstr);
-wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) POCKET_CRT_NOTHROW POCKET_CRT(wcspbrk);
-wchar_t* wmemchr(const wchar_t* s, wchar_t c, size_t n) POCKET_CRT_NOTHROW POCKET_CRT(wmemchr);
-#endif
-#ifndef __cplusplus
-wchar_t* wcstok(wchar_t* s, const wchar_t* separators) POCKET_CRT(wcstok);
-#endif
 
 /* Formatting: %s and %c are wide, %S, %hs and %C narrow, as the handheld's library has them. */
-#ifndef __cplusplus
-int swprintf(wchar_t* out, const wchar_t* format, ...) POCKET_CRT(swprintf);
-int vswprintf(wchar_t* out, const wchar_t* format, va_list args) POCKET_CRT(vswprintf);
-#endif
 int _snwprintf(wchar_t* out, size_t count, const wchar_t* format, ...) POCKET_CRT(_snwprintf);
 int _vsnwprintf(wchar_t* out, size_t count, const wchar_t* format, va_list args)
     POCKET_CRT(_vsnwprintf);
@@ -119,26 +98,50 @@ int iswascii(wint_t c) POCKET_CRT(iswascii);
 
 #ifdef __cplusplus
 } /* extern "C" */
+#endif
 
-/* C++ has the const-correct pairs and both forms of the calls whose forms differ. */
+#define wcschr pocket_host_wcschr
+#define wcsrchr pocket_host_wcsrchr
+#define wcsstr pocket_host_wcsstr
+#define wcspbrk pocket_host_wcspbrk
+#define wmemchr pocket_host_wmemchr
+#define wcstok pocket_host_wcstok
+#define swprintf pocket_host_swprintf
+#define vswprintf pocket_host_vswprintf
+#include <stdlib.h>
+#include <wchar.h>
+#include <wctype.h>
+#undef wcschr
+#undef wcsrchr
+#undef wcsstr
+#undef wcspbrk
+#undef wmemchr
+#undef wcstok
+#undef swprintf
+#undef vswprintf
+
+#ifdef __cplusplus
+/* C++ has the const-correct pairs where the host's C++ headers have them, and both forms of the
+   calls whose forms differ. */
 #ifdef __CORRECT_ISO_CPP_WCHAR_H_PROTO
-extern "C++" wchar_t* wcschr(wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW POCKET_CRT(wcschr);
-extern "C++" const wchar_t* wcschr(const wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW
-    POCKET_CRT(wcschr);
-extern "C++" wchar_t* wcsrchr(wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW POCKET_CRT(wcsrchr);
-extern "C++" const wchar_t* wcsrchr(const wchar_t* s, wchar_t c) POCKET_CRT_NOTHROW
-    POCKET_CRT(wcsrchr);
-extern "C++" wchar_t* wcsstr(wchar_t* s, const wchar_t* part) POCKET_CRT_NOTHROW POCKET_CRT(wcsstr);
-extern "C++" const wchar_t* wcsstr(const wchar_t* s, const wchar_t* part) POCKET_CRT_NOTHROW
-    POCKET_CRT(wcsstr);
-extern "C++" wchar_t* wcspbrk(wchar_t* s, const wchar_t* set) POCKET_CRT_NOTHROW
-    POCKET_CRT(wcspbrk);
-extern "C++" const wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) POCKET_CRT_NOTHROW
-    POCKET_CRT(wcspbrk);
-extern "C++" wchar_t* wmemchr(wchar_t* s, wchar_t c, size_t n) POCKET_CRT_NOTHROW
-    POCKET_CRT(wmemchr);
-extern "C++" const wchar_t* wmemchr(const wchar_t* s, wchar_t c, size_t n) POCKET_CRT_NOTHROW
-    POCKET_CRT(wmemchr);
+extern "C++" wchar_t* wcschr(wchar_t* s, wchar_t c) POCKET_CRT(wcschr);
+extern "C++" const wchar_t* wcschr(const wchar_t* s, wchar_t c) POCKET_CRT(wcschr);
+extern "C++" wchar_t* wcsrchr(wchar_t* s, wchar_t c) POCKET_CRT(wcsrchr);
+extern "C++" const wchar_t* wcsrchr(const wchar_t* s, wchar_t c) POCKET_CRT(wcsrchr);
+extern "C++" wchar_t* wcsstr(wchar_t* s, const wchar_t* part) POCKET_CRT(wcsstr);
+extern "C++" const wchar_t* wcsstr(const wchar_t* s, const wchar_t* part) POCKET_CRT(wcsstr);
+extern "C++" wchar_t* wcspbrk(wchar_t* s, const wchar_t* set) POCKET_CRT(wcspbrk);
+extern "C++" const wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) POCKET_CRT(wcspbrk);
+extern "C++" wchar_t* wmemchr(wchar_t* s, wchar_t c, size_t n) POCKET_CRT(wmemchr);
+extern "C++" const wchar_t* wmemchr(const wchar_t* s, wchar_t c, size_t n) POCKET_CRT(wmemchr);
+#else
+extern "C" {
+wchar_t* wcschr(const wchar_t* s, wchar_t c) POCKET_CRT(wcschr);
+wchar_t* wcsrchr(const wchar_t* s, wchar_t c) POCKET_CRT(wcsrchr);
+wchar_t* wcsstr(const wchar_t* s, const wchar_t* part) POCKET_CRT(wcsstr);
+wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) POCKET_CRT(wcspbrk);
+wchar_t* wmemchr(const wchar_t* s, wchar_t c, size_t n) POCKET_CRT(wmemchr);
+}
 #endif
 extern "C++" wchar_t* wcstok(wchar_t* s, const wchar_t* separators) POCKET_CRT(wcstok);
 extern "C++" wchar_t* wcstok(wchar_t* s, const wchar_t* separators, wchar_t** state)
@@ -149,9 +152,16 @@ extern "C++" int swprintf(wchar_t* out, size_t count, const wchar_t* format, ...
 extern "C++" int vswprintf(wchar_t* out, const wchar_t* format, va_list args) POCKET_CRT(vswprintf);
 extern "C++" int vswprintf(wchar_t* out, size_t count, const wchar_t* format, va_list args)
     POCKET_CRT(vswprintf_n);
+#else
+wchar_t* wcschr(const wchar_t* s, wchar_t c) POCKET_CRT(wcschr);
+wchar_t* wcsrchr(const wchar_t* s, wchar_t c) POCKET_CRT(wcsrchr);
+wchar_t* wcsstr(const wchar_t* s, const wchar_t* part) POCKET_CRT(wcsstr);
+wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) POCKET_CRT(wcspbrk);
+wchar_t* wmemchr(const wchar_t* s, wchar_t c, size_t n) POCKET_CRT(wmemchr);
+wchar_t* wcstok(wchar_t* s, const wchar_t* separators) POCKET_CRT(wcstok);
+int swprintf(wchar_t* out, const wchar_t* format, ...) POCKET_CRT(swprintf);
+int vswprintf(wchar_t* out, const wchar_t* format, va_list args) POCKET_CRT(vswprintf);
 #endif /* __cplusplus */
-
-/* NOLINTEND(readability-redundant-declaration) */
 
 #undef POCKET_CRT
 #undef POCKET_CRT_NOTHROW
