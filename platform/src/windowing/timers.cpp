@@ -126,7 +126,8 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
         }
         owner = w->thread;
     }
-    if (k.timers.count() >= Timers::kMostTimers && k.timers.find(hWnd, nIDEvent, owner) == nullptr) {
+    if (k.timers.count() >= Timers::kMostTimers &&
+        k.timers.find(hWnd, nIDEvent, owner) == nullptr) {
         setLastError(ERROR_NO_MORE_USER_HANDLES);
         return 0;
     }
