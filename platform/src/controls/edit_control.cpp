@@ -902,8 +902,34 @@ static void syncScrollBar(HWND hwnd, BarPosition update) {
     }
 }
 
+// The box keeps the platform's caret while it has the focus, one line high, where its own caret
+// is: the drawing reads the caret from the platform, not from the box.
+static void syncCaret(HWND hwnd, UINT msg) {
+    kernel::Window* w = kernel::kernel().windows.find(hwnd);
+    EditControlState* s = w != nullptr ? editOf(*w) : nullptr;
+    if (s == nullptr) {
+        return;
+    }
+    kernel::Caret& caret = kernel::kernel().caret;
+    if (msg == WM_KILLFOCUS || msg == WM_NCDESTROY) {
+        if (caret.window == hwnd) {
+            DestroyCaret();
+        }
+        return;
+    }
+    if (msg == WM_SETFOCUS && GetFocus() == hwnd) {
+        CreateCaret(hwnd, nullptr, 1, gfx::standardFonts().text.lineHeight());
+        ShowCaret(hwnd);
+    }
+    if (caret.window == hwnd) {
+        edit::Point p = edit::caretPoint(s->model);
+        SetCaretPos(p.x + s->format.left, p.y + s->format.top);
+    }
+}
+
 LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = editProc(hwnd, msg, wParam, lParam);
+    syncCaret(hwnd, msg);
     syncScrollBar(hwnd, msg != WM_VSCROLL                 ? BarPosition::IfScrolled
                         : LOWORD(wParam) == SB_THUMBTRACK ? BarPosition::Keep
                                                           : BarPosition::Set);

@@ -20,6 +20,7 @@
 #include "runtime/scheduler.h"
 #include "runtime/thread.h"
 #include "store/store.h"
+#include "windowing/caret.h"
 #include "windowing/clipboard.h"
 #include "windowing/hotkeys.h"
 #include "windowing/timers.h"
@@ -61,6 +62,7 @@ class Kernel {
     bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
     Timers timers;           // SetTimer's, on the virtual clock
+    Caret caret;             // the focus window's caret, for the drawing to read
     DWORD clock = 0;         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).

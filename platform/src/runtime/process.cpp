@@ -236,6 +236,9 @@ static void endProcess(Process& process, int exitCode) {
         std::erase_if(k.hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
         k.clipboard.forgetWindow(hwnd);
         k.timers.forgetWindow(hwnd);
+        if (k.caret.window == hwnd) {
+            k.caret = Caret{};
+        }
         if (Window* w = k.windows.find(hwnd)) {
             w->destroying = true;
         }

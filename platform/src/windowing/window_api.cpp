@@ -214,6 +214,9 @@ static void removeTree(HWND hwnd) {
         std::erase_if(kernel().hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
         kernel().clipboard.forgetWindow(hwnd);
         kernel().timers.forgetWindow(hwnd);
+        if (kernel().caret.window == hwnd) {
+            kernel().caret = Caret{};
+        }
         wm.remove(*w);
     }
 }
