@@ -56,10 +56,7 @@ class Kernel {
     Trace trace;
     std::vector<Hotkey> hotkeys;
     LocalMemory localMemory; // LocalAlloc's blocks, of every process and the clipboard
-    std::optional<std::u16string> clipboard; // CF_UNICODETEXT, or empty
-    files::OpenFiles files;                  // the files and searches programs hold open
-    DWORD clock = 0;                         // GetTickCount, advanced by the outside world
-    bool keyDown[256] = {};                  // key state as the messages retrieved so far left it
+    files::OpenFiles files;  // the files and searches programs hold open
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
     Timers timers;           // SetTimer's, on the virtual clock
     Caret caret;             // the focus window's caret, for the drawing to read
