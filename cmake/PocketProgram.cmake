@@ -74,11 +74,12 @@ function(pocket_add_program name)
   target_include_directories(${name} PRIVATE ${P_INCLUDES})
   if(NOT P_PLATFORM)
     target_compile_definitions(${name} PRIVATE UNICODE _UNICODE)
+    # One option with its argument: CMake would fold a target's second "-include" into this one.
     target_compile_options(${name} PRIVATE -fshort-wchar
-      -include ${CMAKE_SOURCE_DIR}/platform/include/handheld_crt.h)
+      "SHELL:-include ${POCKET_SOURCE_DIR}/platform/include/handheld_crt.h")
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
-              -P ${CMAKE_SOURCE_DIR}/cmake/CheckWideSymbols.cmake
+              -P ${POCKET_SOURCE_DIR}/cmake/CheckWideSymbols.cmake
       COMMENT "Checking ${name} for the host's wide-character calls")
   endif()
   set_target_properties(${name} PROPERTIES
