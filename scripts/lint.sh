@@ -36,7 +36,10 @@ sed 's/ -fno-gnu-unique//g' build/default/compile_commands.json >"$db/compile_co
 run-clang-tidy -p "$db" -j "$jobs" -quiet \
   "$PWD/(platform|emulator|programs|device|desktop|tools|tests|bench)/" >"$log" 2>&1
 tidy=$?
-findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error): " | sort -u)
+# A finding in the host's own headers is shown only for a note in ours (a device program's C
+# library declares each wide name before the host does, so the host's declaration repeats it):
+# what counts is in the tree.
+findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error): " | grep -vE "^/usr/" | sort -u)
 if [ -n "$findings" ]; then
   echo "$findings"
   echo "lint: clang-tidy found $(echo "$findings" | wc -l) problems (checks in .clang-tidy)"

@@ -805,6 +805,12 @@ typedef struct _PROCESS_INFORMATION {
    shows the platform its entry point whatever the module's default visibility. */
 #ifdef POCKET_DESKTOP
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+#elif defined(POCKET_SHORT_WCHAR)
+/* Built with the 16-bit wchar_t, the entry point takes a wchar_t text: the platform finds it by
+   its own name and calls it through that type. */
+__attribute__((visibility("default"))) int WINAPI WinMain(HINSTANCE hInstance,
+                                                          HINSTANCE hPrevInstance, LPWSTR lpCmdLine,
+                                                          int nShowCmd) __asm__("pocket_WinMainW");
 #else
 __attribute__((visibility("default"))) int WINAPI WinMain(HINSTANCE hInstance,
                                                           HINSTANCE hPrevInstance, LPWSTR lpCmdLine,

@@ -146,7 +146,7 @@ class Device {
     // Who holds button n (1 to kAppButtons) now, or none.
     std::optional<ButtonHolder> appButtonHolder(int n) const;
 
-    void setClipboard(std::optional<std::u16string> text);
+    void setClipboard(const std::optional<std::u16string>& text);
     std::optional<std::u16string> clipboard() const;
 
     void advanceClock(uint32_t milliseconds);

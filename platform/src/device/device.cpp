@@ -567,7 +567,7 @@ std::optional<ButtonHolder> Device::appButtonHolder(int n) const {
 
 // The outside world copies as a program would: the owner hears that its data goes, and the text
 // alone is left, owned by none.
-void Device::setClipboard(std::optional<std::u16string> text) {
+void Device::setClipboard(const std::optional<std::u16string>& text) {
     Kernel& k = kernel::kernel();
     if (Window* owner = k.windows.find(k.clipboard.owner())) {
         deliverOrNotify(*owner, WM_DESTROYCLIPBOARD, 0, 0);

@@ -88,6 +88,12 @@ class Kernel {
     // Programs built into the emulator itself (test programs, the help viewer); they share one
     // copy of their statics instead of loading a module per start.
     using Entry = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+    // A device program's entry point, built with the 16-bit wchar_t: called through its own type.
+    using WideEntry = int (*)(HINSTANCE, HINSTANCE, wchar_t*, int);
+    struct ProgramEntry {
+        Entry text = nullptr;     // the platform's own programs and the built-in ones
+        WideEntry wide = nullptr; // a device program
+    };
     struct Builtin {
         std::u16string name;
         Entry entry = nullptr;
@@ -116,7 +122,7 @@ class Kernel {
   private:
     const Builtin* findBuiltin(std::u16string_view name) const;
     std::unique_ptr<Process> newProcess(std::u16string_view name, std::u16string_view commandLine);
-    Process* launch(std::unique_ptr<Process> process, Entry entry);
+    Process* launch(std::unique_ptr<Process> process, ProgramEntry entry);
     DWORD nextProcessId_ = 0x100;
     std::unique_ptr<Process> shell_;
 };

@@ -28,7 +28,7 @@ std::unique_ptr<Kernel> g_kernel;
 DWORD g_outsideLastError = 0;
 thread_local Thread* t_current = nullptr;
 
-using WinMainEntry = Kernel::Entry;
+using WinMainEntry = Kernel::ProgramEntry;
 
 // Unloads a process's module and gives its copy back for a later start. A module the loader keeps
 // resident (it has symbols that pin it) keeps its copy open for the life of the host process, so
@@ -294,7 +294,10 @@ static void runProcess(Process* process, WinMainEntry entry) {
         if (thread.killRequested) {
             throw ProcessKill{};
         }
-        exitCode = entry(process->instance, nullptr, commandLine.data(), SW_SHOW);
+        exitCode = entry.wide != nullptr
+                       ? entry.wide(process->instance, nullptr,
+                                    reinterpret_cast<wchar_t*>(commandLine.data()), SW_SHOW)
+                       : entry.text(process->instance, nullptr, commandLine.data(), SW_SHOW);
     } catch (const ProcessKill&) {
         // Ended from outside, as by a soft reset.
         exitCode = -1;
@@ -333,8 +336,12 @@ static std::variant<WinMainEntry, DWORD> loadModule(Process& process,
         unloadCopy(process.library, process.copy, kernel().moduleCopies);
         return DWORD{ERROR_BAD_FORMAT};
     }
-    auto entry = reinterpret_cast<WinMainEntry>(dlsym(process.library, "WinMain"));
-    if (entry == nullptr) {
+    // A device program's entry point has a name of its own (<windows.h>), a platform program's
+    // the usual one.
+    WinMainEntry entry{
+        .text = reinterpret_cast<Kernel::Entry>(dlsym(process.library, "WinMain")),
+        .wide = reinterpret_cast<Kernel::WideEntry>(dlsym(process.library, "pocket_WinMainW"))};
+    if ((entry.text == nullptr) == (entry.wide == nullptr)) {
         unloadCopy(process.library, process.copy, kernel().moduleCopies);
         return DWORD{ERROR_BAD_FORMAT};
     }
@@ -369,7 +376,7 @@ Process* Kernel::startProcess(std::u16string_view name, std::u16string_view comm
         if (builtin->resources != nullptr) {
             resources::attachModule(process->instance, builtin->resources, builtin->resourcesSize);
         }
-        return launch(std::move(process), builtin->entry);
+        return launch(std::move(process), WinMainEntry{.text = builtin->entry});
     }
     auto image = findProgram(name);
     if (!image) {
@@ -395,7 +402,7 @@ Process* Kernel::startShell(Entry entry) {
     thread.id = process->id + 1;
     shell_ = std::move(process);
     scheduler.add(thread);
-    thread.host = std::thread(runProcess, shell_.get(), entry);
+    thread.host = std::thread(runProcess, shell_.get(), WinMainEntry{.text = entry});
     return shell_.get();
 }
 
@@ -409,7 +416,7 @@ void Kernel::endShell() {
     }
 }
 
-Process* Kernel::launch(std::unique_ptr<Process> process, Entry entry) {
+Process* Kernel::launch(std::unique_ptr<Process> process, ProgramEntry entry) {
     process->mainThread = std::make_unique<Thread>();
     Thread& thread = *process->mainThread;
     thread.process = process.get();

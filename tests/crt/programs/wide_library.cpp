@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -95,6 +96,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     long hex = wcstol(number, &end, 0);
     wchar_t ansi[10];
     std::u16string kept(u"the C++ library's own char16_t text is untouched");
+    wchar_t* copy = _wcsdup(L"copy");
 
     const TextCase texts[] = {
         {"wcscpy", b[0], L"abc", "wcscpy"},
@@ -120,7 +122,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         {"wcsrchr", wcsrchr(L"a/b/c", L'/'), L"/c", "wcsrchr"},
         {"wcsstr empty", wcsstr(b[0], L""), b[0], "wcsstr: an empty string is found at once"},
         {"wcspbrk", wcspbrk(L"hello, world", L" ,"), L", world", "wcspbrk"},
-        {"_wcsdup", _wcsdup(L"copy"), L"copy", "_wcsdup"},
+        {"_wcsdup", copy, L"copy", "_wcsdup"},
     };
     const NumberCase numbers[] = {
         {"wcslen", static_cast<long long>(wcslen(L"h\x00e9llo")), 5, "wcslen"},
@@ -165,5 +167,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     for (const NumberCase& c : numbers) {
         checkNumber(c);
     }
+    std::free(copy); // the copy is the program's, from malloc
     return g_failures;
 }
