@@ -382,20 +382,10 @@ UINT WINAPI GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, LPENHMETAHEAD
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int cx, int cy, DWORD rop);
 
 /* ---- Kernel: memory, atoms, synchronisation, threads, processes, modules ---- */
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T size);
-HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T size, UINT flags);
-HGLOBAL WINAPI GlobalFree(HGLOBAL mem);
-LPVOID WINAPI GlobalLock(HGLOBAL mem);
-BOOL WINAPI GlobalUnlock(HGLOBAL mem);
-SIZE_T WINAPI GlobalSize(HGLOBAL mem);
 UINT WINAPI GlobalFlags(HGLOBAL mem);
-HGLOBAL WINAPI GlobalHandle(LPCVOID pointer);
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T size);
-HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T size, UINT flags);
 HLOCAL WINAPI LocalFree(HLOCAL mem);
 LPVOID WINAPI LocalLock(HLOCAL mem);
 BOOL WINAPI LocalUnlock(HLOCAL mem);
-SIZE_T WINAPI LocalSize(HLOCAL mem);
 UINT WINAPI LocalFlags(HLOCAL mem);
 HLOCAL WINAPI LocalHandle(LPCVOID pointer);
 HANDLE WINAPI GetProcessHeap(void);
