@@ -17,6 +17,10 @@
 
 /* Windows and classes */
 #define RegisterClass RegisterClassW
+#define UnregisterClass UnregisterClassW
+#define GetClassInfo GetClassInfoW
+#define GetClassLong GetClassLongW
+#define SetClassLong SetClassLongW
 #define CreateWindowEx CreateWindowExW
 #define CreateWindowW(className, windowName, style, x, y, width, height, parent, menu, instance,   \
                       param)                                                                       \
@@ -38,6 +42,7 @@
 #define PeekMessage PeekMessageW
 #define DispatchMessage DispatchMessageW
 #define PostMessage PostMessageW
+#define PostThreadMessage PostThreadMessageW
 #define SendMessage SendMessageW
 #define OutputDebugString OutputDebugStringW
 
@@ -68,14 +73,16 @@
 #define FindResource FindResourceW
 #define LoadString LoadStringW
 #define LoadIcon LoadIconW
+#define LoadCursor LoadCursorW
 #define LoadBitmap LoadBitmapW
 #define LoadAccelerators LoadAcceleratorsW
 #define TranslateAccelerator TranslateAcceleratorW
 #define LoadMenu LoadMenuW
 
-/* Processes */
+/* Processes, threads and events */
 #define CreateProcess CreateProcessW
 #define GetModuleHandle GetModuleHandleW
+#define CreateEvent CreateEventW
 
 /* Strings */
 #define wsprintf wsprintfW

@@ -151,8 +151,8 @@ class Device {
 
     void advanceClock(uint32_t milliseconds);
     // Lets time pass as it passes on a device left alone: the clock moves to each timer as it
-    // falls due, the programs run until idle there, and so on to the end; false when they did not
-    // settle (error() says why).
+    // falls due and each wait as it times out, the programs run until idle there, and so on to
+    // the end; false when they did not settle (error() says why).
     bool passTime(uint32_t milliseconds);
     // Soft reset: every program ends at once; the registry stays.
     void reset();

@@ -587,7 +587,7 @@ bool Device::passTime(uint32_t milliseconds) {
     Kernel& k = kernel::kernel();
     const DWORD end = k.clock + milliseconds;
     for (;;) {
-        std::optional<DWORD> next = k.timers.nextDue(k.clock);
+        std::optional<DWORD> next = k.nextWake(k.clock);
         if (!next || static_cast<int32_t>(end - *next) < 0) {
             break;
         }

@@ -22,6 +22,7 @@
 #include "store/store.h"
 #include "windowing/caret.h"
 #include "windowing/clipboard.h"
+#include "windowing/cursor.h"
 #include "windowing/hotkeys.h"
 #include "windowing/timers.h"
 #include "windowing/window.h"
@@ -40,6 +41,18 @@ struct Process {
     int exitCode = 0;
     bool shell = false; // the device's shell: no program of the list, and no soft reset ends it
     std::unique_ptr<Thread> mainThread;
+    std::vector<std::unique_ptr<Thread>> otherThreads; // CreateThread's, in the order made
+    // Signalled when the process ends, with its exit code; its handles share it.
+    std::shared_ptr<WaitObject> object = WaitObject::make(WaitObject::Kind::Process);
+
+    // Every thread of the process, the main one first.
+    std::vector<Thread*> threads() const {
+        std::vector<Thread*> all{mainThread.get()};
+        for (const auto& t : otherThreads) {
+            all.push_back(t.get());
+        }
+        return all;
+    }
 };
 
 class Kernel {
@@ -60,6 +73,8 @@ class Kernel {
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
     Timers timers;           // SetTimer's, on the virtual clock
     Caret caret;             // the focus window's caret, for the drawing to read
+    WaitHandles waitHandles; // handles to events, threads and processes
+    Cursor cursor;           // the cursor's shape, display count and position
     DWORD clock = 0;         // GetTickCount, advanced by the outside world
     bool keyDown[256] = {};  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).
@@ -115,6 +130,12 @@ class Kernel {
     // Ends the shell, as the device goes (while it is still the booted one).
     void endShell();
     Process* processById(DWORD id) const;
+    Thread* threadById(DWORD id) const;
+    // When the clock next wakes a program, after `now`: a timer falling due or a wait's time-out.
+    std::optional<DWORD> nextWake(DWORD now) const;
+    // A thread of the running program, started by CreateThread; nullptr when none can be.
+    Thread* startThread(Process& process, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                        bool suspended);
     Process* currentProcess() const;
     void killAll();
     void reapFinished();
@@ -125,6 +146,7 @@ class Kernel {
     Process* launch(std::unique_ptr<Process> process, ProgramEntry entry);
     DWORD nextProcessId_ = 0x100;
     std::unique_ptr<Process> shell_;
+    DWORD nextThreadId_ = 0x01000000; // the other threads' (a main thread's is its process's + 1)
 };
 
 // Each subsystem that brings window classes of its own registers them when a device boots.

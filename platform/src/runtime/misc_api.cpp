@@ -59,9 +59,12 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
         return FALSE;
     }
     if (lpProcessInformation != nullptr) {
-        lpProcessInformation->hProcess = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(p->id));
-        lpProcessInformation->hThread =
-            reinterpret_cast<HANDLE>(static_cast<uintptr_t>(p->mainThread->id));
+        // Handles to wait for the new process and its main thread, the caller's to close.
+        Kernel& k = kernel();
+        Process* self = k.currentProcess();
+        DWORD owner = self != nullptr ? self->id : 0;
+        lpProcessInformation->hProcess = k.waitHandles.add(p->object, owner);
+        lpProcessInformation->hThread = k.waitHandles.add(p->mainThread->object, owner);
         lpProcessInformation->dwProcessId = p->id;
         lpProcessInformation->dwThreadId = p->mainThread->id;
     }
@@ -71,6 +74,13 @@ BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSE
 BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (std::optional<BOOL> closed = pocket::files::closeHandle(hObject)) {
         return *closed;
+    }
+    if (WaitHandles::inRange(hObject)) {
+        if (!kernel().waitHandles.close(hObject)) {
+            setLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        return TRUE;
     }
     return hObject != nullptr;
 }

@@ -1,8 +1,8 @@
 // Processes of the emulated device: programs found by executable name in the programs folder,
-// each start running a private copy of the program's module on an emulated thread of its own.
-// The copies live in memory (memfd, see module_copies.h), so nothing is left on disk however the
-// host process ends.
-// Leaves out handles to processes (the programs never wait for one another).
+// each start running a private copy of the program's module on an emulated thread of its own,
+// with the threads it starts beside it. The copies live in memory (memfd, see module_copies.h),
+// so nothing is left on disk however the host process ends.
+// Leaves out thread priorities and a process that outlives its main thread.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -109,10 +109,12 @@ Kernel::~Kernel() {
     endShell();
     reapFinished();
     if (scheduler.stuck() != nullptr) {
-        // A program that never reaches a blocking point cannot be ended; leave its thread be.
+        // A program that never reaches a blocking point cannot be ended; leave its threads be.
         for (auto& p : processes) {
-            if (p->mainThread && p->mainThread->host.joinable() && p->running) {
-                p->mainThread->host.detach();
+            for (Thread* t : p->threads()) {
+                if (t->host.joinable() && p->running) {
+                    t->host.detach();
+                }
             }
         }
         if (shell_ && shell_->mainThread->host.joinable() && shell_->running) {
@@ -223,16 +225,39 @@ Process* Kernel::currentProcess() const {
     return t != nullptr ? t->process : nullptr;
 }
 
-// Everything a process leaves behind goes when it ends: windows (without calling their
-// procedures), hotkeys, classes, its module copy. Senders waiting on it get 0.
-static void endProcess(Process& process, int exitCode) {
-    Kernel& k = kernel();
-    for (auto& observer : k.processEndObservers) {
-        observer(process);
+Thread* Kernel::threadById(DWORD id) const {
+    for (const auto& p : processes) {
+        for (Thread* t : p->threads()) {
+            if (t->id == id && t->wait != WaitKind::Done) {
+                return t;
+            }
+        }
     }
-    Thread& thread = *process.mainThread;
-    HWND wasActive = k.windows.active();
-    for (HWND hwnd : k.windows.windowsOf(&process)) {
+    return nullptr;
+}
+
+std::optional<DWORD> Kernel::nextWake(DWORD now) const {
+    std::optional<DWORD> next = timers.nextDue(now);
+    auto consider = [&](DWORD at) {
+        if (static_cast<int32_t>(at - now) > 0 && (!next || static_cast<int32_t>(at - *next) < 0)) {
+            next = at;
+        }
+    };
+    for (const auto& p : processes) {
+        for (Thread* t : p->threads()) {
+            if (t->wait == WaitKind::Objects && t->objectWait.deadline) {
+                consider(*t->objectWait.deadline);
+            }
+        }
+    }
+    return next;
+}
+
+// Windows that go with their thread or process: without calling their procedures (the thread
+// runs no more of the program), with the hotkeys, timers, clipboard ownership and caret they had.
+static void dropWindows(const std::vector<HWND>& windows) {
+    Kernel& k = kernel();
+    for (HWND hwnd : windows) {
         std::erase_if(k.hotkeys, [hwnd](const Hotkey& h) { return h.hwnd == hwnd; });
         k.clipboard.forgetWindow(hwnd);
         k.timers.forgetWindow(hwnd);
@@ -243,20 +268,26 @@ static void endProcess(Process& process, int exitCode) {
             w->destroying = true;
         }
     }
-    for (HWND hwnd : k.windows.windowsOf(&process)) {
+    for (HWND hwnd : windows) {
         if (Window* w = k.windows.find(hwnd)) {
             w->extension.reset();
         }
     }
-    for (HWND hwnd : k.windows.windowsOf(&process)) {
+    for (HWND hwnd : windows) {
         if (Window* w = k.windows.find(hwnd)) {
             k.windows.remove(*w);
         }
     }
-    k.windows.dropClassesOf(&process);
+}
+
+// What a thread leaves when it ends: its windows, its open clipboard and timers; senders waiting
+// on it get 0; waits for it end.
+static void endThread(Thread& thread, DWORD exitCode) {
+    Kernel& k = kernel();
+    HWND wasActive = k.windows.active();
+    dropWindows(k.windows.windowsOf(&thread));
     k.clipboard.forgetThread(&thread);
     k.timers.forgetThread(&thread);
-    k.localMemory.releaseAllOf(&process);
     for (auto& sent : thread.incoming) {
         sent->done = true;
     }
@@ -269,18 +300,75 @@ static void endProcess(Process& process, int exitCode) {
         activateWindow(k.windows.find(k.windows.nextActivationCandidate(nullptr)), WA_ACTIVE);
     }
     // Its windows went without a word: the shell looks again at what shows.
-    if (!process.shell) {
+    if (thread.process != nullptr && !thread.process->shell) {
         for (auto& observer : k.screenObservers) {
             observer();
         }
     }
+    thread.object->ended(exitCode);
+    thread.wait = WaitKind::Done;
+}
+
+// Everything a process leaves behind goes when it ends: its threads (each asked to end and waited
+// for), windows (without calling their procedures), hotkeys, classes, handles, its module copy.
+static void endProcess(Process& process, int exitCode) {
+    Kernel& k = kernel();
+    Thread& main = *process.mainThread;
+    for (const auto& other : process.otherThreads) {
+        if (other->wait != WaitKind::Done) {
+            other->killRequested = true;
+            waitFor(main, Wait{.objects = {other->object}, .ignoresKill = true});
+        }
+    }
+    for (auto& observer : k.processEndObservers) {
+        observer(process);
+    }
+    dropWindows(k.windows.windowsOf(&process));
+    k.windows.dropClassesOf(&process);
+    k.localMemory.releaseAllOf(&process);
+    k.waitHandles.closeAllOf(process.id);
+    endThread(main, static_cast<DWORD>(exitCode));
     resources::detachModule(process.instance);
     unloadCopy(process.library, process.copy, k.moduleCopies);
     process.running = false;
     process.exitCode = exitCode;
-    thread.wait = WaitKind::Done;
+    process.object->ended(static_cast<DWORD>(exitCode));
     k.trace.record(Event{
         EventKind::ProcessEnded, 0, 0, static_cast<uintptr_t>(exitCode), 0, process.name, {}});
+}
+
+static void runThread(Thread* thread, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
+    Kernel& k = kernel();
+    k.scheduler.waitForFirstTurn(*thread);
+    setCurrentThread(thread);
+    DWORD exitCode = 0;
+    try {
+        if (thread->killRequested) {
+            throw ProcessKill{};
+        }
+        exitCode = start(parameter);
+    } catch (const ThreadExit& exit) {
+        exitCode = exit.code;
+    } catch (const ProcessKill&) {
+        exitCode = 0;
+    }
+    endThread(*thread, exitCode);
+    setCurrentThread(nullptr);
+    k.scheduler.finish(*thread);
+}
+
+Thread* Kernel::startThread(Process& process, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                            bool suspended) {
+    auto thread = std::make_unique<Thread>();
+    thread->process = &process;
+    nextThreadId_ += 4;
+    thread->id = nextThreadId_;
+    thread->suspendCount = suspended ? 1 : 0;
+    Thread* raw = thread.get();
+    process.otherThreads.push_back(std::move(thread));
+    scheduler.add(*raw);
+    raw->host = std::thread(runThread, raw, start, parameter);
+    return raw;
 }
 
 static void runProcess(Process* process, WinMainEntry entry) {
@@ -298,6 +386,9 @@ static void runProcess(Process* process, WinMainEntry entry) {
                        ? entry.wide(process->instance, nullptr,
                                     reinterpret_cast<wchar_t*>(commandLine.data()), SW_SHOW)
                        : entry.text(process->instance, nullptr, commandLine.data(), SW_SHOW);
+    } catch (const ThreadExit& exit) {
+        // The main thread's end is the process's.
+        exitCode = static_cast<int>(exit.code);
     } catch (const ProcessKill&) {
         // Ended from outside, as by a soft reset.
         exitCode = -1;
@@ -437,7 +528,9 @@ void Kernel::killAll() {
     bool any = false;
     for (auto& p : processes) {
         if (p->running) {
-            p->mainThread->killRequested = true;
+            for (Thread* t : p->threads()) {
+                t->killRequested = true;
+            }
             any = true;
         }
     }
@@ -456,7 +549,9 @@ void Kernel::reapFinished() {
     }
     // Only a process whose host thread is joined may go: a thread still ending holds its record.
     auto reaped = [](const std::unique_ptr<Process>& p) {
-        return !p->running && !p->mainThread->host.joinable();
+        auto threads = p->threads();
+        return !p->running && std::none_of(threads.begin(), threads.end(),
+                                           [](Thread* t) { return t->host.joinable(); });
     };
     size_t ended = static_cast<size_t>(std::count_if(processes.begin(), processes.end(), reaped));
     if (ended <= kEndedProcessesKept) {

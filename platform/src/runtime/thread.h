@@ -1,5 +1,5 @@
 // An emulated thread: its message queue, what it waits for, and its per-thread state.
-// Leaves out thread creation inside a program (the programs are single-threaded).
+// Leaves out thread-local storage and priorities (the one baton runs threads in turn).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/turn.h"
+#include "runtime/waits.h"
 
 namespace pocket::kernel {
 
@@ -34,12 +35,24 @@ enum class WaitKind {
     Start,   // not yet run
     Message, // in GetMessageW with nothing to take
     Reply,   // in a cross-thread SendMessageW
+    Objects, // in a wait call (WaitForSingleObject, Sleep, EnterCriticalSection ...)
     Done,    // ended
+};
+
+// The messages GetMessageW asked for, while it waits: only these wake it.
+struct MessageFilter {
+    HWND hwnd = nullptr;
+    UINT first = 0;
+    UINT last = 0;
 };
 
 // Thrown from a blocking point to unwind a process ended from outside (a soft reset). No program
 // catches it: the programs have no exceptions of their own.
 struct ProcessKill {};
+// Thrown by ExitThread to end the calling thread with its code.
+struct ThreadExit {
+    DWORD code = 0;
+};
 
 struct Thread {
     Process* process = nullptr;
@@ -53,6 +66,14 @@ struct Thread {
     std::vector<std::shared_ptr<SentMessage>> serving; // being handled now, innermost last
     bool quitPosted = false;
     int quitCode = 0;
+    // QS_ bits of what arrived since the thread last looked at its queue (a wait for new input).
+    DWORD newInput = 0;
+
+    MessageFilter filter; // while in GetMessageW
+    Wait objectWait;      // while in a wait call
+    // Signalled when the thread ends, with its exit code; its handles share it.
+    std::shared_ptr<WaitObject> object = WaitObject::make(WaitObject::Kind::Thread);
+    DWORD suspendCount = 0; // CREATE_SUSPENDED and SuspendThread: it does not run while above 0
 
     WaitKind wait = WaitKind::Start;
     bool killRequested = false;

@@ -333,6 +333,12 @@ UINT WINAPI RegisterClipboardFormatW(LPCWSTR lpszFormat) {
 
 int WINAPI GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount) {
     const std::u16string* name = kernel().clipboard.formatName(format);
+    // The atoms are one table: a class's atom names the class.
+    if (const WindowClass* cls = name == nullptr && format >= 0xC000 && format <= 0xFFFF
+                                     ? kernel().windows.classOfAtom(static_cast<ATOM>(format))
+                                     : nullptr) {
+        name = &cls->name;
+    }
     if (name == nullptr) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;

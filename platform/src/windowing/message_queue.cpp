@@ -1,5 +1,6 @@
 // Message queues: posted messages in order, sent messages served at blocking points, WM_PAINT made
-// from pending updates when nothing else is queued, WM_QUIT last. Leaves out timers and hooks.
+// from pending updates when nothing else is queued, WM_TIMER and WM_QUIT last; a thread in
+// GetMessageW wakes only for what its filter lets through. Leaves out hooks.
 #include <algorithm>
 #include <cassert>
 
@@ -8,7 +9,41 @@
 
 namespace pocket::kernel {
 
+static bool inFilter(const MSG& msg, HWND filter, UINT first, UINT last) {
+    if (filter != nullptr && msg.hwnd != filter) {
+        return false;
+    }
+    if (first == 0 && last == 0) {
+        return true;
+    }
+    return msg.message >= first && msg.message <= last;
+}
+
+// Whether GetMessageW with this filter would take a message now (a sent one is served anyway).
+static bool hasMessageFor(const Thread& thread, const MessageFilter& f) {
+    for (const std::deque<MSG>* queue : {&thread.posted, &thread.input}) {
+        for (const MSG& msg : *queue) {
+            if (inFilter(msg, f.hwnd, f.first, f.last)) {
+                return true;
+            }
+        }
+    }
+    if (thread.quitPosted && f.hwnd == nullptr) {
+        return true;
+    }
+    Kernel& k = kernel();
+    if (inFilter(MSG{f.hwnd, WM_PAINT, 0, 0, 0, {0, 0}}, f.hwnd, f.first, f.last) &&
+        k.windows.firstToPaint(&thread, f.hwnd) != nullptr) {
+        return true;
+    }
+    return inFilter(MSG{f.hwnd, WM_TIMER, 0, 0, 0, {0, 0}}, f.hwnd, f.first, f.last) &&
+           k.timers.due(&thread, k.clock, f.hwnd) != nullptr;
+}
+
 bool Thread::runnable() const {
+    if (suspendCount > 0 && !killRequested) {
+        return false;
+    }
     switch (wait) {
     case WaitKind::Start:
         return true;
@@ -16,15 +51,57 @@ bool Thread::runnable() const {
         return false;
     case WaitKind::Reply:
         return killRequested || !incoming.empty() || (awaiting && awaiting->done);
+    case WaitKind::Objects:
+        return (killRequested && !objectWait.ignoresKill) ||
+               waitOutcome(*this, objectWait).has_value();
     case WaitKind::Message:
         break;
     }
-    if (killRequested || !incoming.empty() || !posted.empty() || !input.empty() || quitPosted) {
-        return true;
+    // Only what the filter lets through wakes the thread: anything else would wake it again and
+    // again to find nothing it may take.
+    return killRequested || !incoming.empty() || hasMessageFor(*this, filter);
+}
+
+// The QS_ bit of a posted message.
+static DWORD inputKindOf(UINT message) {
+    constexpr UINT kLastKey = 0x0108; // the key messages' range ends at WM_SYSDEADCHAR's neighbour
+    constexpr UINT kLastMouse = 0x0209; // the pen's: the handheld has no wheel
+    if (message >= WM_KEYFIRST && message <= kLastKey) {
+        return QS_KEY;
+    }
+    if (message == WM_MOUSEMOVE) {
+        return QS_MOUSEMOVE;
+    }
+    if (message >= WM_MOUSEFIRST && message <= kLastMouse) {
+        return QS_MOUSEBUTTON;
+    }
+    return message == WM_HOTKEY ? QS_HOTKEY : QS_POSTMESSAGE;
+}
+
+void queuePosted(Thread& thread, const MSG& msg) {
+    thread.posted.push_back(msg);
+    thread.newInput |= inputKindOf(msg.message);
+}
+
+DWORD queueStatus(const Thread& thread) {
+    DWORD bits = thread.incoming.empty() ? 0 : QS_SENDMESSAGE;
+    for (const MSG& msg : thread.posted) {
+        bits |= inputKindOf(msg.message);
+    }
+    for (const MSG& msg : thread.input) {
+        bits |= inputKindOf(msg.message);
+    }
+    if (thread.quitPosted) {
+        bits |= QS_POSTMESSAGE;
     }
     Kernel& k = kernel();
-    return k.windows.firstToPaint(this) != nullptr ||
-           k.timers.due(this, k.clock, nullptr) != nullptr;
+    if (k.windows.firstToPaint(&thread) != nullptr) {
+        bits |= QS_PAINT;
+    }
+    if (k.timers.due(&thread, k.clock, nullptr) != nullptr) {
+        bits |= QS_TIMER;
+    }
+    return bits;
 }
 
 void throwIfKilled() {
@@ -64,8 +141,9 @@ void waitForWork() {
     throwIfKilled();
 }
 
-static void queueSent(Window& window, std::shared_ptr<SentMessage> sent) {
-    window.thread->incoming.push_back(std::move(sent));
+static void queueSent(Thread& thread, std::shared_ptr<SentMessage> sent) {
+    thread.incoming.push_back(std::move(sent));
+    thread.newInput |= QS_SENDMESSAGE;
 }
 
 void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -82,31 +160,22 @@ void deliverOrNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
     sent->wParam = wParam;
     sent->lParam = lParam;
     sent->notifyOnly = true;
-    queueSent(window, std::move(sent));
+    queueSent(*window.thread, std::move(sent));
 }
 
 void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kernel& k = kernel();
     MSG msg{window.handle, message, wParam, lParam, k.clock, {0, 0}};
     window.thread->input.push_back(msg);
+    window.thread->input.back().pt = k.cursor.position;
+    window.thread->newInput |= inputKindOf(message);
     k.trace.recordMessage(EventKind::Posted, window.handle, message, wParam, lParam);
 }
 
 void postToQueue(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kernel& k = kernel();
-    MSG msg{window.handle, message, wParam, lParam, k.clock, {0, 0}};
-    window.thread->posted.push_back(msg);
+    queuePosted(*window.thread, MSG{window.handle, message, wParam, lParam, k.clock, {0, 0}});
     k.trace.recordMessage(EventKind::Posted, window.handle, message, wParam, lParam);
-}
-
-static bool inFilter(const MSG& msg, HWND filter, UINT first, UINT last) {
-    if (filter != nullptr && msg.hwnd != filter) {
-        return false;
-    }
-    if (first == 0 && last == 0) {
-        return true;
-    }
-    return msg.message >= first && msg.message <= last;
 }
 
 // The first message of a queue the filter lets through, taken off it when asked.
@@ -198,10 +267,13 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
     for (;;) {
         throwIfKilled();
         serveIncoming(*t);
+        t->newInput = 0;
         if (takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
             return lpMsg->message != WM_QUIT;
         }
+        t->filter = MessageFilter{hWnd, wMsgFilterMin, wMsgFilterMax};
         waitForWork();
+        t->filter = MessageFilter{};
     }
 }
 
@@ -214,6 +286,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     }
     throwIfKilled();
     serveIncoming(*t);
+    t->newInput = 0;
     return takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
                        (wRemoveMsg & PM_REMOVE) != 0);
 }
@@ -232,7 +305,7 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
             setLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        t->posted.push_back(MSG{nullptr, Msg, wParam, lParam, k.clock, {0, 0}});
+        queuePosted(*t, MSG{nullptr, Msg, wParam, lParam, k.clock, {0, 0}});
         return TRUE;
     }
     Window* w = k.windows.find(hWnd);
@@ -273,7 +346,7 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     sent->message = Msg;
     sent->wParam = wParam;
     sent->lParam = lParam;
-    target->incoming.push_back(sent);
+    queueSent(*target, sent);
     if (self == nullptr) {
         // The outside world: let the device run until the message has been handled, within one
         // step's budget. A procedure that does not answer by then gives no result: 0 and

@@ -27,5 +27,9 @@ void throwIfKilled();
 void postInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // A posted message: queued for the window's thread.
 void postToQueue(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a posted message for the thread, as new input.
+void queuePosted(Thread& thread, const MSG& msg);
+// The QS_ bits of what the thread's queue holds now.
+DWORD queueStatus(const Thread& thread);
 
 } // namespace pocket::kernel

@@ -66,6 +66,7 @@ Window* penHolder() {
 
 void penDownOn(Window& target, POINT at) {
     Kernel& k = kernel();
+    k.cursor.position = k.cursor.held(at);
     WindowManager& wm = k.windows;
     Window* w = wm.find(wm.capture());
     if (w == nullptr) {
@@ -87,12 +88,16 @@ void penDownOn(Window& target, POINT at) {
 }
 
 void penMoveTo(POINT at) {
+    Cursor& cursor = kernel().cursor;
+    cursor.position = cursor.held(at);
     if (Window* w = penHolder()) {
         postInput(*w, WM_MOUSEMOVE, heldKeys(true), clientPoint(kernel().windows, *w, at));
     }
 }
 
 void penUpAt(POINT at) {
+    Cursor& cursor = kernel().cursor;
+    cursor.position = cursor.held(at);
     WindowManager& wm = kernel().windows;
     Window* w = penHolder();
     wm.setPenTarget(nullptr);

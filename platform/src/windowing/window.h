@@ -39,14 +39,30 @@ template <class T> T* extensionAs(const std::unique_ptr<WindowExtension>& extens
 
 struct WindowClass {
     std::u16string name;
-    UINT style = 0;
+    UINT style = 0; // as set since, CS_GLOBALCLASS included
     WNDPROC proc = nullptr;
-    HINSTANCE instance = nullptr;
+    HINSTANCE instance = nullptr; // the module it was registered for (GCLP_HMODULE)
     HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
+    LPCWSTR menuName = nullptr; // an ordinal, or menuNameText's characters
+    std::u16string menuNameText;
     ATOM atom = 0;
     Process* owner = nullptr; // nullptr: a class of the platform, seen by every process
-    int windowExtra = 0;      // cbWndExtra: the extra bytes each of its windows has
+    // Registered with CS_GLOBALCLASS: found by name whatever the module asked for; a style set
+    // later does not change that.
+    bool global = false;
+    int windowExtra = 0;               // cbWndExtra: the extra bytes each of its windows has
+    std::vector<std::byte> classExtra; // cbClsExtra bytes, zeroed
+    int windows = 0;                   // of its windows, those not yet destroyed
+};
+
+// How a class is looked for by name and module (module handles compare without their low 16
+// bits, as a module's base address is).
+enum class ClassLookup {
+    Create,     // CreateWindowEx: no module given finds the latest local class of that name
+    Info,       // GetClassInfo: no module given finds only global and platform classes
+    Unregister, // UnregisterClass: the caller gives the program's own module for none
 };
 
 // A window's standard vertical scroll bar (WS_VSCROLL), as SetScrollInfo left it.
@@ -61,7 +77,7 @@ struct ScrollBarState {
 
 struct Window {
     HWND handle = nullptr;
-    const WindowClass* windowClass = nullptr;
+    WindowClass* windowClass = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -100,15 +116,24 @@ struct Window {
 class WindowManager {
   public:
     // Classes
+    // 0 when a class of that name is there already for the module (or for the program, or
+    // platform-wide, for a global class).
     ATOM registerClass(const WNDCLASSW& wc, Process* owner);
     // An atom of the table classes share with registered clipboard formats.
     ATOM newAtom() { return nextAtom_++; }
-    const WindowClass* findClass(LPCWSTR name, Process* process) const;
+    // A class by name or atom as the process sees it: its local classes of the module, then its
+    // global ones, then the platform's (unless the process unregistered that one).
+    WindowClass* findClass(LPCWSTR name, Process* process, HINSTANCE module = nullptr,
+                           ClassLookup lookup = ClassLookup::Create) const;
+    // The class named by the atom, a registered class's name (the atoms' one table).
+    const WindowClass* classOfAtom(ATOM atom) const;
+    // Removes a program's class; a platform class is hidden from that program alone.
+    void unregisterClass(const WindowClass& cls, Process* process);
     void dropClassesOf(Process* process);
 
     // Windows
     Window* find(HWND hwnd) const; // nullptr for made-up and destroyed handles
-    Window* create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
+    Window* create(WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
                    bool shell = false);
     void remove(Window& window);
     std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
@@ -163,7 +188,8 @@ class WindowManager {
     // and by handle for find(), which every call that takes a window asks.
     std::vector<std::pair<uintptr_t, std::unique_ptr<Window>>> windows_;
     std::unordered_map<uintptr_t, Window*> byHandle_;
-    std::vector<std::unique_ptr<WindowClass>> classes_;
+    std::vector<std::unique_ptr<WindowClass>> classes_;          // in the order registered
+    std::vector<std::pair<const Process*, ATOM>> hiddenClasses_; // platform classes unregistered
     std::vector<HWND> topLevel_;
     uintptr_t nextHandle_ = 0x00010000;
     uintptr_t nextShellHandle_ = 0x0000F000;

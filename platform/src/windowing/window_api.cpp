@@ -261,43 +261,6 @@ using namespace pocket::kernel;
 
 extern "C" {
 
-ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass) {
-    if (lpWndClass == nullptr || lpWndClass->lpszClassName == nullptr ||
-        IS_INTRESOURCE(lpWndClass->lpszClassName) || lpWndClass->lpfnWndProc == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    Kernel& k = kernel();
-    ATOM atom = k.windows.registerClass(*lpWndClass, k.currentProcess());
-    if (atom == 0) {
-        setLastError(ERROR_CLASS_ALREADY_EXISTS);
-    }
-    return atom;
-}
-
-// What a class was registered with, as a program registering one like it would give it.
-BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass) {
-    if (lpClassName == nullptr || lpWndClass == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Kernel& k = kernel();
-    const WindowClass* cls = k.windows.findClass(lpClassName, k.currentProcess());
-    if (cls == nullptr) {
-        setLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    *lpWndClass = WNDCLASSW{};
-    lpWndClass->style = cls->style;
-    lpWndClass->lpfnWndProc = cls->proc;
-    lpWndClass->cbWndExtra = cls->windowExtra;
-    lpWndClass->hInstance = cls->instance;
-    lpWndClass->hIcon = cls->icon;
-    lpWndClass->hbrBackground = cls->background;
-    lpWndClass->lpszClassName = lpClassName;
-    return TRUE;
-}
-
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -307,7 +270,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         setLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const WindowClass* cls = k.windows.findClass(lpClassName, k.currentProcess());
+    WindowClass* cls = k.windows.findClass(lpClassName, k.currentProcess(), hInstance);
     if (cls == nullptr) {
         setLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
@@ -377,7 +340,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     if (w == nullptr) {
         return FALSE;
     }
-    if (w->thread != currentThread()) {
+    if (w->thread != currentThread() || hWnd == kernel().windows.desktop()) {
         setLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -722,6 +685,11 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
+}
+
+// The shell's desktop, under every top-level window (none before the shell has made it).
+HWND WINAPI GetDesktopWindow(void) {
+    return kernel().windows.desktop();
 }
 
 } // extern "C"

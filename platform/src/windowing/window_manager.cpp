@@ -10,21 +10,59 @@
 
 namespace pocket::kernel {
 
+namespace {
+
+bool sameModule(HINSTANCE a, HINSTANCE b) {
+    constexpr uintptr_t kModuleBits = ~uintptr_t{0xFFFF};
+    return (reinterpret_cast<uintptr_t>(a) & kModuleBits) ==
+           (reinterpret_cast<uintptr_t>(b) & kModuleBits);
+}
+
+bool namedAs(const WindowClass& cls, LPCWSTR name) {
+    if (IS_INTRESOURCE(name)) {
+        return cls.atom == LOWORD(name);
+    }
+    std::u16string_view wanted(name);
+    return cls.name.size() == wanted.size() && equalsIgnoreCase(cls.name, wanted);
+}
+
+} // namespace
+
 ATOM WindowManager::registerClass(const WNDCLASSW& wc, Process* owner) {
-    std::u16string name = wc.lpszClassName;
+    const bool global = (wc.style & CS_GLOBALCLASS) != 0 || owner == nullptr;
     for (const auto& cls : classes_) {
-        if (cls->owner == owner && equalsIgnoreCase(cls->name, name)) {
+        if (!namedAs(*cls, wc.lpszClassName)) {
+            continue;
+        }
+        // A global class stands beside no other class of its name in the program; a local one
+        // beside no global one, nor another for the same module.
+        bool clash = cls->owner == owner &&
+                     (global || cls->global || sameModule(cls->instance, wc.hInstance));
+        bool platformClash =
+            global && owner != nullptr && cls->owner == nullptr &&
+            std::find(hiddenClasses_.begin(), hiddenClasses_.end(),
+                      std::pair<const Process*, ATOM>{owner, cls->atom}) == hiddenClasses_.end();
+        if (clash || platformClash) {
             return 0;
         }
     }
     auto cls = std::make_unique<WindowClass>();
-    cls->name = name;
+    cls->name = wc.lpszClassName;
     cls->style = wc.style;
+    cls->global = global;
     cls->proc = wc.lpfnWndProc;
     cls->instance = wc.hInstance;
     cls->icon = wc.hIcon;
+    cls->cursor = wc.hCursor;
     cls->background = wc.hbrBackground;
+    if (wc.lpszMenuName != nullptr && !IS_INTRESOURCE(wc.lpszMenuName)) {
+        cls->menuNameText = wc.lpszMenuName;
+        cls->menuName = cls->menuNameText.c_str();
+    } else {
+        cls->menuName = wc.lpszMenuName;
+    }
     cls->windowExtra = std::max(0, wc.cbWndExtra);
+    cls->classExtra.resize(static_cast<size_t>(std::max(0, wc.cbClsExtra)));
     cls->atom = nextAtom_++;
     cls->owner = owner;
     ATOM atom = cls->atom;
@@ -32,31 +70,65 @@ ATOM WindowManager::registerClass(const WNDCLASSW& wc, Process* owner) {
     return atom;
 }
 
-const WindowClass* WindowManager::findClass(LPCWSTR name, Process* process) const {
+WindowClass* WindowManager::findClass(LPCWSTR name, Process* process, HINSTANCE module,
+                                      ClassLookup lookup) const {
     if (name == nullptr) {
         return nullptr;
     }
-    const WindowClass* global = nullptr;
-    const std::u16string_view wanted = IS_INTRESOURCE(name) ? std::u16string_view() : name;
-    for (const auto& cls : classes_) {
-        bool match = IS_INTRESOURCE(name)
-                         ? cls->atom == LOWORD(name)
-                         : cls->name.size() == wanted.size() && equalsIgnoreCase(cls->name, wanted);
-        if (!match) {
+    // The latest first: a window made with no module is of the class registered last.
+    WindowClass* global = nullptr;
+    WindowClass* platform = nullptr;
+    for (auto it = classes_.rbegin(); it != classes_.rend(); ++it) {
+        WindowClass* cls = it->get();
+        if (!namedAs(*cls, name)) {
             continue;
         }
-        if (cls->owner == process && process != nullptr) {
-            return cls.get();
-        }
         if (cls->owner == nullptr) {
-            global = cls.get();
+            bool hidden = std::find(hiddenClasses_.begin(), hiddenClasses_.end(),
+                                    std::pair<const Process*, ATOM>{process, cls->atom}) !=
+                          hiddenClasses_.end();
+            if (!hidden && platform == nullptr) {
+                platform = cls;
+            }
+            continue;
+        }
+        if (cls->owner != process || process == nullptr) {
+            continue;
+        }
+        if (cls->global) {
+            if (global == nullptr) {
+                global = cls;
+            }
+            continue;
+        }
+        if (module != nullptr ? sameModule(cls->instance, module) : lookup == ClassLookup::Create) {
+            return cls;
         }
     }
-    return global;
+    return global != nullptr ? global : platform;
+}
+
+const WindowClass* WindowManager::classOfAtom(ATOM atom) const {
+    for (const auto& cls : classes_) {
+        if (cls->atom == atom) {
+            return cls.get();
+        }
+    }
+    return nullptr;
+}
+
+void WindowManager::unregisterClass(const WindowClass& cls, Process* process) {
+    if (cls.owner == nullptr) {
+        hiddenClasses_.emplace_back(process, cls.atom);
+        return;
+    }
+    std::erase_if(classes_, [&cls](const auto& c) { return c.get() == &cls; });
 }
 
 void WindowManager::dropClassesOf(Process* process) {
     std::erase_if(classes_, [process](const auto& cls) { return cls->owner == process; });
+    std::erase_if(hiddenClasses_,
+                  [process](const auto& hidden) { return hidden.first == process; });
 }
 
 Window* WindowManager::find(HWND hwnd) const {
@@ -64,7 +136,7 @@ Window* WindowManager::find(HWND hwnd) const {
     return it != byHandle_.end() ? it->second : nullptr;
 }
 
-Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
+Window* WindowManager::create(WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
                               bool shell) {
     auto window = std::make_unique<Window>();
     // The shell's windows take handles of their own, below every program's, so what programs
@@ -73,6 +145,7 @@ Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, T
     window->handle = reinterpret_cast<HWND>(next);
     next += 4;
     window->windowClass = &cls;
+    ++cls.windows;
     window->proc = cls.proc;
     window->style = static_cast<DWORD>(cs.style);
     window->exStyle = cs.dwExStyle;
@@ -102,6 +175,9 @@ Window* WindowManager::create(const WindowClass& cls, const CREATESTRUCTW& cs, T
 
 void WindowManager::remove(Window& window) {
     HWND hwnd = window.handle;
+    if (window.windowClass != nullptr) {
+        --window.windowClass->windows;
+    }
     if (Window* parent = find(window.parent)) {
         std::erase(parent->children, hwnd);
     }
