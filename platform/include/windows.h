@@ -420,6 +420,7 @@
 #define ERROR_INVALID_DATA 13L
 #define ERROR_OUTOFMEMORY 14L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_NOACCESS 998L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_INVALID_NAME 123L
@@ -1121,6 +1122,18 @@ int WINAPI GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMa
 HWND WINAPI GetClipboardOwner(void);
 HWND WINAPI GetOpenClipboardWindow(void);
 int WINAPI GetPriorityClipboardFormat(UINT* paFormatPriorityList, int cFormats);
+
+/* ---- Code pages: the ANSI (and OEM) code page is 1252 ---- */
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_UTF8 65001
+typedef BOOL* PBOOL;
+typedef BOOL* LPBOOL;
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                               LPWSTR lpWideCharStr, int cchWideChar);
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                               LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                               LPBOOL lpUsedDefaultChar);
 
 /* ---- Strings ---- */
 int wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);

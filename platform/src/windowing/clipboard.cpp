@@ -229,6 +229,24 @@ BOOL WINAPI EmptyClipboard(void) {
 }
 
 // NULL data: the owner renders the format when asked for it.
+// Text put on the clipboard ends in its block's last character, which becomes its zero
+// (clipboard.c, test_string_data: the text's last character is overwritten).
+static void terminateText(UINT format, HANDLE data) {
+    LocalMemory& memory = kernel().localMemory;
+    if (data == nullptr || !memory.holds(data)) {
+        return;
+    }
+    size_t size = memory.sizeOf(data);
+    auto* bytes = static_cast<unsigned char*>(data);
+    if ((format == CF_TEXT || format == CF_OEMTEXT || format == CF_DSPTEXT) && size >= 1) {
+        bytes[size - 1] = 0;
+    } else if (format == CF_UNICODETEXT && size >= 1) {
+        // An odd size ends in half a character: that half is the zero's.
+        size_t last = ((size + 1) / sizeof(WCHAR) - 1) * sizeof(WCHAR);
+        std::memset(bytes + last, 0, std::min(sizeof(WCHAR), size - last));
+    }
+}
+
 HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
     Clipboard& clipboard = kernel().clipboard;
     if (uFormat == 0 || !clipboard.isOpen()) {
@@ -241,6 +259,7 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem) {
         setLastError(ERROR_INVALID_HANDLE); // another program's memory is not this one's to give
         return nullptr;
     }
+    terminateText(uFormat, hMem);
     clipboard.put(uFormat, hMem);
     return hMem;
 }

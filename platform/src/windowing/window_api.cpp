@@ -93,7 +93,9 @@ HWND setFocusTo(Window* window) {
     if (window != nullptr && wm.focus() == next) {
         deliverOrNotify(*window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
-    return before;
+    // The focus this call took away: the one the activation gave the top-level window, if it
+    // gave one (edit.c, test_edit_control_2: a hidden window's edit box).
+    return old != nullptr ? old : before;
 }
 
 // DefWindowProc's colours for a control about to paint, when its parent gives none of its own:
@@ -279,9 +281,20 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    if (hWndParent == WindowManager::kDesktop) {
+        // The desktop's windows are the top-level ones.
+        hWndParent = nullptr;
+        dwStyle &= ~static_cast<DWORD>(WS_CHILD);
+    }
     if ((dwStyle & WS_CHILD) != 0 && hWndParent == nullptr) {
         setLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    // A window given a parent but neither WS_CHILD nor WS_POPUP is that parent's child on the
+    // handheld ("Windows Embedded CE resolves the conflict by implicitly giving the WS_CHILD
+    // style", CreateWindowEx); the desktop would make it an owned top-level window.
+    if (hWndParent != nullptr && (dwStyle & (WS_CHILD | WS_POPUP)) == 0) {
+        dwStyle |= WS_CHILD;
     }
     if (X == CW_USEDEFAULT) {
         X = pocket::gfx::kWorkArea.left;

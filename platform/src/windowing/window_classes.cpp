@@ -204,8 +204,12 @@ BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
 // What a class was registered with, as a program registering one like it would give it; the
 // answer is the class's atom. A global or platform class tells the module it was asked for.
 BOOL WINAPI GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass) {
-    if (lpClassName == nullptr || lpWndClass == nullptr) {
+    if (lpClassName == nullptr) {
         setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (lpWndClass == nullptr) {
+        setLastError(ERROR_NOACCESS); // no record to write (class.c, test_GetClassInfo)
         return FALSE;
     }
     Kernel& k = kernel();
