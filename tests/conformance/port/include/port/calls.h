@@ -425,9 +425,6 @@ DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all
 DWORD WINAPI WaitForSingleObjectEx(HANDLE handle, DWORD timeout, BOOL alertable);
 DWORD WINAPI SleepEx(DWORD timeout, BOOL alertable);
 VOID WINAPI Sleep(DWORD timeout);
-HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
-                           LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags,
-                           LPDWORD threadId);
 HANDLE WINAPI GetCurrentThread(void);
 HANDLE WINAPI GetCurrentProcess(void);
 DWORD WINAPI GetCurrentThreadId(void);
