@@ -92,6 +92,7 @@ DWORD WINAPI sleepsThenEnds(LPVOID) {
     Sleep(250);
     note("slept " + std::to_string(GetTickCount() - start));
     ExitThread(42);
+    return 0; // not reached: the thread has ended
 }
 
 DWORD WINAPI ownsClipboardWithAWindow(LPVOID) {

@@ -133,8 +133,7 @@ class WindowManager {
 
     // Windows
     Window* find(HWND hwnd) const; // nullptr for made-up and destroyed handles
-    Window* create(WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
-                   bool shell = false);
+    Window* create(WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread, bool shell = false);
     void remove(Window& window);
     std::vector<HWND> topLevel() const { return topLevel_; } // z-order, front first
     std::vector<HWND> windowsOf(const Process* process) const;

@@ -281,7 +281,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    if (hWndParent == WindowManager::kDesktop) {
+    if (hWndParent != nullptr && hWndParent == k.windows.desktop()) {
         // The desktop's windows are the top-level ones.
         hWndParent = nullptr;
         dwStyle &= ~static_cast<DWORD>(WS_CHILD);
