@@ -18,7 +18,8 @@ static WCHAR NoteFolder[MAX_PATH];
 static const BYTE ByteOrderMark[2] = {0xFF, 0xFE};
 
 static BOOL Exists(LPCWSTR path);
-static UINT KeepAside(UINT reason, DWORD* error, WCHAR* keptName);
+static BOOL JoinPath(WCHAR* path, LPCWSTR folder, LPCWSTR name);
+static UINT KeepAside(DWORD* error, WCHAR* keptName);
 static UINT WhyFailed(DWORD error);
 
 // ---------------------------------------------------------------------------------------------
@@ -30,12 +31,15 @@ BOOL FindNoteFiles(void) {
         return FALSE;
     }
     LoadStringW(Instance, IDS_NOTEFILE, name, MAX_PATH);
-    wsprintfW(NotePath, TEXT("%s\\%s"), NoteFolder, name);
+    if (!JoinPath(NotePath, NoteFolder, name)) {
+        return FALSE;
+    }
     LoadStringW(Instance, IDS_NEWFILE, name, MAX_PATH);
-    wsprintfW(NewPath, TEXT("%s\\%s"), NoteFolder, name);
+    if (!JoinPath(NewPath, NoteFolder, name)) {
+        return FALSE;
+    }
     LoadStringW(Instance, IDS_OLDFILE, name, MAX_PATH);
-    wsprintfW(OldPath, TEXT("%s\\%s"), NoteFolder, name);
-    return TRUE;
+    return JoinPath(OldPath, NoteFolder, name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -99,7 +103,7 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
     if (size == INVALID_FILE_SIZE || size > 2 + 2 * (DWORD)NOTE_LIMIT) {
         CloseHandle(file);
         *reason = IDS_WHY_TOOLARGE;
-        return KeepAside(*reason, error, keptName);
+        return KeepAside(error, keptName);
     }
     bytes = (BYTE*)malloc(size + 2);
     if (!bytes) {
@@ -126,7 +130,7 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
     if (size < 2 || size % 2 != 0 || bytes[0] != ByteOrderMark[0] || bytes[1] != ByteOrderMark[1]) {
         free(bytes);
         *reason = IDS_WHY_NOTTEXT;
-        return KeepAside(*reason, error, keptName);
+        return KeepAside(error, keptName);
     }
     text = (WCHAR*)(bytes + 2);
     length = (size - 2) / 2;
@@ -135,7 +139,7 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
         if (text[i] == 0) {
             free(bytes);
             *reason = IDS_WHY_NOTTEXT;
-            return KeepAside(*reason, error, keptName);
+            return KeepAside(error, keptName);
         }
     }
     text[length] = 0;
@@ -229,17 +233,31 @@ static BOOL Exists(LPCWSTR path) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// folder\name into a path of MAX_PATH characters; FALSE, with the error, when it does not fit.
+static BOOL JoinPath(WCHAR* path, LPCWSTR folder, LPCWSTR name) {
+    if (lstrlenW(folder) + 1 + lstrlenW(name) >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+    wsprintfW(path, TEXT("%s\\%s"), folder, name);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
 // A note Notes cannot read moves, whole, to the first free "Notes (n).txt", and the note starts
 // empty. Where it cannot move, it stays, and Notes writes nothing over it.
-static UINT KeepAside(UINT reason, DWORD* error, WCHAR* keptName) {
+static UINT KeepAside(DWORD* error, WCHAR* keptName) {
     WCHAR format[MAX_PATH] = {0};
-    WCHAR name[MAX_PATH] = {0};
+    WCHAR name[TEXT_LIMIT] = {0};
     int n;
 
     LoadStringW(Instance, IDS_KEPTFILE, format, MAX_PATH);
     for (n = 1; n < 100; n++) {
         wsprintfW(name, format, n);
-        wsprintfW(keptName, TEXT("%s\\%s"), NoteFolder, name);
+        if (!JoinPath(keptName, NoteFolder, name)) {
+            *error = GetLastError();
+            break;
+        }
         if (MoveFileW(NotePath, keptName)) {
             return IDS_KEPTASIDE;
         }
@@ -248,7 +266,6 @@ static UINT KeepAside(UINT reason, DWORD* error, WCHAR* keptName) {
             break;
         }
     }
-    (void)reason;
     keptName[0] = 0;
     NoteWritable = FALSE;
     return IDS_NOTREAD;

@@ -13,6 +13,9 @@
 // The most a note holds, in characters: what the box takes, and the largest note file read.
 #define NOTE_LIMIT 65535
 
+// The most wsprintfW writes, with its zero: every text it makes has room for this many.
+#define TEXT_LIMIT 1024
+
 // A report for the person, posted so that it shows over the window, not before it.
 #define WM_NOTES_REPORT (WM_USER + 100)
 

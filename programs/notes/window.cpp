@@ -154,8 +154,8 @@ static void CloseNote(HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_NOTE);
     WCHAR title[100] = {0};
     WCHAR format[300] = {0};
-    WCHAR reason[200] = {0};
-    WCHAR text[600] = {0};
+    WCHAR reason[TEXT_LIMIT] = {0};
+    WCHAR text[TEXT_LIMIT] = {0};
     DWORD error = 0;
     UINT failed;
 
@@ -185,8 +185,8 @@ static void SaveQuietly(HWND dialog) {
 static void ShowReport(HWND dialog) {
     WCHAR title[100] = {0};
     WCHAR format[300] = {0};
-    WCHAR reason[200] = {0};
-    WCHAR text[900] = {0};
+    WCHAR reason[TEXT_LIMIT] = {0};
+    WCHAR text[TEXT_LIMIT] = {0};
 
     if (!PendingReport) {
         return;
@@ -202,8 +202,8 @@ static void ShowReport(HWND dialog) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A reason in the person's words (200 characters at most): its string, with the error code where
-// it names one.
+// A reason in the person's words (TEXT_LIMIT characters of room): its string, with the error code
+// where it names one.
 static void ReasonText(UINT reason, DWORD error, WCHAR* text) {
     WCHAR format[200] = {0};
 
