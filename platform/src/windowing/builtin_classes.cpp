@@ -22,11 +22,13 @@ struct BuiltinClass {
 };
 
 // Controls and shell windows paint all of their own background; a dialog erases with
-// WM_CTLCOLORDLG's brush.
+// WM_CTLCOLORDLG's brush. The controls' class styles are the platform's (class.c test_styles):
+// a double tap reaches them as WM_LBUTTONDBLCLK.
 const BuiltinClass kBuiltinClasses[] = {
-    {kButtonClass, controls::buttonWindowProc, 0, 0, 0},
-    {kEditClass, controls::editWindowProc, CS_DBLCLKS, 0, 0},
-    {kStaticClass, controls::staticWindowProc, 0, 0, 0},
+    {kButtonClass, controls::buttonWindowProc, CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+     0, 0},
+    {kEditClass, controls::editWindowProc, CS_PARENTDC | CS_DBLCLKS, 0, 0},
+    {kStaticClass, controls::staticWindowProc, CS_PARENTDC | CS_DBLCLKS, 0, 0},
     {kDialogClass, DefDlgProcW, 0, DLGWINDOWEXTRA, 0},
     {help::kPageViewClass, help::pageViewWindowProc, 0, 0, 0},
     {kMenuBarClass, shell::menuBarWindowProc, 0, 0, 0},

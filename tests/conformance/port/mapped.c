@@ -49,3 +49,24 @@ BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* 
 BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
+
+/* The desktop's measure of a font for dialog base units, over the handheld's own text calls: the
+   average width of the 52 letters, rounded as the platform's documentation of dialog base units
+   rounds it ("How to calculate dialog base units with non-system-based font", Q125681), and the
+   font's height. */
+LONG WINAPI GdiGetCharDimensions(HDC dc, LPTEXTMETRICW metrics, LONG* height) {
+    WCHAR letters[52];
+    for (int i = 0; i < 26; ++i) {
+        letters[i] = (WCHAR)('a' + i);
+        letters[26 + i] = (WCHAR)('A' + i);
+    }
+    TEXTMETRICW tm;
+    SIZE size;
+    if (!GetTextMetricsW(dc, &tm) || !GetTextExtentPoint32W(dc, letters, 52, &size))
+        return 0;
+    if (metrics != NULL)
+        *metrics = tm;
+    if (height != NULL)
+        *height = tm.tmHeight;
+    return (size.cx / 26 + 1) / 2;
+}
