@@ -882,6 +882,16 @@ DWORD WINAPI SetClassLongW(HWND hWnd, int nIndex, LONG dwNewLong);
 ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex);
 ULONG_PTR WINAPI SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 HWND WINAPI GetDesktopWindow(void);
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
+HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
+HWND WINAPI WindowFromPoint(POINT Point);
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
@@ -955,6 +965,11 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg);
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
+BOOL WINAPI SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+DWORD WINAPI GetMessagePos(void);
+LONG WINAPI GetMessageTime(void);
+SHORT WINAPI GetKeyState(int nVirtKey);
+SHORT WINAPI GetAsyncKeyState(int vKey);
 DWORD WINAPI GetTickCount(void);
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 #define PM_NOREMOVE 0x0000
@@ -1106,6 +1121,18 @@ HLOCAL WINAPI LocalHandle(LPCVOID pMem);
 #define GlobalLock(mem) LocalLock(mem)
 #define GlobalUnlock(mem) LocalUnlock(mem)
 #define GlobalHandle(p) LocalHandle(p)
+
+/* ---- Heaps: a process's default heap and those it makes, over the local memory ---- */
+#define HEAP_NO_SERIALIZE 0x00000001
+#define HEAP_ZERO_MEMORY 0x00000008
+#define HEAP_REALLOC_IN_PLACE_ONLY 0x00000010
+HANDLE WINAPI GetProcessHeap(void);
+HANDLE WINAPI HeapCreate(DWORD flOptions, DWORD dwInitialSize, DWORD dwMaximumSize);
+BOOL WINAPI HeapDestroy(HANDLE hHeap);
+LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, DWORD dwBytes);
+LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, DWORD dwBytes);
+BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
+DWORD WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
 
 /* ---- Clipboard: one for the device; no format is converted into another. ---- */
 BOOL WINAPI OpenClipboard(HWND hWndNewOwner);

@@ -126,4 +126,48 @@ TEST(LocalMemory, AnEndedProgramsBlocksAreFreed) {
     EXPECT_EQ(kernel().localMemory.blockCount(), before);
 }
 
+// A program's heaps (GetProcessHeap, HeapCreate): blocks from local memory that belong to the
+// heap that gave them, freed with a heap that is destroyed and with the program (the handheld's
+// HeapAlloc, HeapFree, HeapDestroy; msg.c, read for facts, allocates its sequences so).
+TEST(Heaps, BlocksBelongToTheirHeap) {
+    pocket::Device device(pocket::DeviceOptions{CRT_PROGRAMS_DIR});
+    size_t before = kernel().localMemory.blockCount();
+    static bool checked = false;
+    device.addProgram(u"heaps", [](HINSTANCE, HINSTANCE, LPWSTR, int) -> int {
+        HANDLE process = GetProcessHeap();
+        EXPECT_EQ(GetProcessHeap(), process) << "one default heap";
+        auto* zeroed = static_cast<unsigned char*>(HeapAlloc(process, HEAP_ZERO_MEMORY, 16));
+        if (zeroed == nullptr) {
+            ADD_FAILURE() << "HeapAlloc gave nothing";
+            return 1;
+        }
+        EXPECT_EQ(zeroed[15], 0);
+        EXPECT_EQ(HeapSize(process, 0, zeroed), 16u);
+        void* grown = HeapReAlloc(process, 0, zeroed, 4000);
+        EXPECT_NE(grown, nullptr);
+        EXPECT_EQ(HeapSize(process, 0, grown), 4000u);
+
+        HANDLE own = HeapCreate(0, 0, 0);
+        void* mine = HeapAlloc(own, 0, 8);
+        SetLastError(0);
+        EXPECT_FALSE(HeapFree(process, 0, mine)) << "another heap's block";
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+        EXPECT_EQ(HeapSize(process, 0, mine), DWORD{0xFFFFFFFF});
+        EXPECT_TRUE(HeapFree(process, 0, grown));
+        SetLastError(0);
+        EXPECT_FALSE(HeapFree(process, 0, grown)) << "freed twice";
+        EXPECT_TRUE(HeapDestroy(own)) << "its block goes with it";
+        EXPECT_EQ(HeapAlloc(own, 0, 8), nullptr) << "a destroyed heap gives nothing";
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+        EXPECT_FALSE(HeapDestroy(process)) << "the process's own heap stays";
+        HeapAlloc(process, 0, 100); // left for the program's end to free
+        checked = true;
+        return 0;
+    });
+    ASSERT_TRUE(device.start(u"heaps"));
+    ASSERT_TRUE(device.waitIdle());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(kernel().localMemory.blockCount(), before) << "nothing outlives the program";
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "device/trace.h"
 #include "files/open_files.h"
+#include "runtime/heaps.h"
 #include "runtime/local_memory.h"
 #include "runtime/module_copies.h"
 #include "runtime/scheduler.h"
@@ -69,6 +70,7 @@ class Kernel {
     Trace trace;
     std::vector<Hotkey> hotkeys;
     LocalMemory localMemory; // LocalAlloc's blocks, of every process and the clipboard
+    Heaps heaps;             // the processes' heaps, sets of their local memory blocks
     files::OpenFiles files;  // the files and searches programs hold open
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
     Timers timers;           // SetTimer's, on the virtual clock

@@ -326,6 +326,7 @@ static void endProcess(Process& process, int exitCode) {
     dropWindows(k.windows.windowsOf(&process));
     k.windows.dropClassesOf(&process);
     k.localMemory.releaseAllOf(&process);
+    k.heaps.forgetProcess(&process);
     k.waitHandles.closeAllOf(process.id);
     endThread(main, static_cast<DWORD>(exitCode));
     resources::detachModule(process.instance);

@@ -68,6 +68,10 @@ struct Thread {
     int quitCode = 0;
     // QS_ bits of what arrived since the thread last looked at its queue (a wait for new input).
     DWORD newInput = 0;
+    // The time and the cursor's place of the message the thread last took (GetMessageTime,
+    // GetMessagePos).
+    DWORD lastMessageTime = 0;
+    POINT lastMessagePos{};
 
     MessageFilter filter; // while in GetMessageW
     Wait objectWait;      // while in a wait call

@@ -80,6 +80,7 @@ static DWORD inputKindOf(UINT message) {
 
 void queuePosted(Thread& thread, const MSG& msg) {
     thread.posted.push_back(msg);
+    thread.posted.back().pt = kernel().cursor.position;
     thread.newInput |= inputKindOf(msg.message);
 }
 
@@ -269,6 +270,8 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         serveIncoming(*t);
         t->newInput = 0;
         if (takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+            t->lastMessageTime = lpMsg->time;
+            t->lastMessagePos = lpMsg->pt;
             return lpMsg->message != WM_QUIT;
         }
         t->filter = MessageFilter{hWnd, wMsgFilterMin, wMsgFilterMax};
@@ -287,8 +290,54 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     throwIfKilled();
     serveIncoming(*t);
     t->newInput = 0;
-    return takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
-                       (wRemoveMsg & PM_REMOVE) != 0);
+    if (!takeMessage(*t, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax,
+                     (wRemoveMsg & PM_REMOVE) != 0)) {
+        return FALSE;
+    }
+    t->lastMessageTime = lpMsg->time;
+    t->lastMessagePos = lpMsg->pt;
+    return TRUE;
+}
+
+// The cursor's place, in screen coordinates packed as MAKELONG(x, y), when the message the thread
+// last took was queued.
+DWORD WINAPI GetMessagePos(void) {
+    Thread* t = currentThread();
+    return t != nullptr ? static_cast<DWORD>(MAKELONG(t->lastMessagePos.x, t->lastMessagePos.y))
+                        : 0;
+}
+
+LONG WINAPI GetMessageTime(void) {
+    Thread* t = currentThread();
+    return t != nullptr ? static_cast<LONG>(t->lastMessageTime) : 0;
+}
+
+// Sent to a window of the calling thread (it returns once the window has handled it); queued for
+// another thread's window without waiting for it.
+BOOL WINAPI SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    Kernel& k = kernel();
+    if (hWnd == HWND_BROADCAST) {
+        for (HWND top : k.windows.topLevel()) {
+            SendNotifyMessageW(top, Msg, wParam, lParam);
+        }
+        return TRUE;
+    }
+    Window* w = k.windows.find(hWnd);
+    if (w == nullptr) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    deliverOrNotify(*w, Msg, wParam, lParam);
+    return TRUE;
+}
+
+// The key's state as the messages the thread took so far leave it: the high bit when it is down.
+SHORT WINAPI GetKeyState(int nVirtKey) {
+    return isKeyDown(nVirtKey) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+SHORT WINAPI GetAsyncKeyState(int vKey) {
+    return GetKeyState(vKey);
 }
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

@@ -180,6 +180,10 @@ class WindowManager {
     // The shell's desktop window, the bottom of the z-order (none until the shell makes it).
     void setDesktop(HWND desktop);
     HWND desktop() const { return desktop_; }
+    // Moves a child window to another parent, on top of its new siblings.
+    void reparent(Window& child, Window& parent);
+    // The windows beside this one in z-order: its parent's children, or the top-level windows.
+    std::vector<HWND> siblingsOf(const Window& window) const;
     void clear();
 
   private:

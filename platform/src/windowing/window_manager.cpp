@@ -364,6 +364,22 @@ Window* WindowManager::topLevelOf(Window* window) const {
     return window;
 }
 
+void WindowManager::reparent(Window& child, Window& parent) {
+    if (Window* old = find(child.parent)) {
+        std::erase(old->children, child.handle);
+    }
+    child.parent = parent.handle;
+    parent.children.insert(parent.children.begin(), child.handle);
+}
+
+std::vector<HWND> WindowManager::siblingsOf(const Window& window) const {
+    if (window.isChild()) {
+        const Window* parent = find(window.parent);
+        return parent != nullptr ? parent->children : std::vector<HWND>{};
+    }
+    return topLevel_;
+}
+
 bool WindowManager::isAncestor(const Window& ancestor, const Window& window) const {
     for (const Window* w = &window; w != nullptr; w = find(w->parent)) {
         if (w == &ancestor) {

@@ -1,0 +1,186 @@
+// How windows stand to one another as a program sees it: GetWindow in z-order and to owners and
+// children, SetParent, the window under a point, and the calls about the messages a thread took
+// (GetMessagePos, GetMessageTime, GetKeyState) or sends without waiting (SendNotifyMessageW).
+// Rows cite Wine's win.c and msg.c by test function (read for facts) or the handheld's
+// documentation (Windows CE: GetWindow, SetParent, WindowFromPoint, ChildWindowFromPoint).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pocket/device.h"
+
+namespace {
+
+constexpr UINT kDoSetup = WM_USER + 1; // the program runs g_setup in its own thread
+constexpr UINT kNotified = WM_USER + 2;
+
+std::function<void(HWND)> g_setup;
+HWND g_window = nullptr;
+std::vector<std::string> g_log;
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case kDoSetup:
+        g_setup(hwnd);
+        return 0;
+    case kNotified:
+        g_log.push_back("notified " + std::to_string(wParam));
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+int WINAPI relationsProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"RelationsTest";
+    RegisterClassW(&wc);
+    g_window = CreateWindowExW(0, u"RelationsTest", u"relations", WS_VISIBLE, 20, 40, 200, 200,
+                               nullptr, nullptr, instance, nullptr);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        DispatchMessageW(&m);
+    }
+    return 0;
+}
+
+class WindowRelations : public testing::Test {
+  protected:
+    void SetUp() override {
+        g_log.clear();
+        device_ = std::make_unique<pocket::Device>(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        device_->addProgram(u"relations", relationsProgram);
+        ASSERT_TRUE(device_->start(u"relations"));
+        ASSERT_TRUE(device_->waitIdle());
+    }
+    void TearDown() override {
+        device_.reset();
+        g_setup = nullptr;
+    }
+    void inProgram(std::function<void(HWND)> setup) {
+        g_setup = std::move(setup);
+        SendMessageW(g_window, kDoSetup, 0, 0);
+        ASSERT_TRUE(device_->waitIdle()) << device_->error();
+    }
+    std::unique_ptr<pocket::Device> device_;
+};
+
+HWND child(HWND parent, int id, int x, int y, DWORD style = WS_VISIBLE) {
+    return CreateWindowExW(0, u"RelationsTest", u"", WS_CHILD | style, x, y, 50, 50, parent,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+// GetWindow: siblings in z-order, a new child below those made before (so the first child is the
+// first made, as a dialog's tab order has it; dialog.c test_GetNextDlgItem), the owner of a
+// pop-up; the desktop's child is the frontmost top-level window.
+TEST_F(WindowRelations, GetWindowWalksTheZOrder) {
+    inProgram([](HWND w) {
+        HWND first = child(w, 1, 0, 0);
+        HWND second = child(w, 2, 60, 0);
+        HWND popup = CreateWindowExW(0, u"RelationsTest", u"", WS_POPUP, 0, 0, 10, 10, w, nullptr,
+                                     nullptr, nullptr);
+        struct Row {
+            const char* cite;
+            HWND got;
+            HWND expected;
+        };
+        const Row rows[] = {
+            {"GW_CHILD: the child on top, the first made", GetWindow(w, GW_CHILD), first},
+            {"GW_HWNDNEXT: the one below", GetWindow(first, GW_HWNDNEXT), second},
+            {"GW_HWNDNEXT of the last: none", GetWindow(second, GW_HWNDNEXT), nullptr},
+            {"GW_HWNDPREV", GetWindow(second, GW_HWNDPREV), first},
+            {"GW_HWNDFIRST", GetWindow(second, GW_HWNDFIRST), first},
+            {"GW_HWNDLAST", GetWindow(first, GW_HWNDLAST), second},
+            {"GW_OWNER of a pop-up", GetWindow(popup, GW_OWNER), w},
+            {"GW_OWNER of a child: none", GetWindow(first, GW_OWNER), nullptr},
+            {"the desktop's child: the frontmost top-level window",
+             GetWindow(GetDesktopWindow(), GW_CHILD), GetWindow(w, GW_HWNDFIRST)},
+        };
+        for (const Row& row : rows) {
+            EXPECT_EQ(row.got, row.expected) << row.cite;
+        }
+        SetLastError(0);
+        EXPECT_EQ(GetWindow(nullptr, GW_CHILD), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_WINDOW_HANDLE});
+    });
+}
+
+// SetParent moves a child to another parent of the program, on top there, and answers the old
+// one; a window cannot become its own descendant's child (msg.c test_SetParent).
+TEST_F(WindowRelations, SetParentMovesAChild) {
+    inProgram([](HWND w) {
+        HWND a = child(w, 1, 0, 0);
+        HWND b = child(w, 2, 60, 0);
+        HWND inner = child(a, 3, 5, 5);
+        EXPECT_EQ(SetParent(inner, b), a);
+        EXPECT_EQ(GetParent(inner), b);
+        EXPECT_EQ(GetWindow(a, GW_CHILD), nullptr);
+        EXPECT_EQ(GetWindow(b, GW_CHILD), inner);
+        SetLastError(0);
+        EXPECT_EQ(SetParent(b, inner), nullptr) << "not under its own child";
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+        RECT r{};
+        GetWindowRect(inner, &r);
+        RECT parent{};
+        GetWindowRect(b, &parent);
+        EXPECT_EQ(r.left - parent.left, 5) << "its place in the new parent's client area";
+    });
+}
+
+// The window under a point: the deepest visible child, a disabled child's parent
+// (WindowFromPoint); ChildWindowFromPoint looks one level down, in client coordinates.
+TEST_F(WindowRelations, TheWindowUnderAPoint) {
+    inProgram([](HWND w) {
+        HWND enabled = child(w, 1, 0, 0);
+        HWND disabled = child(w, 2, 60, 0, WS_VISIBLE | WS_DISABLED);
+        HWND hidden = child(w, 3, 120, 0, 0);
+        RECT client{};
+        GetWindowRect(enabled, &client);
+        POINT inEnabled{client.left + 5, client.top + 5};
+        POINT inDisabled{client.left + 65, client.top + 5};
+        POINT inHidden{client.left + 125, client.top + 5};
+        EXPECT_EQ(WindowFromPoint(inEnabled), enabled);
+        EXPECT_EQ(WindowFromPoint(inDisabled), w) << "a disabled child gives way to its parent";
+        EXPECT_EQ(WindowFromPoint(inHidden), w) << "a hidden child is not there";
+        EXPECT_EQ(ChildWindowFromPoint(w, POINT{65, 5}), disabled);
+        EXPECT_EQ(ChildWindowFromPoint(w, POINT{125, 5}), hidden) << "hidden ones too";
+        EXPECT_EQ(ChildWindowFromPoint(w, POINT{190, 150}), w) << "no child there: the parent";
+        EXPECT_EQ(ChildWindowFromPoint(w, POINT{500, 5}), nullptr) << "outside it";
+    });
+}
+
+// The message last taken gives its time and the cursor's place when it was queued
+// (win.c test_GetMessagePos); a key's state follows the key messages taken (GetKeyState);
+// SendNotifyMessage to the thread's own window is handled at once.
+TEST_F(WindowRelations, WhatTheLastMessageTold) {
+    device_->tap(60, 90);
+    ASSERT_TRUE(device_->waitIdle());
+    static DWORD pos = 0;
+    inProgram([](HWND w) {
+        PostMessageW(w, WM_USER + 9, 0, 0);
+        MSG m;
+        ASSERT_TRUE(PeekMessageW(&m, w, WM_USER + 9, WM_USER + 9, PM_REMOVE));
+        pos = GetMessagePos();
+        EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), m.time);
+        EXPECT_TRUE(SendNotifyMessageW(w, kNotified, 4, 0));
+        g_log.push_back("after the call");
+    });
+    EXPECT_EQ(LOWORD(pos), 60);
+    EXPECT_EQ(HIWORD(pos), 90);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"notified 4", "after the call"}));
+    device_->keyDown(VK_SHIFT);
+    ASSERT_TRUE(device_->waitIdle());
+    static SHORT shift = 0;
+    inProgram([](HWND) { shift = GetKeyState(VK_SHIFT); });
+    EXPECT_LT(shift, 0) << "the high bit: down";
+    device_->keyUp(VK_SHIFT);
+    ASSERT_TRUE(device_->waitIdle());
+    inProgram([](HWND) { shift = GetKeyState(VK_SHIFT); });
+    EXPECT_EQ(shift, 0);
+}
+
+} // namespace
