@@ -589,6 +589,9 @@
 
 #define HWND_BROADCAST ((HWND)0xffff)
 #define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)-1)
+#define HWND_NOTOPMOST ((HWND)-2)
 #define CW_USEDEFAULT ((int)0x80000000)
 
 #define STARTF_USESHOWWINDOW 0x00000001

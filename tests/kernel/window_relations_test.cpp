@@ -109,6 +109,51 @@ TEST_F(WindowRelations, GetWindowWalksTheZOrder) {
     });
 }
 
+// SetWindowPos's z-order (win.c test_topmost, test_children_zorder; the handheld's SetWindowPos:
+// HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a window to go after): a topmost window
+// stays above the others, and the windows it owns go into and out of the band with it.
+TEST_F(WindowRelations, SetWindowPosPlacesInTheZOrder) {
+    inProgram([](HWND w) {
+        auto popup = [](HWND owner) {
+            return CreateWindowExW(0, u"RelationsTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                   owner, nullptr, nullptr, nullptr);
+        };
+        HWND a = popup(nullptr);
+        HWND owned = popup(a);
+        HWND b = popup(nullptr);
+        auto topmost = [](HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+        SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_TRUE(topmost(a));
+        EXPECT_TRUE(topmost(owned)) << "its owned window goes with it";
+        SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_FALSE(topmost(b));
+        EXPECT_EQ(GetWindow(b, GW_HWNDPREV) != nullptr && topmost(GetWindow(b, GW_HWNDPREV)), true)
+            << "HWND_TOP keeps a window below the topmost ones";
+        SetWindowPos(b, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_TRUE(topmost(b)) << "after a topmost window it is topmost too";
+        EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+        SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_FALSE(topmost(a));
+        EXPECT_FALSE(topmost(owned));
+        SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_FALSE(topmost(b)) << "the bottom is no place for a topmost window";
+
+        HWND first = child(w, 1, 0, 0);
+        HWND second = child(w, 2, 0, 0);
+        SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_EQ(GetWindow(w, GW_CHILD), second);
+        SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_EQ(GetWindow(w, GW_CHILD), first);
+        SetWindowPos(first, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first) << "after the window given";
+        SetLastError(0xdeadbeef);
+        POINT p{1, 1};
+        EXPECT_EQ(MapWindowPoints(w, w, &p, 1), 0);
+        EXPECT_EQ(GetLastError(), 0xdeadbeefu)
+            << "win.c test_map_points: a zero answer is no error";
+    });
+}
+
 // SetParent moves a child to another parent of the program, on top there, and answers the old
 // one; a window cannot become its own descendant's child (msg.c test_SetParent).
 TEST_F(WindowRelations, SetParentMovesAChild) {

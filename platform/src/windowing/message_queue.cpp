@@ -209,7 +209,8 @@ static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT 
         return true;
     }
     if (thread.quitPosted && filter == nullptr) {
-        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread.quitCode), 0, k.clock, {0, 0}};
+        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread.quitCode),
+                   0,       k.clock, k.cursor.position};
         if (remove) {
             thread.quitPosted = false;
         }
@@ -217,15 +218,16 @@ static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT 
     }
     if (inFilter(MSG{filter, WM_PAINT, 0, 0, 0, {0, 0}}, filter, first, last)) {
         if (Window* w = k.windows.firstToPaint(&thread, filter)) {
-            *out = MSG{w->handle, WM_PAINT, 0, 0, k.clock, {0, 0}};
+            *out = MSG{w->handle, WM_PAINT, 0, 0, k.clock, k.cursor.position};
             return true;
         }
     }
     // Last of all, a timer that fell due: one WM_TIMER however long it waited.
     if (inFilter(MSG{filter, WM_TIMER, 0, 0, 0, {0, 0}}, filter, first, last)) {
         if (const Timers::Timer* t = k.timers.due(&thread, k.clock, filter)) {
-            *out =
-                MSG{t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc), k.clock, {0, 0}};
+            // Made as it is taken: the cursor's place is where it is now.
+            *out = MSG{t->hwnd, WM_TIMER,         t->id, reinterpret_cast<LPARAM>(t->proc),
+                       k.clock, k.cursor.position};
             if (remove) {
                 k.timers.rearm(*t, k.clock);
             }

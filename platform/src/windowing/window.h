@@ -180,6 +180,9 @@ class WindowManager {
     // The shell's desktop window, the bottom of the z-order (none until the shell makes it).
     void setDesktop(HWND desktop);
     HWND desktop() const { return desktop_; }
+    // SetWindowPos's z-order: to the top or the bottom of the window's siblings, after another of
+    // them, or (a top-level window) into or out of the topmost band with the windows it owns.
+    void placeInZOrder(Window& window, HWND insertAfter);
     // Moves a child window to another parent, on top of its new siblings.
     void reparent(Window& child, Window& parent);
     // The windows beside this one in z-order: its parent's children, or the top-level windows.

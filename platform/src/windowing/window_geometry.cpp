@@ -1,7 +1,7 @@
 // Window positions in the core library's terms: SetWindowPos, client and screen points
 // (ClientToScreen, ScreenToClient, MapWindowPoints), AdjustWindowRectEx by the frame the platform
 // draws, the system metrics the handheld has, and IsWindowUnicode (every window of the handheld
-// is). Leaves out z-order moves other than to the top, and WM_WINDOWPOSCHANGING.
+// is). Leaves out WM_WINDOWPOSCHANGING.
 #include <algorithm>
 
 #include "gfx/look.h"
@@ -80,7 +80,8 @@ int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cP
         lpPoints[i].x += dx;
         lpPoints[i].y += dy;
     }
-    setLastError(ERROR_SUCCESS);
+    // A zero answer is no failure here: the last error stays as the caller left it
+    // (win.c test_map_points).
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
@@ -124,8 +125,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     if ((w = kernel().windows.find(hWnd)) == nullptr) {
         return TRUE;
     }
-    if ((uFlags & SWP_NOZORDER) == 0 && hWndInsertAfter == HWND_TOP && !w->isChild()) {
-        kernel().windows.bringToTop(*w);
+    if ((uFlags & SWP_NOZORDER) == 0) {
+        kernel().windows.placeInZOrder(*w, hWndInsertAfter);
     }
     if ((uFlags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);

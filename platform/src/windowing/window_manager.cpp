@@ -416,6 +416,69 @@ void WindowManager::bringToTop(Window& window) {
     keepBands();
 }
 
+void WindowManager::placeInZOrder(Window& window, HWND insertAfter) {
+    const HWND topmost = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+    const HWND notTopmost = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+    const HWND bottom = reinterpret_cast<HWND>(static_cast<intptr_t>(1));
+    if (window.isChild()) {
+        Window* parent = find(window.parent);
+        if (parent == nullptr) {
+            return;
+        }
+        std::vector<HWND>& siblings = parent->children;
+        std::erase(siblings, window.handle);
+        auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
+        if (insertAfter == bottom) {
+            siblings.push_back(window.handle);
+        } else if (after != siblings.end()) {
+            siblings.insert(after + 1, window.handle);
+        } else {
+            siblings.insert(siblings.begin(), window.handle);
+        }
+        return;
+    }
+    // The topmost band: joined with HWND_TOPMOST or by going after a topmost window, left with
+    // HWND_NOTOPMOST, HWND_BOTTOM or by going after a window that is not; the windows it owns
+    // go with it.
+    Window* after = find(insertAfter);
+    bool makeTopmost = (window.exStyle & WS_EX_TOPMOST) != 0;
+    if (insertAfter == topmost) {
+        makeTopmost = true;
+    } else if (insertAfter == notTopmost || insertAfter == bottom) {
+        makeTopmost = false;
+    } else if (after != nullptr && !after->isChild() && after != &window) {
+        makeTopmost = (after->exStyle & WS_EX_TOPMOST) != 0;
+    }
+    std::vector<HWND> group{window.handle};
+    for (size_t i = 0; i < group.size(); ++i) {
+        for (HWND h : topLevel_) {
+            Window* w = find(h);
+            if (w != nullptr && w->owner == group[i] &&
+                std::find(group.begin(), group.end(), h) == group.end()) {
+                group.push_back(h);
+            }
+        }
+    }
+    for (HWND h : group) {
+        if (Window* w = find(h)) {
+            w->exStyle = makeTopmost ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
+        }
+    }
+    if (insertAfter == bottom) {
+        std::erase(topLevel_, window.handle);
+        topLevel_.push_back(window.handle);
+    } else if (after != nullptr && !after->isChild() && after != &window &&
+               insertAfter != topmost && insertAfter != notTopmost) {
+        std::erase(topLevel_, window.handle);
+        auto at = std::find(topLevel_.begin(), topLevel_.end(), insertAfter);
+        topLevel_.insert(at == topLevel_.end() ? at : at + 1, window.handle);
+    } else {
+        bringToTop(window);
+        return;
+    }
+    keepBands();
+}
+
 // Topmost windows (WS_EX_TOPMOST) stay above the rest and the desktop below everything, each
 // band keeping its own order.
 void WindowManager::keepBands() {
