@@ -20,6 +20,10 @@
 #include "resources/res_file.h"
 #include "resources/string_table.h"
 
+namespace pocket::kernel {
+bool kernelBooted(); // runtime/kernel.h: whether a device is running to ask for a process's module
+}
+
 namespace pocket::resources {
 namespace {
 
@@ -432,6 +436,10 @@ HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
     if (!lpName || !lpType) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    // No module is the one that made the calling process (FindResource, Windows CE).
+    if (hModule == nullptr && pocket::kernel::kernelBooted()) {
+        hModule = GetModuleHandleW(nullptr);
     }
     auto& reg = registry();
     std::lock_guard guard(reg.lock);

@@ -287,7 +287,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         dwStyle &= ~static_cast<DWORD>(WS_CHILD);
     }
     if ((dwStyle & WS_CHILD) != 0 && hWndParent == nullptr) {
-        setLastError(ERROR_INVALID_PARAMETER);
+        setLastError(ERROR_TLW_WITH_WSCHILD); // win.c test_parent_owner
         return nullptr;
     }
     // A window given a parent but neither WS_CHILD nor WS_POPUP is that parent's child on the
