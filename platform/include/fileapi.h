@@ -99,6 +99,7 @@ BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
 BOOL WINAPI FindClose(HANDLE hFindFile);
 
 /* The handheld's headers name the wide calls for its Unicode programs. */
+#ifdef UNICODE
 #define CreateFile CreateFileW
 #define DeleteFile DeleteFileW
 #define MoveFile MoveFileW
@@ -108,6 +109,7 @@ BOOL WINAPI FindClose(HANDLE hFindFile);
 #define GetFileAttributes GetFileAttributesW
 #define FindFirstFile FindFirstFileW
 #define FindNextFile FindNextFileW
+#endif
 
 #ifdef __cplusplus
 }

@@ -19,7 +19,9 @@ extern "C" {
 /* Writes the folder's path (at most MAX_PATH characters with the zero) to lpszPath; with fCreate,
    makes the folder when it is missing. */
 BOOL WINAPI SHGetSpecialFolderPathW(HWND hwndOwner, LPWSTR lpszPath, int nFolder, BOOL fCreate);
+#ifdef UNICODE
 #define SHGetSpecialFolderPath SHGetSpecialFolderPathW
+#endif
 
 #ifdef __cplusplus
 }

@@ -8,11 +8,11 @@ HINSTANCE Instance;
 HWND NoteWindow;
 
 // The resource type of dialog templates, as a type name whichever way the headers spell it.
-#define DIALOG_RESOURCE ((LPCWSTR)(ULONG_PTR)RT_DIALOG)
+#define DIALOG_RESOURCE ((LPCTSTR)(ULONG_PTR)RT_DIALOG)
 
 // ---------------------------------------------------------------------------------------------
 // Program entry: give way to a running Notes, or run the window until the note is closed.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
     if (!StartInstance(instance)) {
         return 0;
     }
@@ -24,12 +24,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 // A Notes already running comes forward, with whatever it shows over its window; this start
 // then ends.
 BOOL StartInstance(HINSTANCE instance) {
-    WCHAR title[100] = {0};
+    TCHAR title[100] = {0};
     HWND running;
 
     Instance = instance;
-    LoadStringW(instance, IDS_TITLE, title, 100);
-    running = FindWindowW(NULL, title);
+    LoadString(instance, IDS_TITLE, title, 100);
+    running = FindWindow(NULL, title);
     if (running) {
         SetForegroundWindow((HWND)((ULONG_PTR)running | 1));
         return FALSE;
@@ -64,7 +64,7 @@ INT_PTR RunDialog(UINT templateId, HWND owner, DLGPROC procedure) {
     HGLOBAL loaded;
     LPCDLGTEMPLATEW dialogTemplate;
 
-    found = FindResourceW(Instance, MAKEINTRESOURCEW(templateId), DIALOG_RESOURCE);
+    found = FindResource(Instance, MAKEINTRESOURCE(templateId), DIALOG_RESOURCE);
     if (!found) {
         return -1;
     }
@@ -76,5 +76,5 @@ INT_PTR RunDialog(UINT templateId, HWND owner, DLGPROC procedure) {
     if (!dialogTemplate) {
         return -1;
     }
-    return DialogBoxIndirectParamW(Instance, dialogTemplate, owner, procedure, 0);
+    return DialogBoxIndirectParam(Instance, dialogTemplate, owner, procedure, 0);
 }

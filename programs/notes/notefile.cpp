@@ -4,41 +4,39 @@
 // written over: it is kept aside, whole, under another name.
 #include "notes.h"
 
-#include <stdlib.h>
-
-WCHAR NotePath[MAX_PATH];
+TCHAR NotePath[MAX_PATH];
 BOOL NoteWritable = TRUE;
 
 // Beside the note: the new note while it is written, the old one while the new one moves in.
-static WCHAR NewPath[MAX_PATH];
-static WCHAR OldPath[MAX_PATH];
+static TCHAR NewPath[MAX_PATH];
+static TCHAR OldPath[MAX_PATH];
 // The folder they are in, \My Documents.
-static WCHAR NoteFolder[MAX_PATH];
+static TCHAR NoteFolder[MAX_PATH];
 
 static const BYTE ByteOrderMark[2] = {0xFF, 0xFE};
 
-static BOOL Exists(LPCWSTR path);
-static BOOL JoinPath(WCHAR* path, LPCWSTR folder, LPCWSTR name);
-static UINT KeepAside(DWORD* error, WCHAR* keptName);
+static BOOL Exists(LPCTSTR path);
+static BOOL JoinPath(TCHAR* path, LPCTSTR folder, LPCTSTR name);
+static UINT KeepAside(DWORD* error, TCHAR* keptName);
 static UINT WhyFailed(DWORD error);
 
 // ---------------------------------------------------------------------------------------------
 // The note's folder (made when the device has none) and the names of its files.
 BOOL FindNoteFiles(void) {
-    WCHAR name[MAX_PATH] = {0};
+    TCHAR name[MAX_PATH] = {0};
 
     if (!SHGetSpecialFolderPath(NULL, NoteFolder, CSIDL_PERSONAL, TRUE)) {
         return FALSE;
     }
-    LoadStringW(Instance, IDS_NOTEFILE, name, MAX_PATH);
+    LoadString(Instance, IDS_NOTEFILE, name, MAX_PATH);
     if (!JoinPath(NotePath, NoteFolder, name)) {
         return FALSE;
     }
-    LoadStringW(Instance, IDS_NEWFILE, name, MAX_PATH);
+    LoadString(Instance, IDS_NEWFILE, name, MAX_PATH);
     if (!JoinPath(NewPath, NoteFolder, name)) {
         return FALSE;
     }
-    LoadStringW(Instance, IDS_OLDFILE, name, MAX_PATH);
+    LoadString(Instance, IDS_OLDFILE, name, MAX_PATH);
     return JoinPath(OldPath, NoteFolder, name);
 }
 
@@ -52,25 +50,25 @@ void RecoverNoteFiles(void) {
 
     if (note) {
         if (newNote) {
-            DeleteFileW(NewPath);
+            DeleteFile(NewPath);
         }
         if (oldNote) {
-            DeleteFileW(OldPath);
+            DeleteFile(OldPath);
         }
         return;
     }
     if (oldNote && newNote) {
-        if (MoveFileW(NewPath, NotePath)) {
-            DeleteFileW(OldPath);
+        if (MoveFile(NewPath, NotePath)) {
+            DeleteFile(OldPath);
         }
         return;
     }
     if (oldNote) {
-        MoveFileW(OldPath, NotePath);
+        MoveFile(OldPath, NotePath);
         return;
     }
     if (newNote) {
-        DeleteFileW(NewPath);
+        DeleteFile(NewPath);
     }
 }
 
@@ -78,18 +76,18 @@ void RecoverNoteFiles(void) {
 // The note on file into the box. 0 when it was read or there is none yet; else the report for
 // the person (IDS_KEPTASIDE or IDS_NOTREAD), with its reason, the error code and the name the
 // file was kept under.
-UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
+UINT ReadNote(HWND box, UINT* reason, DWORD* error, TCHAR* keptName) {
     HANDLE file;
     DWORD size;
     DWORD read = 0;
     BYTE* bytes;
-    WCHAR* text;
+    TCHAR* text;
     DWORD length;
     DWORD i;
 
     NoteWritable = TRUE;
-    file = CreateFileW(NotePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, NULL);
+    file = CreateFile(NotePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
         if (*error == ERROR_FILE_NOT_FOUND) {
@@ -105,7 +103,7 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
         *reason = IDS_WHY_TOOLARGE;
         return KeepAside(error, keptName);
     }
-    bytes = (BYTE*)malloc(size + 2);
+    bytes = (BYTE*)LocalAlloc(LMEM_FIXED, size + 2);
     if (!bytes) {
         CloseHandle(file);
         NoteWritable = FALSE;
@@ -116,35 +114,35 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
     if (!ReadFile(file, bytes, size, &read, NULL) || read != size) {
         *error = GetLastError();
         CloseHandle(file);
-        free(bytes);
+        LocalFree(bytes);
         NoteWritable = FALSE;
         *reason = IDS_WHY_NOTOPENED;
         return IDS_NOTREAD;
     }
     CloseHandle(file);
     if (size == 0) {
-        free(bytes);
+        LocalFree(bytes);
         return 0;
     }
     // UTF-16LE after its mark, and no zero inside, which the box would cut the note at.
     if (size < 2 || size % 2 != 0 || bytes[0] != ByteOrderMark[0] || bytes[1] != ByteOrderMark[1]) {
-        free(bytes);
+        LocalFree(bytes);
         *reason = IDS_WHY_NOTTEXT;
         return KeepAside(error, keptName);
     }
-    text = (WCHAR*)(bytes + 2);
+    text = (TCHAR*)(bytes + 2);
     length = (size - 2) / 2;
     for (i = 0; i < length; i++) {
-        text[i] = (WCHAR)(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+        text[i] = (TCHAR)(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
         if (text[i] == 0) {
-            free(bytes);
+            LocalFree(bytes);
             *reason = IDS_WHY_NOTTEXT;
             return KeepAside(error, keptName);
         }
     }
     text[length] = 0;
-    SetWindowTextW(box, text);
-    free(bytes);
+    SetWindowText(box, text);
+    LocalFree(bytes);
     return 0;
 }
 
@@ -154,7 +152,7 @@ UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName) {
 // reason's string, with the error code.
 UINT WriteNote(HWND box, DWORD* error) {
     HANDLE file;
-    WCHAR* text;
+    TCHAR* text;
     int length;
     DWORD attributes;
     DWORD written = 0;
@@ -164,34 +162,34 @@ UINT WriteNote(HWND box, DWORD* error) {
     if (!NoteWritable) {
         return IDS_WHY_NOTREAD;
     }
-    if (!SendMessageW(box, EM_GETMODIFY, 0, 0)) {
+    if (!SendMessage(box, EM_GETMODIFY, 0, 0)) {
         return 0;
     }
-    attributes = GetFileAttributesW(NotePath);
+    attributes = GetFileAttributes(NotePath);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         *error = ERROR_ACCESS_DENIED;
         return IDS_WHY_READONLY;
     }
-    length = GetWindowTextLengthW(box);
-    text = (WCHAR*)malloc((length + 1) * sizeof(WCHAR));
+    length = GetWindowTextLength(box);
+    text = (TCHAR*)LocalAlloc(LMEM_FIXED, (length + 1) * sizeof(TCHAR));
     if (!text) {
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return IDS_WHY_ERROR;
     }
-    GetWindowTextW(box, text, length + 1);
+    GetWindowText(box, text, length + 1);
 
-    DeleteFileW(NewPath);
-    file = CreateFileW(NewPath, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    DeleteFile(NewPath);
+    file = CreateFile(NewPath, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
-        free(text);
+        LocalFree(text);
         return WhyFailed(*error);
     }
     whole = WriteFile(file, ByteOrderMark, 2, &written, NULL) && written == 2;
     if (whole) {
-        whole = WriteFile(file, text, length * sizeof(WCHAR), &written, NULL) &&
-                written == length * sizeof(WCHAR);
+        whole = WriteFile(file, text, length * sizeof(TCHAR), &written, NULL) &&
+                written == length * sizeof(TCHAR);
     }
     if (whole) {
         whole = FlushFileBuffers(file);
@@ -200,65 +198,65 @@ UINT WriteNote(HWND box, DWORD* error) {
         *error = GetLastError();
     }
     CloseHandle(file);
-    free(text);
+    LocalFree(text);
     if (!whole) {
-        DeleteFileW(NewPath);
+        DeleteFile(NewPath);
         return WhyFailed(*error);
     }
 
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        DeleteFileW(OldPath);
-        if (!MoveFileW(NotePath, OldPath)) {
+        DeleteFile(OldPath);
+        if (!MoveFile(NotePath, OldPath)) {
             *error = GetLastError();
-            DeleteFileW(NewPath);
+            DeleteFile(NewPath);
             return WhyFailed(*error);
         }
     }
-    if (!MoveFileW(NewPath, NotePath)) {
+    if (!MoveFile(NewPath, NotePath)) {
         *error = GetLastError();
-        MoveFileW(OldPath, NotePath);
-        DeleteFileW(NewPath);
+        MoveFile(OldPath, NotePath);
+        DeleteFile(NewPath);
         return WhyFailed(*error);
     }
-    DeleteFileW(OldPath);
-    SendMessageW(box, EM_SETMODIFY, FALSE, 0);
+    DeleteFile(OldPath);
+    SendMessage(box, EM_SETMODIFY, FALSE, 0);
     return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
-static BOOL Exists(LPCWSTR path) {
-    DWORD attributes = GetFileAttributesW(path);
+static BOOL Exists(LPCTSTR path) {
+    DWORD attributes = GetFileAttributes(path);
 
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // ---------------------------------------------------------------------------------------------
 // folder\name into a path of MAX_PATH characters; FALSE, with the error, when it does not fit.
-static BOOL JoinPath(WCHAR* path, LPCWSTR folder, LPCWSTR name) {
-    if (lstrlenW(folder) + 1 + lstrlenW(name) >= MAX_PATH) {
+static BOOL JoinPath(TCHAR* path, LPCTSTR folder, LPCTSTR name) {
+    if (lstrlen(folder) + 1 + lstrlen(name) >= MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    wsprintfW(path, TEXT("%s\\%s"), folder, name);
+    wsprintf(path, TEXT("%s\\%s"), folder, name);
     return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------
 // A note Notes cannot read moves, whole, to the first free "Notes (n).txt", and the note starts
 // empty. Where it cannot move, it stays, and Notes writes nothing over it.
-static UINT KeepAside(DWORD* error, WCHAR* keptName) {
-    WCHAR format[MAX_PATH] = {0};
-    WCHAR name[TEXT_LIMIT] = {0};
+static UINT KeepAside(DWORD* error, TCHAR* keptName) {
+    TCHAR format[MAX_PATH] = {0};
+    TCHAR name[TEXT_LIMIT] = {0};
     int n;
 
-    LoadStringW(Instance, IDS_KEPTFILE, format, MAX_PATH);
+    LoadString(Instance, IDS_KEPTFILE, format, MAX_PATH);
     for (n = 1; n < 100; n++) {
-        wsprintfW(name, format, n);
+        wsprintf(name, format, n);
         if (!JoinPath(keptName, NoteFolder, name)) {
             *error = GetLastError();
             break;
         }
-        if (MoveFileW(NotePath, keptName)) {
+        if (MoveFile(NotePath, keptName)) {
             return IDS_KEPTASIDE;
         }
         *error = GetLastError();

@@ -13,7 +13,7 @@
 // The most a note holds, in characters: what the box takes, and the largest note file read.
 #define NOTE_LIMIT 65535
 
-// The most wsprintfW writes, with its zero: every text it makes has room for this many.
+// The most wsprintf writes, with its zero: every text it makes has room for this many.
 #define TEXT_LIMIT 1024
 
 // A report for the person, posted so that it shows over the window, not before it.
@@ -30,11 +30,11 @@ INT_PTR RunDialog(UINT templateId, HWND owner, DLGPROC procedure);
 INT_PTR CALLBACK NotesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // notefile.cpp
-extern WCHAR NotePath[MAX_PATH]; // \My Documents\Notes.txt
+extern TCHAR NotePath[MAX_PATH]; // \My Documents\Notes.txt
 extern BOOL NoteWritable;        // FALSE while the file holds what Notes could not read
 BOOL FindNoteFiles(void);
 void RecoverNoteFiles(void);
-UINT ReadNote(HWND box, UINT* reason, DWORD* error, WCHAR* keptName);
+UINT ReadNote(HWND box, UINT* reason, DWORD* error, TCHAR* keptName);
 UINT WriteNote(HWND box, DWORD* error);
 
 #endif

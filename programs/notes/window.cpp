@@ -7,7 +7,7 @@
 static UINT PendingReport;
 static UINT PendingReason;
 static DWORD PendingError;
-static WCHAR PendingKeptName[MAX_PATH];
+static TCHAR PendingKeptName[MAX_PATH];
 
 static void FitNoteBox(HWND dialog);
 static void OpenNote(HWND dialog);
@@ -15,7 +15,7 @@ static void NewNote(HWND dialog);
 static void CloseNote(HWND dialog);
 static void SaveQuietly(HWND dialog);
 static void ShowReport(HWND dialog);
-static void ReasonText(UINT reason, DWORD error, WCHAR* text);
+static void ReasonText(UINT reason, DWORD error, TCHAR* text);
 
 // ---------------------------------------------------------------------------------------------
 // The window's procedure.
@@ -35,9 +35,9 @@ INT_PTR CALLBACK NotesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         OpenNote(dialog);
         // The caret at the start of the note, nothing selected: typing adds, never replaces.
         SetFocus(box);
-        SendMessageW(box, EM_SETSEL, 0, 0);
+        SendMessage(box, EM_SETSEL, 0, 0);
         if (PendingReport) {
-            PostMessageW(dialog, WM_NOTES_REPORT, 0, 0);
+            PostMessage(dialog, WM_NOTES_REPORT, 0, 0);
         }
         return FALSE;
     }
@@ -74,23 +74,23 @@ INT_PTR CALLBACK NotesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
 
         case IDM_UNDO:
-            SendMessageW(box, WM_UNDO, 0, 0);
+            SendMessage(box, WM_UNDO, 0, 0);
             return TRUE;
 
         case IDM_CUT:
-            SendMessageW(box, WM_CUT, 0, 0);
+            SendMessage(box, WM_CUT, 0, 0);
             return TRUE;
 
         case IDM_COPY:
-            SendMessageW(box, WM_COPY, 0, 0);
+            SendMessage(box, WM_COPY, 0, 0);
             return TRUE;
 
         case IDM_PASTE:
-            SendMessageW(box, WM_PASTE, 0, 0);
+            SendMessage(box, WM_PASTE, 0, 0);
             return TRUE;
 
         case IDM_SELECTALL:
-            SendMessageW(box, EM_SETSEL, 0, -1);
+            SendMessage(box, EM_SETSEL, 0, -1);
             return TRUE;
         }
         return FALSE;
@@ -112,7 +112,7 @@ static void FitNoteBox(HWND dialog) {
 static void OpenNote(HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_NOTE);
 
-    SendMessageW(box, EM_LIMITTEXT, NOTE_LIMIT, 0);
+    SendMessage(box, EM_LIMITTEXT, NOTE_LIMIT, 0);
     PendingReport = 0;
     PendingError = 0;
     if (!FindNoteFiles()) {
@@ -124,26 +124,26 @@ static void OpenNote(HWND dialog) {
     }
     RecoverNoteFiles();
     PendingReport = ReadNote(box, &PendingReason, &PendingError, PendingKeptName);
-    SendMessageW(box, EM_SETMODIFY, FALSE, 0);
+    SendMessage(box, EM_SETMODIFY, FALSE, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // A new note: asked first when the note holds text, cleared so that Undo brings it back.
 static void NewNote(HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_NOTE);
-    WCHAR title[100] = {0};
-    WCHAR question[300] = {0};
+    TCHAR title[100] = {0};
+    TCHAR question[300] = {0};
 
-    if (GetWindowTextLengthW(box) > 0) {
-        LoadStringW(Instance, IDS_TITLE, title, 100);
-        LoadStringW(Instance, IDS_NEWNOTE, question, 300);
-        if (MessageBoxW(dialog, question, title, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (GetWindowTextLength(box) > 0) {
+        LoadString(Instance, IDS_TITLE, title, 100);
+        LoadString(Instance, IDS_NEWNOTE, question, 300);
+        if (MessageBox(dialog, question, title, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             SetFocus(box);
             return;
         }
     }
-    SendMessageW(box, EM_SETSEL, 0, -1);
-    SendMessageW(box, WM_CLEAR, 0, 0);
+    SendMessage(box, EM_SETSEL, 0, -1);
+    SendMessage(box, WM_CLEAR, 0, 0);
     SetFocus(box);
 }
 
@@ -152,20 +152,20 @@ static void NewNote(HWND dialog) {
 // and the person is told why; an empty one has nothing to lose, so the window ends all the same.
 static void CloseNote(HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_NOTE);
-    WCHAR title[100] = {0};
-    WCHAR format[300] = {0};
-    WCHAR reason[TEXT_LIMIT] = {0};
-    WCHAR text[TEXT_LIMIT] = {0};
+    TCHAR title[100] = {0};
+    TCHAR format[300] = {0};
+    TCHAR reason[TEXT_LIMIT] = {0};
+    TCHAR text[TEXT_LIMIT] = {0};
     DWORD error = 0;
     UINT failed;
 
     failed = WriteNote(box, &error);
-    if (failed && GetWindowTextLengthW(box) > 0) {
-        LoadStringW(Instance, IDS_TITLE, title, 100);
-        LoadStringW(Instance, IDS_NOTSAVED, format, 300);
+    if (failed && GetWindowTextLength(box) > 0) {
+        LoadString(Instance, IDS_TITLE, title, 100);
+        LoadString(Instance, IDS_NOTSAVED, format, 300);
         ReasonText(failed, error, reason);
-        wsprintfW(text, format, NotePath, reason);
-        MessageBoxW(dialog, text, title, MB_OK | MB_ICONERROR);
+        wsprintf(text, format, NotePath, reason);
+        MessageBox(dialog, text, title, MB_OK | MB_ICONERROR);
         SetFocus(box);
         return;
     }
@@ -183,30 +183,30 @@ static void SaveQuietly(HWND dialog) {
 // ---------------------------------------------------------------------------------------------
 // What became of the note on file at the start, when it could not simply be read.
 static void ShowReport(HWND dialog) {
-    WCHAR title[100] = {0};
-    WCHAR format[300] = {0};
-    WCHAR reason[TEXT_LIMIT] = {0};
-    WCHAR text[TEXT_LIMIT] = {0};
+    TCHAR title[100] = {0};
+    TCHAR format[300] = {0};
+    TCHAR reason[TEXT_LIMIT] = {0};
+    TCHAR text[TEXT_LIMIT] = {0};
 
     if (!PendingReport) {
         return;
     }
-    LoadStringW(Instance, IDS_TITLE, title, 100);
-    LoadStringW(Instance, PendingReport, format, 300);
+    LoadString(Instance, IDS_TITLE, title, 100);
+    LoadString(Instance, PendingReport, format, 300);
     ReasonText(PendingReason, PendingError, reason);
     // A note kept aside names the file that holds it now.
-    wsprintfW(text, format, NotePath, reason, PendingKeptName);
+    wsprintf(text, format, NotePath, reason, PendingKeptName);
     PendingReport = 0;
-    MessageBoxW(dialog, text, title, MB_OK | MB_ICONWARNING);
+    MessageBox(dialog, text, title, MB_OK | MB_ICONWARNING);
     SetFocus(GetDlgItem(dialog, IDC_NOTE));
 }
 
 // ---------------------------------------------------------------------------------------------
 // A reason in the person's words (TEXT_LIMIT characters of room): its string, with the error code
 // where it names one.
-static void ReasonText(UINT reason, DWORD error, WCHAR* text) {
-    WCHAR format[200] = {0};
+static void ReasonText(UINT reason, DWORD error, TCHAR* text) {
+    TCHAR format[200] = {0};
 
-    LoadStringW(Instance, reason, format, 200);
-    wsprintfW(text, format, error);
+    LoadString(Instance, reason, format, 200);
+    wsprintf(text, format, error);
 }
