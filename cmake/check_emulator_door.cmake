@@ -1,11 +1,9 @@
 cmake_minimum_required(VERSION 3.20)
-# The emulator sees the device through pocket/device.h and pocket/inspect.h alone: no emulator
-# source includes a header of platform/src, and no emulator target links the platform's internal
-# library. What still does is listed in LEDGER, one "FILE: HEADER" (or
-# "FILE: pocket_platform_internal") a line, to go as the emulator moves onto the inspection
-# interface; a use not listed fails, and so does a listed one that is gone, so the list only
-# shrinks.
-#   cmake -DSOURCE_DIR=... -DLEDGER=... -P check_emulator_door.cmake
+# The emulator sees the device through pocket/device.h and pocket/inspect.h, and shares with the
+# platform only the libraries of platform/lib (the UTF codec, the hives, the drawing library)
+# through their own headers: no emulator source includes a header of platform/src, and no
+# emulator target links the platform's internal library.
+#   cmake -DSOURCE_DIR=... -P check_emulator_door.cmake
 file(GLOB parts RELATIVE ${SOURCE_DIR}/platform/src LIST_DIRECTORIES true ${SOURCE_DIR}/platform/src/*)
 set(internal "")
 foreach(part IN LISTS parts)
@@ -13,16 +11,25 @@ foreach(part IN LISTS parts)
     list(APPEND internal ${part})
   endif()
 endforeach()
+if(NOT internal)
+  message(FATAL_ERROR "no platform/src parts under ${SOURCE_DIR}")
+endif()
 
-set(found "")
+set(failed FALSE)
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/emulator/*.h ${SOURCE_DIR}/emulator/*.cpp)
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no emulator sources under ${SOURCE_DIR}/emulator")
+endif()
 foreach(source IN LISTS sources)
-  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" header "${line}")
     string(REGEX REPLACE "/.*$" "" first "${header}")
     if(header MATCHES "platform/src/" OR (header MATCHES "/" AND first IN_LIST internal))
-      list(APPEND found "${source}: ${header}")
+      message("the emulator reaches into the platform: ${source} includes ${header} "
+              "(use pocket/device.h, pocket/inspect.h or a library of platform/lib)")
+      set(failed TRUE)
     endif()
   endforeach()
 endforeach()
@@ -30,26 +37,11 @@ file(GLOB_RECURSE lists RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/emulator/CMakeLists
 foreach(list_file IN LISTS lists)
   file(READ ${SOURCE_DIR}/${list_file} text)
   if(text MATCHES "pocket_platform_internal")
-    list(APPEND found "${list_file}: pocket_platform_internal")
-  endif()
-endforeach()
-
-file(STRINGS ${LEDGER} listed REGEX "^[^#]")
-set(failed FALSE)
-foreach(use IN LISTS found)
-  if(NOT use IN_LIST listed)
-    message("the emulator reaches into the platform, unlisted: ${use} (use pocket/inspect.h)")
+    message("the emulator links the platform's insides: ${list_file} names pocket_platform_internal")
     set(failed TRUE)
   endif()
 endforeach()
-foreach(use IN LISTS listed)
-  if(NOT use IN_LIST found)
-    message("listed but gone, take it off ${LEDGER}: ${use}")
-    set(failed TRUE)
-  endif()
-endforeach()
-list(LENGTH found count)
 if(failed)
   message(FATAL_ERROR "the emulator's door to the platform: see above")
 endif()
-message("the emulator's door: ${count} uses of the platform's insides left, all listed")
+message("the emulator's door: ${count} sources, none reaching into the platform")

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # The renderer only composes what the windows painted: its sources include no header of the
-# platform's insides but the framebuffer it composes into (gfx/framebuffer.h). Above all none of
+# platform's insides, nor of the drawing library but the framebuffer it composes into
+# (gfx/framebuffer.h). Above all none of
 # the controls, the dialog manager, the shell, the help page or the window manager: a renderer
 # that reads them draws windows itself, and its pictures stop being what the windows painted.
 #   cmake -DSOURCE_DIR=... -P check_renderer_composes.cmake
@@ -11,6 +12,7 @@ foreach(part IN LISTS parts)
     list(APPEND internal ${part})
   endif()
 endforeach()
+list(APPEND internal gfx)
 set(allowed "gfx/framebuffer.h")
 
 file(GLOB_RECURSE sources ${SOURCE_DIR}/emulator/renderer/*.h ${SOURCE_DIR}/emulator/renderer/*.cpp)
