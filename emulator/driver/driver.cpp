@@ -482,7 +482,8 @@ struct Driver::Runner {
                 return fail("found no active window");
             }
             if (active->title != c.title) {
-                return fail("found " + shownText(active->title) + " in front");
+                return fail("found " + shownText(active->title) + " in front" +
+                            textDifference(c.title, active->title));
             }
             return ok(shownText(c.title) + " is in front");
         }

@@ -5,47 +5,120 @@
 
 #include "script_lexer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace pocket::script {
 
+namespace {
+
+// Characters that show as nothing, or as a blank a reader cannot tell from another: a failure
+// writes them as escapes.
+bool invisible(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF ||
+           (c >= 0xFFF9 && c <= 0xFFFB) || c == 0xFFFE || c == 0xFFFF || text::isSurrogate(c);
+}
+
+std::string codePoint(char32_t c) {
+    char out[16];
+    std::snprintf(out, sizeof out, "U+%04X", static_cast<unsigned>(c));
+    return out;
+}
+
+// One character as it stands between a script's quotes, with the escapes a script takes.
+std::string visible(char32_t c) {
+    switch (c) {
+    case U'\r':
+        return "\\r";
+    case U'\n':
+        return "\\n";
+    case U'\t':
+        return "\\t";
+    case U'"':
+        return "\\\"";
+    case U'\\':
+        return "\\\\";
+    default:
+        break;
+    }
+    if (invisible(c)) {
+        std::string out;
+        std::u16string units;
+        if (c > 0xFFFF) {
+            text::appendUtf16(units, c);
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+        for (char16_t u : units) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(u));
+            out += hex;
+        }
+        return out;
+    }
+    std::u16string units;
+    text::appendUtf16(units, c);
+    return text::utf16ToUtf8Strict(units).value_or("\\uFFFD");
+}
+
+// The columns a terminal gives a character: two for the wide scripts, none for a combining mark.
+int columns(char32_t c) {
+    if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F)) {
+        return 0;
+    }
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+// Units `from` to `to` of a text, visibly, and how many columns that takes.
+struct Shown {
+    std::string text;
+    int width = 0;
+};
+Shown visibleRange(std::u16string_view text, std::size_t from, std::size_t to) {
+    Shown out;
+    for (std::size_t i = from; i < to && i < text.size();) {
+        const text::Utf16Step step = text::decodeUtf16At(text, i);
+        const std::string shown = visible(step.value);
+        out.text += shown;
+        out.width += shown.size() > 1 && shown[0] == '\\' ? static_cast<int>(shown.size())
+                                                          : columns(step.value);
+        i += step.units;
+    }
+    return out;
+}
+
+// A character of a difference: its code point and itself, or the end of its text.
+std::string characterAt(std::u16string_view text, std::size_t i) {
+    if (i >= text.size()) {
+        return "the end of the text";
+    }
+    const char32_t c = text::decodeUtf16At(text, i).value;
+    return codePoint(c) + " \"" + visible(c) + "\"";
+}
+
+// Where a window of context may begin or end without parting a surrogate pair.
+std::size_t pairStart(std::u16string_view text, std::size_t i) {
+    if (i > 0 && i < text.size() && text::isLowSurrogate(text[i]) &&
+        text::isHighSurrogate(text[i - 1])) {
+        return i - 1;
+    }
+    return i;
+}
+
+} // namespace
+
 std::string shownText(std::u16string_view text) {
     constexpr size_t kShown = 60;
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-        char16_t c = text[i];
-        switch (c) {
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        default:
-            if (c < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
-                out += hex;
-            } else if (pocket::text::isHighSurrogate(c) && i + 1 < text.size() && i + 1 < kShown) {
-                out += text::utf16ToUtf8Strict(text.substr(i, 2)).value_or("\\ufffd");
-                ++i;
-            } else {
-                out += text::utf16ToUtf8Strict(std::u16string_view(&c, 1)).value_or("\\ufffd");
-            }
-        }
-    }
-    out += "\"";
-    if (text.size() > kShown) {
+    const std::size_t end = pairStart(text, std::min(kShown, text.size()));
+    std::string out = "\"" + visibleRange(text, 0, end).text + "\"";
+    if (end < text.size()) {
         out += "... (" + std::to_string(text.size()) + " characters)";
     }
     return out;
@@ -88,15 +161,38 @@ std::string sourceLine(std::string_view source, int line) {
 }
 
 std::string textDifference(std::u16string_view expected, std::u16string_view found) {
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < expected.size() && i < found.size() && expected[i] == found[i]) {
         ++i;
     }
-    if (expected.size() <= 60 && found.size() <= 60) {
+    if (i == expected.size() && i == found.size()) {
         return "";
     }
-    return " (expected " + std::to_string(expected.size()) + " characters, found " +
-           std::to_string(found.size()) + "; they differ from character " + std::to_string(i) + ")";
+    // Counted in the units a selection counts; a pair that differs in its second half is shown
+    // from its first.
+    if (i > 0 && text::isHighSurrogate(expected[i - 1])) {
+        --i;
+    }
+    constexpr std::size_t kBefore = 20, kAfter = 20;
+    const std::size_t from = pairStart(expected, i > kBefore ? i - kBefore : 0);
+    auto around = [&](std::u16string_view text) {
+        const std::size_t to = pairStart(text, std::min(text.size(), i + kAfter));
+        return std::string(from > 0 ? "..." : "") + "\"" + visibleRange(text, from, to).text +
+               "\"" + (to < text.size() ? "..." : "");
+    };
+    std::string out = "; they differ at character " + std::to_string(i) + ": expected " +
+                      characterAt(expected, i) + ", found " + characterAt(found, i);
+    if (expected.size() != found.size()) {
+        out += " (expected " + std::to_string(expected.size()) + " characters, found " +
+               std::to_string(found.size()) + ")";
+    }
+    const std::string expectedLabel = "\n    expected: ";
+    out += expectedLabel + around(expected);
+    out += "\n    found:    " + around(found);
+    const int column = static_cast<int>(expectedLabel.size()) - 1 + (from > 0 ? 3 : 0) + 1 +
+                       visibleRange(expected, from, i).width;
+    out += "\n" + std::string(static_cast<std::size_t>(column), ' ') + "^";
+    return out;
 }
 
 std::u16string regValueText(std::span<const std::uint8_t> data) {

@@ -18,7 +18,9 @@ std::string shownText(std::u16string_view text);
 std::string describeTarget(const Target& target);
 // Line `line` of a scenario's source, trimmed and shortened, for messages.
 std::string sourceLine(std::string_view source, int line);
-// For long texts, where two texts first differ (" (expected N characters, ...)"); else "".
+// Where two texts first differ, to follow "found TEXT": the index (in UTF-16 units, as a
+// selection counts), the two characters' code points, and both texts around it, escaped so that
+// line breaks and invisible characters show, with a caret under the difference. "" when equal.
 std::string textDifference(std::u16string_view expected, std::u16string_view found);
 
 // A registry value as found: its type and bytes.

@@ -143,6 +143,20 @@ const FailingCase kFailing[] = {
     {"a drag that starts past the control", "drag \"Copy\" 0 90 0 0", "is outside \"Copy\""},
     {"in a dialog that is not shown", "in \"About...\" tap #1", "no dialog \"About...\""},
     {"in a dialog", "in \"Stashpoint\" expect text #1001 \"x\"", "found \"kept\""},
+    // Where two texts differ, with both around it.
+    {"a text says where it differs", "expect text #1001 \"kelp\"",
+     "found \"kept\"; they differ at character 2: expected U+006C \"l\", found U+0070 \"p\"\n"
+     "    expected: \"kelp\"\n    found:    \"kept\"\n                 ^\n"},
+    {"a clipboard text says where it differs", "clipboard \"a\\r\\nb\"\nexpect clipboard \"a\\nb\"",
+     "found \"a\\r\\nb\"; they differ at character 1: expected U+000A \"\\n\", found U+000D "
+     "\"\\r\""},
+    {"a registry text says where it differs",
+     "expect reg HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"kep\"",
+     "found sz \"kept\"; they differ at character 3: expected the end of the text, found U+0074 "
+     "\"t\""},
+    {"a title says where it differs", "expect foreground \"Stashpoint \"",
+     "found \"Stashpoint\" in front; they differ at character 10: expected U+0020 \" \", found "
+     "the end of the text"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Driver, FailingExpectation, testing::ValuesIn(kFailing),
