@@ -27,8 +27,9 @@ std::filesystem::path benchFolder() {
 
 std::vector<BYTE> slotData(int round) {
     std::vector<BYTE> data(4000, 0);
-    for (size_t i = 0; i + 2 < data.size(); i += 2)
+    for (size_t i = 0; i + 2 < data.size(); i += 2) {
         data[i] = static_cast<BYTE>('a' + (i / 2 + round) % 26);
+    }
     return data;
 }
 
@@ -37,8 +38,9 @@ void saveAllSlots(int round) {
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvane\\Stashpoint", 0, nullptr, 0, 0,
                     nullptr, &key, nullptr);
     std::vector<BYTE> data = slotData(round);
-    for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"})
+    for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}) {
         RegSetValueExW(key, name, 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
+    }
     RegCloseKey(key);
 }
 
@@ -52,8 +54,9 @@ void BM_SaveAllSlots(benchmark::State& state) {
     setActiveHive(opened.hive.get());
     int round = 0;
     std::uint64_t before = opened.hive->durableWrites();
-    for (auto _ : state)
+    for (auto _ : state) {
         saveAllSlots(++round);
+    }
     state.counters["writes_per_save"] =
         static_cast<double>(opened.hive->durableWrites() - before) / static_cast<double>(round);
     state.counters["hive_bytes"] =
@@ -80,8 +83,9 @@ void BM_BareDurableWrite(benchmark::State& state) {
     std::filesystem::path tmp = folder / "bare.reg.tmp";
     for (auto _ : state) {
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             state.SkipWithError("write failed");
+        }
         ::fsync(fd);
         ::close(fd);
         ::rename(tmp.c_str(), target.c_str());

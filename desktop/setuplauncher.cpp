@@ -35,21 +35,24 @@ int LaunchApplicationManager(void) {
     LONG result;
     SHELLEXECUTEINFOA info;
 
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AppPathsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AppPathsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return Fail(FindFailedText, LAUNCH_NO_KEY);
+    }
 
     result = RegQueryValueExA(key, NULL, NULL, &type, (LPBYTE)path, &size);
     RegCloseKey(key);
     /* A value stored without its zero comes back without one: it cannot be used as a path. */
-    if (result != ERROR_SUCCESS || size > sizeof(path) || memchr(path, '\0', size) == NULL)
+    if (result != ERROR_SUCCESS || size > sizeof(path) || memchr(path, '\0', size) == NULL) {
         return Fail(FindFailedText, LAUNCH_NO_PATH);
+    }
 
     /* A directory that does not fit (the call then gives the size it needs) or cannot be read
        leaves nothing to build the parameters from; a quote in it would end the quoted path early
        and let the folder's name add parameters of its own. */
     length = GetCurrentDirectoryA(sizeof(directory), directory);
-    if (length == 0 || length >= sizeof(directory) || strchr(directory, '"') != NULL)
+    if (length == 0 || length >= sizeof(directory) || strchr(directory, '"') != NULL) {
         return Fail(LaunchFailedText, LAUNCH_FAILED);
+    }
 
     SetupParameters[0] = '\0';
     strcat(SetupParameters, "\"");
@@ -72,8 +75,9 @@ int LaunchApplicationManager(void) {
     OutputDebugStringA(info.lpParameters);
     OutputDebugStringA("\n");
 
-    if (!ShellExecuteExA(&info))
+    if (!ShellExecuteExA(&info)) {
         return Fail(LaunchFailedText, LAUNCH_FAILED);
+    }
     return LAUNCH_STARTED;
 }
 

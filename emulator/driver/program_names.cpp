@@ -9,8 +9,9 @@ namespace pocket::driver {
 
 const script::ControlNames* ProgramNames::of(std::u16string_view program) {
     std::optional<std::filesystem::path> module = device_.programModule(program);
-    if (!module)
+    if (!module) {
         return nullptr;
+    }
     auto [at, fresh] = read_.try_emplace(*module);
     if (fresh) {
         std::filesystem::path file = std::filesystem::path(*module).replace_extension(".names");
@@ -20,11 +21,12 @@ const script::ControlNames* ProgramNames::of(std::u16string_view program) {
             std::string text((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
             Expected<script::ControlNames> names = script::ControlNames::parse(text);
-            if (!in.bad() && names)
+            if (!in.bad() && names) {
                 at->second = std::move(*names);
-            else
+            } else {
                 problems_.push_back(file.string() + ": " +
                                     (names ? std::string("cannot be read") : names.error()));
+            }
         }
     }
     return at->second ? &*at->second : nullptr;

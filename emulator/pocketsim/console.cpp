@@ -50,8 +50,9 @@ int runConsole(driver::Driver& driver, std::istream& in, std::ostream& out) {
     driver::ProgramNames names(driver.device());
     std::vector<std::u16string> running;
     for (const ProcessInfo& p : driver.device().processes()) {
-        if (p.running)
+        if (p.running) {
             running.push_back(p.name);
+        }
     }
     script::NameResolver resolver(names.lookup(), running);
     for (;;) {

@@ -71,12 +71,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (name == "--help") {
             o.help = true;
         } else if (a == "--script") {
-            if (!value(o.script))
+            if (!value(o.script)) {
                 return out;
+            }
         } else if (a == "--console") {
         } else if (a == "--registry" || a == "--record" || a == "--device") {
-            if (!value(text))
+            if (!value(text)) {
                 return out;
+            }
             (a == "--registry" ? o.registry : a == "--record" ? o.record : o.device) = text;
         } else if (a == "--host-clipboard") {
             o.hostClipboard = true;
@@ -85,8 +87,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--scale") {
-            if (!value(text))
+            if (!value(text)) {
                 return out;
+            }
             int n = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 8) {

@@ -13,16 +13,19 @@
 namespace pocket {
 
 void renderScreen(gfx::Framebuffer& fb) {
-    if (fb.width() != kScreenWidth || fb.height() != kScreenHeight)
+    if (fb.width() != kScreenWidth || fb.height() != kScreenHeight) {
         fb = gfx::Framebuffer(kScreenWidth, kScreenHeight);
+    }
     fb.fill(gfx::rgb(0, 0, 0)); // no window there: the screen is dark
     const std::vector<inspect::WindowView> order = inspect::topLevelWindows(); // front first
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!it->visible)
+        if (!it->visible) {
             continue;
-        if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle))
+        }
+        if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle)) {
             fb.copy(gfx::BitmapView{p->width, p->height, p->width, p->pixels},
                     {it->rect.left, it->rect.top});
+        }
     }
 }
 

@@ -35,17 +35,20 @@ GoldenResult compareWithGolden(const gfx::Framebuffer& fb, const std::filesystem
     if (updateRequested() || !std::filesystem::exists(reference, ec)) {
         const bool update = updateRequested();
         std::filesystem::create_directories(reference.parent_path(), ec);
-        if (Expected<void> written = writePng(reference, fb); !written)
+        if (Expected<void> written = writePng(reference, fb); !written) {
             return {false, written.error()};
+        }
         std::filesystem::remove(actual, ec);
-        if (update)
+        if (update) {
             return {true, {}};
+        }
         return {false, "no reference image: wrote " + reference.string() +
                            "; look at it, and commit it if it is right"};
     }
     const Expected<gfx::Framebuffer> expected = readPng(reference);
-    if (!expected)
+    if (!expected) {
         return {false, expected.error()};
+    }
 
     std::string difference;
     if (expected->width() != fb.width() || expected->height() != fb.height()) {
@@ -58,11 +61,13 @@ GoldenResult compareWithGolden(const gfx::Framebuffer& fb, const std::filesystem
             for (int x = 0; x < fb.width(); ++x) {
                 const gfx::Color a = fb.pixel(x, y) & 0xFFFFFFu;
                 const gfx::Color e = expected->pixel(x, y) & 0xFFFFFFu;
-                if (a == e)
+                if (a == e) {
                     continue;
-                if (count++ == 0)
+                }
+                if (count++ == 0) {
                     difference = "first difference at (" + std::to_string(x) + ", " +
                                  std::to_string(y) + "): " + hex(a) + ", reference " + hex(e);
+                }
             }
         }
         if (count == 0) {
@@ -71,8 +76,9 @@ GoldenResult compareWithGolden(const gfx::Framebuffer& fb, const std::filesystem
         }
         difference += "; " + std::to_string(count) + " pixels differ";
     }
-    if (Expected<void> written = writePng(actual, fb); !written)
+    if (Expected<void> written = writePng(actual, fb); !written) {
         return {false, difference + "; " + written.error()};
+    }
     return {false, difference + "; wrote " + actual.string() +
                        " (set POCKET_UPDATE_GOLDEN=1 to accept it)"};
 }

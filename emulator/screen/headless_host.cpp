@@ -33,8 +33,9 @@ gfx::Framebuffer HeadlessHost::readPixels() const {
 }
 
 std::optional<InputEvent> HeadlessHost::pollInput() {
-    if (input_.empty())
+    if (input_.empty()) {
         return std::nullopt;
+    }
     InputEvent e = input_.front();
     input_.pop_front();
     return e;

@@ -32,13 +32,17 @@ constexpr KeyMapping kKeys[] = {
 };
 
 std::uint32_t virtualKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z)
+    if (k >= SDLK_a && k <= SDLK_z) {
         return 0x41 + static_cast<std::uint32_t>(k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9)
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
         return 0x30 + static_cast<std::uint32_t>(k - SDLK_0);
-    for (const KeyMapping& m : kKeys)
-        if (m.sdl == k)
+    }
+    for (const KeyMapping& m : kKeys) {
+        if (m.sdl == k) {
             return m.vk;
+        }
+    }
     return 0;
 }
 
@@ -76,17 +80,21 @@ Viewport letterbox(int frameWidth, int frameHeight, int windowWidth, int windowH
 // display the environment names. Empty with `error` set when it names none.
 std::string videoDrivers(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked != nullptr && *asked != 0)
+    if (asked != nullptr && *asked != 0) {
         return asked;
+    }
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     std::string drivers;
-    if (wayland != nullptr && *wayland != 0)
+    if (wayland != nullptr && *wayland != 0) {
         drivers = "wayland";
-    if (x != nullptr && *x != 0)
+    }
+    if (x != nullptr && *x != 0) {
         drivers += drivers.empty() ? "x11" : ",x11";
-    if (drivers.empty())
+    }
+    if (drivers.empty()) {
         error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
     return drivers;
 }
 
@@ -96,12 +104,15 @@ std::string displayName() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (asked != nullptr && *asked != 0 && std::string(asked) != "x11" &&
-        std::string(asked) != "wayland")
+        std::string(asked) != "wayland") {
         return std::string("of the video driver ") + asked;
-    if (x != nullptr && *x != 0)
+    }
+    if (x != nullptr && *x != 0) {
         return x;
-    if (wayland != nullptr && *wayland != 0)
+    }
+    if (wayland != nullptr && *wayland != 0) {
         return wayland;
+    }
     return "(none)";
 }
 
@@ -119,12 +130,15 @@ struct SdlHost::Impl {
     std::deque<InputEvent> pending; // several device events from one SDL event
 
     ~Impl() {
-        if (texture)
+        if (texture) {
             SDL_DestroyTexture(texture);
-        if (renderer)
+        }
+        if (renderer) {
             SDL_DestroyRenderer(renderer);
-        if (window)
+        }
+        if (window) {
             SDL_DestroyWindow(window);
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -182,16 +196,18 @@ struct SdlHost::Impl {
             }
             return;
         case SDL_MOUSEMOTION:
-            if (penDown)
+            if (penDown) {
                 pending.push_back(pen(InputEvent::Kind::PenMove, ev.motion.x, ev.motion.y));
+            }
             return;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             InputEvent e = pen(InputEvent::Kind::Wheel, x, y);
             e.wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            if (e.wheel != 0)
+            if (e.wheel != 0) {
                 pending.push_back(e);
+            }
             return;
         }
         case SDL_WINDOWEVENT:
@@ -235,8 +251,9 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
                                        std::string& error) {
     assert(width > 0 && height > 0 && scale >= 0 && scale <= 8);
     const std::string drivers = videoDrivers(error);
-    if (drivers.empty())
+    if (drivers.empty()) {
         return nullptr;
+    }
     // Over the environment: SDL reads an empty SDL_VIDEODRIVER as "any driver", off-screen ones
     // too.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
@@ -252,8 +269,9 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     auto impl = std::make_unique<Impl>();
     impl->drawing = impl->ended = impl->shown = gfx::Framebuffer(width, height);
     SDL_Rect usable{0, 0, width * std::max(scale, 1), height * std::max(scale, 1)};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_GetDisplayBounds(0, &usable);
+    }
     // The largest whole scale that fits, with room for a title bar above the window.
     constexpr int kTitleBar = 32;
     const int fits = std::clamp(std::min(usable.w / width, (usable.h - kTitleBar) / height), 1, 8);
@@ -268,9 +286,10 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
         SDL_SetWindowMinimumSize(impl->window, width, height);
         impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     }
-    if (impl->renderer)
+    if (impl->renderer) {
         impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
     if (!impl->texture) {
         error = std::string("cannot open the screen window: ") + SDL_GetError();
         return nullptr;
@@ -321,10 +340,12 @@ gfx::Framebuffer SdlHost::readPixels() const {
 
 std::optional<InputEvent> SdlHost::pollInput() {
     SDL_Event ev;
-    while (impl_->pending.empty() && SDL_PollEvent(&ev))
+    while (impl_->pending.empty() && SDL_PollEvent(&ev)) {
         impl_->translate(ev);
-    if (impl_->pending.empty())
+    }
+    if (impl_->pending.empty()) {
         return std::nullopt;
+    }
     InputEvent e = impl_->pending.front();
     impl_->pending.pop_front();
     return e;

@@ -17,13 +17,16 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
             ++i;
+        }
         std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
             ++i;
-        if (i > start)
+        }
+        if (i > start) {
             words.push_back(line.substr(start, i - start));
+        }
     }
     return words;
 }
@@ -35,8 +38,9 @@ char upper(char c) {
 // Edits (insert, delete, change a character) from one name to the other, case aside.
 std::size_t distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
+    for (std::size_t j = 0; j <= b.size(); ++j) {
         row[j] = j;
+    }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
@@ -52,22 +56,26 @@ std::size_t distance(std::string_view a, std::string_view b) {
 
 // The name a program is known by: no folder, no ".exe", letters folded.
 std::u16string programKey(std::u16string_view name) {
-    if (std::size_t slash = name.find_last_of(u"\\/"); slash != std::u16string_view::npos)
+    if (std::size_t slash = name.find_last_of(u"\\/"); slash != std::u16string_view::npos) {
         name.remove_prefix(slash + 1);
+    }
     std::u16string key(name);
     for (char16_t& c : key) {
-        if (c >= u'A' && c <= u'Z')
+        if (c >= u'A' && c <= u'Z') {
             c = char16_t(c - u'A' + u'a');
+        }
     }
-    if (key.size() > 4 && key.ends_with(u".exe"))
+    if (key.size() > 4 && key.ends_with(u".exe")) {
         key.resize(key.size() - 4);
+    }
     return key;
 }
 
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
-    for (const std::string& n : names)
+    for (const std::string& n : names) {
         out += (out.empty() ? "#" : ", #") + n;
+    }
     return out;
 }
 
@@ -82,21 +90,26 @@ Expected<ControlNames> ControlNames::parse(std::string_view text) {
         const std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         const std::vector<std::string_view> words = wordsOf(line);
-        if (words.empty() || words[0][0] == '#')
+        if (words.empty() || words[0][0] == '#') {
             continue;
+        }
         const std::string where = "line " + std::to_string(lineNo) + ": ";
-        if (words.size() < 2 || !isControlName(words[0]))
+        if (words.size() < 2 || !isControlName(words[0])) {
             return unexpected(where + "not NAME ID [DIALOG...]");
+        }
         int id = 0;
         auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), id);
-        if (ec != std::errc() || end != words[1].data() + words[1].size() || id < 0 || id > 65535)
+        if (ec != std::errc() || end != words[1].data() + words[1].size() || id < 0 || id > 65535) {
             return unexpected(where + "the id of " + std::string(words[0]) +
                               " is not a number from 0 to 65535");
-        if (names.find(words[0]) != nullptr)
+        }
+        if (names.find(words[0]) != nullptr) {
             return unexpected(where + std::string(words[0]) + " is named twice");
+        }
         ControlName entry{std::string(words[0]), id, {}};
-        for (std::size_t i = 2; i < words.size(); ++i)
+        for (std::size_t i = 2; i < words.size(); ++i) {
             entry.dialogs.emplace_back(words[i]);
+        }
         names.names_.push_back(std::move(entry));
     }
     return names;
@@ -104,8 +117,9 @@ Expected<ControlNames> ControlNames::parse(std::string_view text) {
 
 const ControlName* ControlNames::find(std::string_view name) const {
     for (const ControlName& n : names_) {
-        if (n.name == name)
+        if (n.name == name) {
             return &n;
+        }
     }
     return nullptr;
 }
@@ -113,23 +127,27 @@ const ControlName* ControlNames::find(std::string_view name) const {
 std::vector<std::string> ControlNames::nearest(std::string_view name, std::size_t count) const {
     std::vector<std::pair<std::size_t, std::string>> ranked;
     ranked.reserve(names_.size());
-    for (const ControlName& n : names_)
+    for (const ControlName& n : names_) {
         ranked.emplace_back(distance(name, n.name), n.name);
+    }
     std::sort(ranked.begin(), ranked.end());
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < ranked.size() && i < count; ++i)
+    for (std::size_t i = 0; i < ranked.size() && i < count; ++i) {
         out.push_back(ranked[i].second);
+    }
     return out;
 }
 
 std::optional<std::string> ControlNames::nameFor(int id, const std::vector<int>& dialogIds) const {
     std::vector<const ControlName*> candidates;
     for (const ControlName& n : names_) {
-        if (n.id == id)
+        if (n.id == id) {
             candidates.push_back(&n);
+        }
     }
-    if (candidates.size() == 1)
+    if (candidates.size() == 1) {
         return candidates.front()->name;
+    }
     // Several: the one of a dialog whose every named control is in the dialog at hand.
     auto dialogFits = [&](const std::string& dialog) {
         return std::all_of(names_.begin(), names_.end(), [&](const ControlName& n) {
@@ -140,8 +158,9 @@ std::optional<std::string> ControlNames::nameFor(int id, const std::vector<int>&
     const ControlName* chosen = nullptr;
     for (const ControlName* c : candidates) {
         if (std::any_of(c->dialogs.begin(), c->dialogs.end(), dialogFits)) {
-            if (chosen != nullptr)
+            if (chosen != nullptr) {
                 return std::nullopt;
+            }
             chosen = c;
         }
     }
@@ -154,8 +173,9 @@ NameResolver::NameResolver(NamesOf namesOf, std::vector<std::u16string> alreadyR
 std::optional<std::string>
 NameResolver::resolveTarget(Target& target, const std::u16string* current,
                             const std::vector<std::u16string>& programs) {
-    if (target.kind != Target::Kind::Name)
+    if (target.kind != Target::Kind::Name) {
         return std::nullopt;
+    }
     const ControlNames* own = current != nullptr ? namesOf_(*current) : nullptr;
     if (const ControlName* found = own != nullptr ? own->find(target.name) : nullptr) {
         target.kind = Target::Kind::Id;
@@ -168,16 +188,18 @@ NameResolver::resolveTarget(Target& target, const std::u16string* current,
     std::vector<std::string> near;
     for (const std::u16string& program : programs) {
         const ControlNames* names = namesOf_(program);
-        if (names == nullptr)
+        if (names == nullptr) {
             continue;
+        }
         if (const ControlName* found = names->find(target.name)) {
             ids.insert(found->id);
             where += (where.empty() ? "" : ", ") + text::utf16ToUtf8(program) + " " +
                      std::to_string(found->id);
         }
         if (own == nullptr) {
-            for (const std::string& n : names->nearest(target.name))
+            for (const std::string& n : names->nearest(target.name)) {
                 near.push_back(n);
+            }
         }
     }
     if (ids.size() == 1) {
@@ -185,15 +207,17 @@ NameResolver::resolveTarget(Target& target, const std::u16string* current,
         target.id = *ids.begin();
         return std::nullopt;
     }
-    if (ids.size() > 1)
+    if (ids.size() > 1) {
         return "#" + target.name + " names different controls: " + where;
+    }
     if (own != nullptr) {
         return "no control named #" + target.name + " in " + text::utf16ToUtf8(*current) +
                "; nearest: " + joined(own->nearest(target.name));
     }
-    if (near.empty())
+    if (near.empty()) {
         return "no program this scenario starts has control names, so #" + target.name +
                " names nothing (the build writes PROGRAM.names beside a program's module)";
+    }
     std::sort(near.begin(), near.end(), [&](const std::string& a, const std::string& b) {
         return std::pair(distance(target.name, a), a) < std::pair(distance(target.name, b), b);
     });
@@ -231,26 +255,31 @@ std::vector<ParseError> NameResolver::resolve(std::vector<Command>& commands,
     std::vector<std::u16string> programs;
     auto add = [&](const std::u16string& name) {
         auto same = [&](const std::u16string& p) { return programKey(p) == programKey(name); };
-        if (std::none_of(programs.begin(), programs.end(), same))
+        if (std::none_of(programs.begin(), programs.end(), same)) {
             programs.push_back(name);
+        }
     };
-    for (const std::u16string& p : started_)
+    for (const std::u16string& p : started_) {
         add(p);
+    }
     for (const Command& c : commands) {
-        if (const Start* s = std::get_if<Start>(&c.action))
+        if (const Start* s = std::get_if<Start>(&c.action)) {
             add(s->name);
-        else if (const StartFromMenu* m = std::get_if<StartFromMenu>(&c.action))
+        } else if (const StartFromMenu* m = std::get_if<StartFromMenu>(&c.action)) {
             add(m->label);
+        }
     }
     std::vector<ParseError> errors;
     for (Command& c : commands) {
         const std::u16string* current = started_.empty() ? nullptr : &started_.back();
-        if (std::optional<std::string> why = resolveAction(c.action, current, programs))
+        if (std::optional<std::string> why = resolveAction(c.action, current, programs)) {
             errors.push_back(ParseError{std::string(file), c.line, *why});
-        if (const Start* s = std::get_if<Start>(&c.action))
+        }
+        if (const Start* s = std::get_if<Start>(&c.action)) {
             started_.push_back(s->name);
-        else if (const StartFromMenu* m = std::get_if<StartFromMenu>(&c.action))
+        } else if (const StartFromMenu* m = std::get_if<StartFromMenu>(&c.action)) {
             started_.push_back(m->label);
+        }
     }
     return errors;
 }

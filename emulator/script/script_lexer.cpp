@@ -15,12 +15,15 @@ bool isBlank(char c) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -31,8 +34,9 @@ constexpr unsigned long kMaxRepeat = 100000;
 // One escape after the backslash at line[i] (\n \r \t \\ \" \uXXXX, and \} inside a repeat);
 // i ends after it.
 std::string lexEscape(std::string_view line, std::size_t& i, std::u16string& out, bool inRepeat) {
-    if (i + 1 >= line.size())
+    if (i + 1 >= line.size()) {
         return "unterminated string (missing closing quote)";
+    }
     char e = line[i + 1];
     i += 2;
     switch (e) {
@@ -55,8 +59,9 @@ std::string lexEscape(std::string_view line, std::size_t& i, std::u16string& out
         unsigned v = 0;
         for (int k = 0; k < 4; ++k) {
             int h = i < line.size() ? hexValue(line[i]) : -1;
-            if (h < 0)
+            if (h < 0) {
                 return "\\u needs four hex digits";
+            }
             v = v * 16 + unsigned(h);
             ++i;
         }
@@ -70,25 +75,29 @@ std::string lexEscape(std::string_view line, std::size_t& i, std::u16string& out
         }
         break;
     case '{':
-        if (inRepeat)
+        if (inRepeat) {
             return "a repeat cannot hold another repeat";
+        }
         break;
     default:
         break;
     }
     unsigned char u = static_cast<unsigned char>(e);
-    if (u >= 0x20 && u < 0x7F)
+    if (u >= 0x20 && u < 0x7F) {
         return std::string("unknown escape \\") + e;
+    }
     return "unknown escape after a backslash";
 }
 
 // One character or escape at line[i], appended to out.
 std::string lexUnit(std::string_view line, std::size_t& i, std::u16string& out, bool inRepeat) {
-    if (line[i] == '\\')
+    if (line[i] == '\\') {
         return lexEscape(line, i, out, inRepeat);
+    }
     pocket::text::Utf8Step step = pocket::text::decodeUtf8At(line, i);
-    if (!step.value)
+    if (!step.value) {
         return "invalid UTF-8 in a string";
+    }
     pocket::text::appendUtf16(out, *step.value);
     i += step.length;
     return {};
@@ -106,29 +115,38 @@ std::string lexRepeat(std::string_view line, std::size_t& i, std::u16string& out
         ++i;
         ++digits;
     }
-    if (digits == 0 || count > kMaxRepeat || i >= line.size() || (line[i] != '}' && line[i] != ':'))
+    if (digits == 0 || count > kMaxRepeat || i >= line.size() ||
+        (line[i] != '}' && line[i] != ':')) {
         return usage;
+    }
     std::u16string unit;
     if (line[i++] == '}') {
-        if (i >= line.size() || line[i] == '"')
+        if (i >= line.size() || line[i] == '"') {
             return "\\{N} needs the character to repeat after it";
-        if (std::string why = lexUnit(line, i, unit, true); !why.empty())
+        }
+        if (std::string why = lexUnit(line, i, unit, true); !why.empty()) {
             return why;
+        }
     } else {
         while (i < line.size() && line[i] != '}') {
-            if (line[i] == '"')
+            if (line[i] == '"') {
                 return "\\{N:TEXT} needs its closing brace";
-            if (std::string why = lexUnit(line, i, unit, true); !why.empty())
+            }
+            if (std::string why = lexUnit(line, i, unit, true); !why.empty()) {
                 return why;
+            }
         }
-        if (i >= line.size())
+        if (i >= line.size()) {
             return "\\{N:TEXT} needs its closing brace";
+        }
         ++i;
     }
-    if (out.size() + unit.size() * count > kMaxStringUnits)
+    if (out.size() + unit.size() * count > kMaxStringUnits) {
         return "a string may hold at most 1048576 characters";
-    for (unsigned long k = 0; k < count; ++k)
+    }
+    for (unsigned long k = 0; k < count; ++k) {
         out += unit;
+    }
     return {};
 }
 
@@ -142,10 +160,12 @@ std::string lexString(std::string_view line, std::size_t& i, std::u16string& out
         std::string why = i + 1 < line.size() && line[i] == '\\' && line[i + 1] == '{'
                               ? lexRepeat(line, i, out)
                               : lexUnit(line, i, out, false);
-        if (!why.empty())
+        if (!why.empty()) {
             return why;
-        if (out.size() > kMaxStringUnits)
+        }
+        if (out.size() > kMaxStringUnits) {
             return "a string may hold at most 1048576 characters";
+        }
     }
     return "unterminated string (missing closing quote)";
 }
@@ -173,8 +193,9 @@ std::string quoteString(std::u16string_view text) {
         if (unit[0] < 0x20 || unit[0] == 0x7F || lone || !utf8) {
             static const char hex[] = "0123456789ABCDEF";
             std::string u = "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
+            for (int shift = 12; shift >= 0; shift -= 4) {
                 u += hex[(unit[0] >> shift) & 0xF];
+            }
             return u;
         }
         return *utf8;
@@ -186,8 +207,9 @@ std::string quoteString(std::u16string_view text) {
         const std::u16string_view unit = text.substr(i, n);
         std::size_t count = 1;
         while (count < kMaxRepeat && i + (count + 1) * n <= text.size() &&
-               text.substr(i + count * n, n) == unit)
+               text.substr(i + count * n, n) == unit) {
             ++count;
+        }
         if (count >= 8) {
             out += "\\{" + std::to_string(count) + "}" + escaped(unit);
             i += count * n;
@@ -200,11 +222,13 @@ std::string quoteString(std::u16string_view text) {
 }
 
 bool isControlName(std::string_view word) {
-    if (word.empty() || !isControlNameStart(word[0]))
+    if (word.empty() || !isControlNameStart(word[0])) {
         return false;
+    }
     for (char c : word) {
-        if (!isControlNameStart(c) && !(c >= '0' && c <= '9'))
+        if (!isControlNameStart(c) && !(c >= '0' && c <= '9')) {
             return false;
+        }
     }
     return true;
 }
@@ -224,21 +248,24 @@ LexResult lexLine(std::string_view line) {
         bool targetNext =
             i + 1 < line.size() && ((line[i + 1] >= '0' && line[i + 1] <= '9') ||
                                     line[i + 1] == '-' || isControlNameStart(line[i + 1]));
-        if (c == '#' && (!targetNext || tokens.empty()))
+        if (c == '#' && (!targetNext || tokens.empty())) {
             break;
+        }
         Token t;
         if (c == '"') {
             t.quoted = true;
             ++i;
-            if (std::string why = lexString(line, i, t.text); !why.empty())
+            if (std::string why = lexString(line, i, t.text); !why.empty()) {
                 return unexpected(why);
+            }
             if (i < line.size() && !isBlank(line[i])) {
                 return unexpected(std::string("expected a space after the closing quote"));
             }
         } else {
             std::size_t start = i;
-            while (i < line.size() && !isBlank(line[i]) && line[i] != '"' && line[i] != '\0')
+            while (i < line.size() && !isBlank(line[i]) && line[i] != '"' && line[i] != '\0') {
                 ++i;
+            }
             if (i < line.size() && line[i] == '"') {
                 return unexpected(
                     std::string("a quote inside a word (put a space before the string)"));

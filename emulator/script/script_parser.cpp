@@ -28,8 +28,9 @@ std::string lower(std::string s) {
 }
 
 std::string shown(const Token& t) {
-    if (!t.quoted)
+    if (!t.quoted) {
         return "'" + t.raw + "'";
+    }
     std::optional<std::string> utf8 = text::utf16ToUtf8Strict(t.text);
     return utf8 ? "\"" + *utf8 + "\"" : "a string";
 }
@@ -51,15 +52,17 @@ class Args {
     std::size_t at() const { return at_; }
 
     const Token& next(const char* what) {
-        if (at_ >= commentAt())
+        if (at_ >= commentAt()) {
             fail(std::string("missing ") + what);
+        }
         return tokens_[at_++];
     }
 
     std::u16string string(const char* what) {
         const Token& t = next(what);
-        if (!t.quoted)
+        if (!t.quoted) {
             fail(std::string(what) + " must be a quoted string, got " + shown(t));
+        }
         return t.text;
     }
 
@@ -68,8 +71,9 @@ class Args {
 
     std::u16string nonEmptyName(const char* what) {
         std::u16string n = name(what);
-        if (n.empty())
+        if (n.empty()) {
             fail(std::string(what) + " must not be empty");
+        }
         return n;
     }
 
@@ -79,34 +83,40 @@ class Args {
             fail(std::string(what) + " must be an integer from " + std::to_string(min) + " to " +
                  std::to_string(max) + ", got " + shown(t));
         };
-        if (t.quoted || t.raw.empty())
+        if (t.quoted || t.raw.empty()) {
             bad();
+        }
         std::string_view s = t.raw;
         bool negative = s[0] == '-';
-        if (negative)
+        if (negative) {
             s.remove_prefix(1);
+        }
         int base = 10;
         if (hex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
             base = 16;
             s.remove_prefix(2);
         }
-        if (s.empty())
+        if (s.empty()) {
             bad();
+        }
         unsigned long long v = 0;
         for (char c : s) {
             int d = c >= '0' && c <= '9'                 ? c - '0'
                     : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                          : -1;
-            if (d < 0 || v > (std::numeric_limits<unsigned long long>::max() >> 5))
+            if (d < 0 || v > (std::numeric_limits<unsigned long long>::max() >> 5)) {
                 bad();
+            }
             v = v * unsigned(base) + unsigned(d);
         }
-        if (v > (1ULL << 62))
+        if (v > (1ULL << 62)) {
             bad();
+        }
         long long value = negative ? -(long long)v : (long long)v;
-        if (value < min || value > max)
+        if (value < min || value > max) {
             bad();
+        }
         return value;
     }
 
@@ -117,17 +127,21 @@ class Args {
 
     // #ID, #NAME or "caption".
     Target target() {
-        if (at_ >= tokens_.size())
+        if (at_ >= tokens_.size()) {
             fail("missing TARGET");
+        }
         const Token& t = tokens_[at_++];
-        if (t.quoted)
+        if (t.quoted) {
             return {Target::Kind::Caption, 0, t.text, {}};
-        if (t.raw.size() < 2 || t.raw[0] != '#')
+        }
+        if (t.raw.size() < 2 || t.raw[0] != '#') {
             fail("TARGET must be #ID, #NAME or a quoted caption, got " + shown(t));
+        }
         const std::string word = t.raw.substr(1);
         if (isControlNameStart(word[0])) {
-            if (!isControlName(word))
+            if (!isControlName(word)) {
                 fail("a control's NAME is letters, digits and '_', got " + shown(t));
+            }
             return {Target::Kind::Name, 0, {}, word};
         }
         Token id{false, word, {}};
@@ -138,21 +152,24 @@ class Args {
 
     std::vector<std::u16string> rest() {
         std::vector<std::u16string> v;
-        while (left() > 0)
+        while (left() > 0) {
             v.push_back(tokens_[at_++].text);
+        }
         return v;
     }
 
     void end() {
-        if (left() > 0)
+        if (left() > 0) {
             fail("unexpected argument " + shown(tokens_[at_]));
+        }
     }
 
     // Where the rest of the line is a comment (the tokens' end when it has none).
     std::size_t commentAt() const {
         std::size_t i = at_;
-        while (i < tokens_.size() && !isHashWord(tokens_[i]))
+        while (i < tokens_.size() && !isHashWord(tokens_[i])) {
             ++i;
+        }
         return i;
     }
 
@@ -180,8 +197,9 @@ Action start(Args& a) {
 }
 Action startFromMenu(Args& a) {
     StartFromMenu s{a.string("LABEL")};
-    if (s.label.empty())
+    if (s.label.empty()) {
         a.fail("LABEL must not be empty");
+    }
     return finish(a, s);
 }
 Action expectRunning(Args& a) {
@@ -201,9 +219,10 @@ Action tap(Args& a) {
             {"ok", Part::Ok}, {"close", Part::Close}, {"caption", Part::Caption}};
         const Token& word = a.next("TARGET");
         auto found = parts.find(lower(word.raw));
-        if (found == parts.end())
+        if (found == parts.end()) {
             a.fail("TARGET must be #ID, #NAME, a quoted caption, ok, close or caption, got " +
                    shown(word));
+        }
         return finish(a, TapFrame{found->second});
     }
     return finish(a, Tap{a.target()});
@@ -233,14 +252,16 @@ Action wheel(Args& a) {
     w.x = int(a.integer("X", 0, 239));
     w.y = int(a.integer("Y", 0, 319));
     w.notches = int(a.integer("N", -100, 100));
-    if (w.notches == 0)
+    if (w.notches == 0) {
         a.fail("N must not be 0");
+    }
     return finish(a, w);
 }
 Action menu(Args& a) {
     Menu m{a.string("BUTTON"), {}};
-    while (a.left() > 0)
+    while (a.left() > 0) {
         m.items.push_back(a.string("ITEM"));
+    }
     return m;
 }
 Action type(Args& a) {
@@ -260,25 +281,29 @@ constexpr KeyName kKeyNames[] = {
 
 Action key(Args& a) {
     const Token& t = a.next("NAME");
-    if (t.quoted)
+    if (t.quoted) {
         a.fail("NAME must be a key name, got " + shown(t));
+    }
     Key k;
     std::string rest = t.raw;
     for (;;) {
         std::size_t plus = rest.find('+');
-        if (plus == std::string::npos || plus + 1 == rest.size())
+        if (plus == std::string::npos || plus + 1 == rest.size()) {
             break;
+        }
         std::string mod = lower(rest.substr(0, plus));
         bool& flag = mod == "shift" ? k.shift : k.ctrl;
-        if ((mod != "shift" && mod != "ctrl") || flag)
+        if ((mod != "shift" && mod != "ctrl") || flag) {
             a.fail("unknown or repeated modifier '" + rest.substr(0, plus) + "' in " + shown(t));
+        }
         flag = true;
         rest = rest.substr(plus + 1);
     }
     const KeyName* named = nullptr;
     for (const KeyName& n : kKeyNames) {
-        if (lower(n.name) == lower(rest))
+        if (lower(n.name) == lower(rest)) {
             named = &n;
+        }
     }
     if (named != nullptr) {
         k.vk = named->vk;
@@ -314,17 +339,21 @@ Action expectClipboard(Args& a) {
 }
 
 std::vector<std::uint8_t> hexBytes(Args& a, const std::u16string& hex) {
-    if (hex.size() % 2 != 0)
+    if (hex.size() % 2 != 0) {
         a.fail("HEX must have an even number of hex digits");
+    }
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         auto digit = [&](char16_t c) {
-            if (c >= u'0' && c <= u'9')
+            if (c >= u'0' && c <= u'9') {
                 return c - u'0';
-            if (c >= u'a' && c <= u'f')
+            }
+            if (c >= u'a' && c <= u'f') {
                 return c - u'a' + 10;
-            if (c >= u'A' && c <= u'F')
+            }
+            if (c >= u'A' && c <= u'F') {
                 return c - u'A' + 10;
+            }
             a.fail("HEX must hold only hex digits");
         };
         bytes.push_back(std::uint8_t(digit(hex[i]) * 16 + digit(hex[i + 1])));
@@ -352,8 +381,9 @@ Action regSet(Args& a) {
 }
 Action regDelete(Args& a) {
     RegDelete r{a.nonEmptyName("KEY"), std::nullopt};
-    if (a.left() > 0)
+    if (a.left() > 0) {
         r.name = a.name("NAME");
+    }
     return finish(a, r);
 }
 Action expectReg(Args& a) {
@@ -411,10 +441,11 @@ Action expectBroadcasts(Args& a) {
 Action expectHotkey(Args& a) {
     ExpectHotkey e{int(a.integer("N", 1, 4)), std::nullopt};
     const Token& who = a.next("\"title\" or none");
-    if (who.quoted)
+    if (who.quoted) {
         e.title = who.text;
-    else if (who.raw != "none")
+    } else if (who.raw != "none") {
         a.fail("expected a quoted title or none, got " + shown(who));
+    }
     return finish(a, e);
 }
 Action expectRegWrites(Args& a) {
@@ -429,18 +460,21 @@ Action screenshot(Args& a) {
     std::u16string file = a.nonEmptyName("FILE");
     Screenshot s;
     std::optional<std::string> utf8 = text::utf16ToUtf8Strict(file);
-    if (!utf8)
+    if (!utf8) {
         a.fail("FILE must be valid Unicode");
+    }
     s.file = utf8.value_or(std::string());
     std::string tail = lower(s.file.size() >= 4 ? s.file.substr(s.file.size() - 4) : "");
-    if (tail != ".png" || s.file.size() == 4)
+    if (tail != ".png" || s.file.size() == 4) {
         a.fail("FILE must name a .png file");
+    }
     return finish(a, s);
 }
 Action wait(Args& a) {
     Wait w;
-    if (a.left() > 0)
+    if (a.left() > 0) {
         w.milliseconds = std::uint32_t(a.integer("MS", 0, 3600000));
+    }
     return finish(a, w);
 }
 
@@ -530,31 +564,38 @@ const std::vector<Handler>& handlers() {
 
 const Handler* findHandler(const std::string& words) {
     for (const Handler& h : handlers()) {
-        if (words == h.words)
+        if (words == h.words) {
             return &h;
+        }
     }
     return nullptr;
 }
 
 Action parseCommand(const std::vector<Token>& tokens, std::size_t from, bool nested) {
     const Token& first = tokens[from];
-    if (first.quoted)
+    if (first.quoted) {
         throw Failure{"a line must start with a command, not a string"};
+    }
     std::string word = first.raw;
     std::size_t args = from + 1;
-    if ((word == "expect" || word == "reg") && args < tokens.size() && !tokens[args].quoted)
+    if ((word == "expect" || word == "reg") && args < tokens.size() && !tokens[args].quoted) {
         word += " " + tokens[args++].raw;
+    }
     const Handler* handler = findHandler(word);
-    if (handler == nullptr)
+    if (handler == nullptr) {
         throw Failure{"unknown command '" + word + "'"};
+    }
     Args a(tokens, args, handler->usage);
-    if (handler->parse != nullptr)
+    if (handler->parse != nullptr) {
         return handler->parse(a);
-    if (nested)
+    }
+    if (nested) {
         throw Failure{"'in' cannot be nested"};
+    }
     In in{a.string("TITLE"), nullptr};
-    if (a.left() == 0)
+    if (a.left() == 0) {
         a.fail("missing COMMAND");
+    }
     in.command =
         std::make_shared<const InnerCommand>(InnerCommand{parseCommand(tokens, a.at(), true)});
     return in;
@@ -568,8 +609,9 @@ std::string ParseError::describe() const {
 
 ParseResult parseScript(std::string_view text, std::string_view file) {
     ParseResult r;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
+    }
     int lineNo = 0;
     while (!text.empty()) {
         ++lineNo;
@@ -578,10 +620,12 @@ ParseResult parseScript(std::string_view text, std::string_view file) {
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         LexResult lex = lexLine(line);
         try {
-            if (!lex)
+            if (!lex) {
                 throw Failure{lex.error()};
-            if (!lex->empty() && !isHashWord(lex->front()))
+            }
+            if (!lex->empty() && !isHashWord(lex->front())) {
                 r.commands.push_back({lineNo, parseCommand(*lex, 0, false)});
+            }
         } catch (const Failure& f) {
             if (r.errors.size() == kMaxParseErrors) {
                 r.stoppedEarly = true;
@@ -590,24 +634,27 @@ ParseResult parseScript(std::string_view text, std::string_view file) {
             r.errors.push_back(ParseError{std::string(file), lineNo, f.why});
         }
     }
-    if (!r.errors.empty())
+    if (!r.errors.empty()) {
         r.commands.clear();
+    }
     return r;
 }
 
 const std::vector<CommandHelp>& commandHelp() {
     static const std::vector<CommandHelp> help = [] {
         std::vector<CommandHelp> out;
-        for (const Handler& h : handlers())
+        for (const Handler& h : handlers()) {
             out.push_back({h.usage, h.summary});
+        }
         return out;
     }();
     return help;
 }
 
 bool isExpectation(const Action& action) {
-    if (const In* in = std::get_if<In>(&action))
+    if (const In* in = std::get_if<In>(&action)) {
         return isExpectation(in->command->action);
+    }
     return std::visit(
         [](const auto& c) {
             using T = std::decay_t<decltype(c)>;
@@ -623,18 +670,21 @@ bool isExpectation(const Action& action) {
 
 std::optional<std::string> keyName(unsigned vk) {
     for (const KeyName& n : kKeyNames) {
-        if (n.vk == vk)
+        if (n.vk == vk) {
             return std::string(n.name);
+        }
     }
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
         return std::string(1, char(vk));
+    }
     return std::nullopt;
 }
 
 std::string summary(const std::vector<Command>& commands) {
     std::size_t expectations = 0;
-    for (const Command& c : commands)
+    for (const Command& c : commands) {
         expectations += isExpectation(c.action) ? 1 : 0;
+    }
     auto counted = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };

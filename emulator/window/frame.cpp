@@ -75,8 +75,9 @@ void drawWarning(gfx::Framebuffer& fb, const gfx::Font& font, const gfx::Rect& r
     fb.pushClip(inner);
     for (int i = 0; i < shown; ++i) {
         std::u16string_view line = text.substr(lines[i].start, lines[i].length);
-        while (!line.empty() && gfx::isWrapSpace(line.back()))
+        while (!line.empty() && gfx::isWrapSpace(line.back())) {
             line.remove_suffix(1);
+        }
         font.drawText(fb, inner.left + (inner.width() - font.width(line)) / 2, y, line, kLabel);
         y += font.lineHeight();
     }
@@ -120,8 +121,10 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
     const gfx::Rect& s = l.screen;
     for (const gfx::Rect& band :
          {gfx::Rect{f.left, f.top, f.right, s.top}, gfx::Rect{f.left, s.bottom, f.right, f.bottom},
-          gfx::Rect{f.left, s.top, s.left, s.bottom}, gfx::Rect{s.right, s.top, f.right, s.bottom}})
+          gfx::Rect{f.left, s.top, s.left, s.bottom},
+          gfx::Rect{s.right, s.top, f.right, s.bottom}}) {
         fb.fillRect(band, kCase);
+    }
     fb.frameRect(f, kCaseEdge);
     fb.frameRect(s.inflated(2, 2), kCaseEdge, 2);
 
@@ -143,23 +146,28 @@ void drawFrame(gfx::Framebuffer& fb, const FrameView& view) {
         centredText(fb, fonts.text, l.holders[i], holder.empty() ? u"-" : holder,
                     holder.empty() ? kDimLabel : kLabel);
     }
-    if (!view.warning.empty())
+    if (!view.warning.empty()) {
         drawWarning(fb, fonts.text, l.warning, view.warning);
-    else if (!view.hint.empty())
+    } else if (!view.hint.empty()) {
         centredText(fb, fonts.text, l.warning, view.hint, kDimLabel);
+    }
 }
 
 FrameHit hitFrame(gfx::Point p) {
     const FrameLayout& l = frameLayout();
-    if (l.screen.contains(p))
+    if (l.screen.contains(p)) {
         return {FramePart::Screen, 0};
-    if (l.reset.contains(p))
+    }
+    if (l.reset.contains(p)) {
         return {FramePart::Reset, 0};
-    if (l.clipboardSwitch.contains(p))
+    }
+    if (l.clipboardSwitch.contains(p)) {
         return {FramePart::ClipboardSwitch, 0};
+    }
     for (int i = 0; i < kAppButtons; ++i) {
-        if (l.appButtons[i].contains(p))
+        if (l.appButtons[i].contains(p)) {
             return {FramePart::AppButton, i + 1};
+        }
     }
     return {};
 }

@@ -12,8 +12,9 @@ std::u16string hostToDevice(std::string_view utf8) {
     std::u16string out;
     out.reserve(decoded.size());
     for (char16_t c : decoded) {
-        if (c == u'\n' && (out.empty() || out.back() != u'\r'))
+        if (c == u'\n' && (out.empty() || out.back() != u'\r')) {
             out.push_back(u'\r');
+        }
         out.push_back(c);
     }
     return out;
@@ -25,8 +26,9 @@ std::string deviceToHost(std::u16string_view utf16) {
     std::string out;
     out.reserve(encoded.size());
     for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '\r' && i + 1 < encoded.size() && encoded[i + 1] == '\n')
+        if (encoded[i] == '\r' && i + 1 < encoded.size() && encoded[i + 1] == '\n') {
             continue; // the LF that follows is the host's line break
+        }
         out.push_back(encoded[i]);
     }
     return out;
@@ -41,11 +43,13 @@ bool ClipboardBridge::setEnabled(bool on, Device& device) {
 }
 
 bool ClipboardBridge::beforeInput(Device& device) {
-    if (!enabled_)
+    if (!enabled_) {
         return false;
+    }
     std::optional<std::string> host = host_.text();
-    if (host == lastHost_)
+    if (host == lastHost_) {
         return false;
+    }
     lastHost_ = host;
     emptied_ = !host;
     device.setClipboard(host ? std::optional(hostToDevice(*host)) : std::nullopt);
@@ -54,20 +58,24 @@ bool ClipboardBridge::beforeInput(Device& device) {
 }
 
 std::optional<std::string> ClipboardBridge::notice() const {
-    if (!enabled_ || !emptied_)
+    if (!enabled_ || !emptied_) {
         return std::nullopt;
+    }
     return "the host clipboard holds no text to take: the device clipboard is empty";
 }
 
 void ClipboardBridge::afterIdle(Device& device) {
-    if (!enabled_)
+    if (!enabled_) {
         return;
+    }
     std::optional<std::u16string> now = device.clipboard();
-    if (now == lastDevice_)
+    if (now == lastDevice_) {
         return;
+    }
     lastDevice_ = now;
-    if (!now)
+    if (!now) {
         return; // an emptied device clipboard leaves the host's alone
+    }
     emptied_ = false;
     const std::string text = deviceToHost(*now);
     host_.setText(text);

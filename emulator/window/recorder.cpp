@@ -42,39 +42,46 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 
 // A REG_SZ with exactly one terminating zero and none inside reads back from `sz "..."`.
 std::optional<std::u16string> plainText(const registry::Value& v) {
-    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0)
+    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0) {
         return std::nullopt;
+    }
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2)
+    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2) {
         text.push_back(static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8)));
-    if (text.back() != 0)
+    }
+    if (text.back() != 0) {
         return std::nullopt;
+    }
     text.pop_back();
-    if (text.find(u'\0') != std::u16string::npos)
+    if (text.find(u'\0') != std::u16string::npos) {
         return std::nullopt;
+    }
     return text;
 }
 
 std::string regSet(std::u16string_view key, const registry::Value& v) {
     std::string out = "reg set " + word(key) + " " + (v.name.empty() ? "\"\"" : word(v.name)) + " ";
-    if (std::optional<std::u16string> text = plainText(v))
+    if (std::optional<std::u16string> text = plainText(v)) {
         return out + "sz " + script::quoteString(*text);
+    }
     if (v.type == REG_DWORD && v.data.size() == 4) {
         std::uint32_t n = 0;
         std::memcpy(&n, v.data.data(), 4);
         return out + "dword " + std::to_string(n);
     }
     out += "binary \"" + hex(v.data) + "\"";
-    if (v.type != REG_BINARY)
+    if (v.type != REG_BINARY) {
         out += " # of type " + std::to_string(v.type) + ", replayed as binary";
+    }
     return out;
 }
 
 // The top-level window a window is in.
 std::optional<WindowView> topLevelOf(const WindowView& window) {
     std::optional<WindowView> at = window;
-    while (at && at->parent != nullptr)
+    while (at && at->parent != nullptr) {
         at = inspect::window(at->parent);
+    }
     return at;
 }
 
@@ -86,10 +93,12 @@ std::string targetWord(const WindowView& control, const WindowView& dialog,
         names != nullptr && !control.program.empty() ? names->of(control.program) : nullptr;
     if (own != nullptr) {
         std::vector<int> ids;
-        for (const WindowView& c : inspect::descendants(dialog.handle))
+        for (const WindowView& c : inspect::descendants(dialog.handle)) {
             ids.push_back(c.id);
-        if (std::optional<std::string> name = own->nameFor(control.id, ids))
+        }
+        if (std::optional<std::string> name = own->nameFor(control.id, ids)) {
             return "#" + *name;
+        }
     }
     return "#" + std::to_string(control.id);
 }
@@ -101,8 +110,9 @@ std::optional<std::string> prefixFor(const WindowView& control, std::string& tar
                                      driver::ProgramNames* programNames) {
     const std::optional<WindowView> top = topLevelOf(control);
     if (!top || top->kind != inspect::WindowKind::Dialog || control.id == 0 ||
-        control.parent == nullptr)
+        control.parent == nullptr) {
         return std::nullopt;
+    }
     const script::Target id{script::Target::Kind::Id, control.id, {}, {}};
     auto names = [&](const WindowView& dialog) {
         const driver::ControlLookup found = driver::findControl(dialog.handle, id);
@@ -110,11 +120,13 @@ std::optional<std::string> prefixFor(const WindowView& control, std::string& tar
     };
     target = targetWord(control, *top, programNames);
     if (std::optional<WindowView> shown = driver::topDialog();
-        shown && shown->handle == top->handle && names(*top))
+        shown && shown->handle == top->handle && names(*top)) {
         return std::string();
+    }
     if (std::optional<WindowView> titled = driver::dialogTitled(top->title);
-        titled && titled->handle == top->handle && names(*top))
+        titled && titled->handle == top->handle && names(*top)) {
         return "in " + script::quoteString(top->title) + " ";
+    }
     return std::nullopt;
 }
 
@@ -125,13 +137,15 @@ std::string tapCommand(int x, int y, driver::ProgramNames* names) {
     using inspect::WindowKind;
     std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
     const std::optional<WindowView> hit = inspect::windowAt(POINT{x, y});
-    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty())
+    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty()) {
         return at;
+    }
     const bool control = hit->kind == WindowKind::PushButton || hit->kind == WindowKind::Button ||
                          hit->kind == WindowKind::Static;
     const std::optional<WindowView> atCentre = inspect::windowAt(driver::centreOf(*hit));
-    if (!control || !atCentre || atCentre->handle != hit->handle)
+    if (!control || !atCentre || atCentre->handle != hit->handle) {
         return at;
+    }
     std::string target;
     std::optional<std::string> prefix = prefixFor(*hit, target, names);
     return prefix ? *prefix + "tap " + target : at;
@@ -165,15 +179,17 @@ void Recorder::begin(Device& device) {
     line("# The device's registry when the recording began:");
     registry::Hive& hive = device.registry();
     for (const std::u16string& key : hive.keyPaths()) {
-        for (const registry::Value& v : hive.values(key))
+        for (const registry::Value& v : hive.values(key)) {
             line(regSet(key, v));
+        }
     }
     line("# What the person did:");
 }
 
 void Recorder::flushTyping() {
-    if (!typing_.empty())
+    if (!typing_.empty()) {
         line("type " + script::quoteString(typing_));
+    }
     typing_.clear();
 }
 
@@ -190,8 +206,9 @@ void Recorder::penDown(int x, int y) {
     flushTyping();
     // Pen-downs within a double tap's time (500 ms) are written without a pause between them; a
     // longer gap is kept, less the 100 ms a scenario's tap takes, so the replay's gap is the same.
-    if (quiet_ >= 500)
+    if (quiet_ >= 500) {
         line("wait " + std::to_string(quiet_ - 100));
+    }
     quiet_ = 0;
     down_ = tapCommand(x, y, names_.get());
     downX_ = lastX_ = x;
@@ -200,15 +217,17 @@ void Recorder::penDown(int x, int y) {
 }
 
 void Recorder::penMove(int x, int y) {
-    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2))
+    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2)) {
         moved_ = true;
+    }
     lastX_ = x;
     lastY_ = y;
 }
 
 void Recorder::penUp(int x, int y) {
-    if (!down_)
+    if (!down_) {
         return;
+    }
     penMove(x, y);
     if (moved_) {
         line("drag " + std::to_string(downX_) + " " + std::to_string(downY_) + " " +
@@ -248,10 +267,12 @@ void Recorder::keyDown(int vk) {
 }
 
 void Recorder::keyUp(int vk) {
-    if (vk == 0x10)
+    if (vk == 0x10) {
         shift_ = false;
-    if (vk == 0x11)
+    }
+    if (vk == 0x11) {
         ctrl_ = false;
+    }
 }
 
 void Recorder::character(char16_t ch) {
@@ -274,13 +295,15 @@ void Recorder::clipboard(const std::u16string& text) {
 }
 
 void Recorder::powerOff() {
-    if (closed_)
+    if (closed_) {
         return;
+    }
     closed_ = true;
     flushTyping();
     line("# The device when it was switched off:");
-    if (const std::optional<WindowView> active = inspect::window(inspect::activeWindow()))
+    if (const std::optional<WindowView> active = inspect::window(inspect::activeWindow())) {
         line("expect foreground " + script::quoteString(active->title));
+    }
     const std::optional<WindowView> focus = inspect::window(inspect::focusWindow());
     const std::optional<inspect::TextView> edit =
         focus ? inspect::editText(focus->handle) : std::nullopt;

@@ -12,8 +12,9 @@ namespace {
 
 std::string trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return "";
+    }
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
@@ -26,18 +27,21 @@ std::filesystem::path settingsFile() {
 
 std::optional<WindowSettings> loadSettings(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (file.empty() || !in)
+    if (file.empty() || !in) {
         return std::nullopt;
+    }
     WindowSettings settings;
     std::string line;
     while (std::getline(in, line)) {
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || trimmed(line).front() == '#')
+        if (eq == std::string::npos || trimmed(line).front() == '#') {
             continue;
+        }
         const std::string name = trimmed(line.substr(0, eq));
         const std::string value = trimmed(line.substr(eq + 1));
-        if (name == "host-clipboard")
+        if (name == "host-clipboard") {
             settings.hostClipboard = value == "on";
+        }
     }
     return settings;
 }

@@ -35,8 +35,9 @@ gfx::Rect StartMenu::rect() const {
 }
 
 void StartMenu::draw(gfx::Framebuffer& screen) const {
-    if (!open_)
+    if (!open_) {
         return;
+    }
     const std::vector<gfx::MenuItem> items = lookOf(entries_);
     gfx::PopupMenu menu;
     menu.rect = rect();
@@ -46,12 +47,14 @@ void StartMenu::draw(gfx::Framebuffer& screen) const {
 }
 
 std::optional<StartEntry> StartMenu::entryAt(gfx::Point p) const {
-    if (!open_)
+    if (!open_) {
         return std::nullopt;
+    }
     const std::vector<gfx::MenuItem> items = lookOf(entries_);
     const int index = gfx::popupMenuItemAt(rect(), items, p, gfx::standardFonts());
-    if (index < 0)
+    if (index < 0) {
         return std::nullopt;
+    }
     return entries_[static_cast<std::size_t>(index)];
 }
 

@@ -22,15 +22,18 @@ class SdlClipboard final : public window::HostClipboard {
     // SDL gives an empty text when the host's cannot be fetched (too large for one transfer):
     // that is no text to take, never the text before it.
     std::optional<std::string> text() override {
-        if (!SDL_HasClipboardText())
+        if (!SDL_HasClipboardText()) {
             return std::nullopt;
+        }
         char* t = SDL_GetClipboardText();
-        if (t == nullptr)
+        if (t == nullptr) {
             return std::nullopt;
+        }
         std::string out(t);
         SDL_free(t);
-        if (out.empty())
+        if (out.empty()) {
             return std::nullopt;
+        }
         return out;
     }
     void setText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
@@ -49,14 +52,16 @@ std::unique_ptr<DeviceWindow> DeviceWindow::open(const WindowOptions& options, s
     impl->options = options;
     if (!options.recordFile.empty()) {
         impl->recorder = window::Recorder::open(options.recordFile, error);
-        if (!impl->recorder)
+        if (!impl->recorder) {
             return nullptr;
+        }
     }
     const window::FrameLayout& layout = window::frameLayout();
     impl->host = screen::SdlHost::open(layout.frame.width(), layout.frame.height(), options.scale,
                                        "pocketsim", error);
-    if (!impl->host)
+    if (!impl->host) {
         return nullptr;
+    }
     return std::unique_ptr<DeviceWindow>(new DeviceWindow(std::move(impl)));
 }
 
@@ -83,8 +88,9 @@ void showStartError(const std::string& message) {
     std::fprintf(stderr, "pocketsim: %s\n", message.c_str());
     if (::isatty(STDERR_FILENO) == 0 &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "pocketsim cannot start", message.c_str(),
-                                 nullptr) != 0)
+                                 nullptr) != 0) {
         std::fprintf(stderr, "pocketsim: (no message box either: %s)\n", SDL_GetError());
+    }
 }
 
 } // namespace pocket

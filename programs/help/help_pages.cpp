@@ -27,8 +27,9 @@ bool isPageName(const std::u16string& name) {
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
         return std::nullopt;
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -41,8 +42,9 @@ void addPagesOf(const std::filesystem::path& folder, std::vector<std::u16string>
         const bool known = std::any_of(names.begin(), names.end(), [&](const auto& n) {
             return kernel::equalsIgnoreCase(n, name);
         });
-        if (!known && isPageName(name) && entry.is_regular_file(ec))
+        if (!known && isPageName(name) && entry.is_regular_file(ec)) {
             names.push_back(name);
+        }
     }
 }
 
@@ -75,8 +77,9 @@ std::vector<HelpPage> devicePages() {
     const kernel::Kernel& k = kernel::kernel();
     std::vector<std::u16string> names;
     if (!k.store.root().empty()) {
-        if (auto windows = k.store.existing(store::kWindowsFolder))
+        if (auto windows = k.store.existing(store::kWindowsFolder)) {
             addPagesOf(*windows, names);
+        }
     }
     addPagesOf(k.programsDir, names);
     std::vector<HelpPage> pages;
@@ -92,11 +95,13 @@ std::vector<HelpPage> devicePages() {
 }
 
 std::optional<std::string> readPage(std::u16string_view name) {
-    if (const std::size_t slash = name.find_last_of(u"\\/"); slash != std::u16string_view::npos)
+    if (const std::size_t slash = name.find_last_of(u"\\/"); slash != std::u16string_view::npos) {
         name.remove_prefix(slash + 1);
+    }
     std::optional<std::filesystem::path> file = kernel::kernel().findWindowsFile(name);
-    if (!file)
+    if (!file) {
         return std::nullopt;
+    }
     return readFile(*file);
 }
 
@@ -106,8 +111,9 @@ std::string indexPage(const std::vector<HelpPage>& pages) {
         html += "<p>No program on this device has a help page.</p>\n";
     } else {
         html += "<p>The help pages of the programs on this device:</p>\n<ul>\n";
-        for (const HelpPage& p : pages)
+        for (const HelpPage& p : pages) {
             html += "<li><a href=\"" + escaped(p.name) + "\">" + escaped(p.title) + "</a></li>\n";
+        }
         html += "</ul>\n";
     }
     return html + "</body></html>\n";

@@ -42,10 +42,12 @@ void showPage(HWND dialog, const std::string& html) {
 // The command line names the page: quotes and blanks around it are not part of the name.
 std::u16string pageName(std::u16string_view commandLine) {
     std::u16string name(commandLine);
-    while (!name.empty() && (name.front() == u' ' || name.front() == u'"'))
+    while (!name.empty() && (name.front() == u' ' || name.front() == u'"')) {
         name.erase(name.begin());
-    while (!name.empty() && (name.back() == u' ' || name.back() == u'"'))
+    }
+    while (!name.empty() && (name.back() == u' ' || name.back() == u'"')) {
         name.pop_back();
+    }
     return name;
 }
 
@@ -62,19 +64,23 @@ void openPage(HWND dialog, std::u16string_view name) {
 // ("Other.htm#part") or on this page ("#part"). Links out of the device (http:, mailto:) lead
 // nowhere: the handheld's viewer has no browser behind it.
 void followLink(HWND dialog, std::u16string target) {
-    if (target.rfind(u"file:", 0) == 0)
+    if (target.rfind(u"file:", 0) == 0) {
         target.erase(0, 5);
+    }
     const std::size_t hash = target.find(u'#');
     const std::u16string place = hash == std::u16string::npos ? u"" : target.substr(hash + 1);
     const std::u16string page = target.substr(0, hash);
     const std::size_t colon = page.find(u':');
-    if (colon != std::u16string::npos && page.find_first_of(u"\\/") > colon)
+    if (colon != std::u16string::npos && page.find_first_of(u"\\/") > colon) {
         return;
-    if (!page.empty())
+    }
+    if (!page.empty()) {
         openPage(dialog, page);
-    if (!place.empty())
+    }
+    if (!place.empty()) {
         SendDlgItemMessageW(dialog, IDC_HELPPAGE, pocket::help::HPM_SCROLLTOANCHOR, 0,
                             reinterpret_cast<LPARAM>(place.c_str()));
+    }
 }
 
 void onLink(HWND dialog) {
@@ -104,8 +110,9 @@ INT_PTR CALLBACK HelpPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             EndDialog(dialog, LOWORD(wParam));
             return TRUE;
         case IDC_HELPPAGE:
-            if (HIWORD(wParam) == pocket::help::HPN_LINK)
+            if (HIWORD(wParam) == pocket::help::HPN_LINK) {
                 onLink(dialog);
+            }
             return TRUE;
         }
         return FALSE;

@@ -132,13 +132,15 @@ START_TEST(sample)
 TEST(Layout, FindsFunctionsAndTheTestFunctionsStartTestCalls) {
     Layout layout = scanLayout(kFile);
     std::vector<std::string> names;
-    for (const auto& f : layout.functions)
+    for (const auto& f : layout.functions) {
         names.push_back(f.name + " " + std::to_string(f.open) + "-" + std::to_string(f.close));
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"helper 6-8", "test_alpha 11-14", "test_beta 17-22",
                                                "setup_things 24-24", "START_TEST 27-36"}));
     std::vector<std::string> units;
-    for (const auto& u : layout.units)
+    for (const auto& u : layout.units) {
         units.push_back(std::to_string(u.line) + " " + u.name);
+    }
     // Setup calls, assignments and calls of functions the file does not define are not units.
     EXPECT_EQ(units, (std::vector<std::string>{"30 test_alpha", "31 test_beta", "32 test_beta"}));
     EXPECT_EQ(functionAt(layout, 7), "helper");
@@ -273,9 +275,11 @@ UnitResult unit(int line, const char* name, const char* results, int signal = 0)
 }
 
 const SiteResult* site(const FileTally& t, int line) {
-    for (const auto& s : t.sites)
-        if (s.line == line)
+    for (const auto& s : t.sites) {
+        if (s.line == line) {
             return &s;
+        }
+    }
     return nullptr;
 }
 
@@ -413,10 +417,12 @@ TEST(Stubs, OnlyCallsNeitherThePlatformNorTheNarrowCLibraryHas) {
 
 TEST(Stubs, WideCLibraryNamesAreKnown) {
     for (const char* wide : {"wcslen", "wcscmp", "wmemcpy", "swprintf", "towupper", "iswalpha",
-                             "mbstowcs", "__wcscpy_chk"})
+                             "mbstowcs", "__wcscpy_chk"}) {
         EXPECT_TRUE(isWideCLibrary(wide)) << wide;
-    for (const char* narrow : {"strlen", "write", "wait", "sprintf", "memcpy", "tolower"})
+    }
+    for (const char* narrow : {"strlen", "write", "wait", "sprintf", "memcpy", "tolower"}) {
         EXPECT_FALSE(isWideCLibrary(narrow)) << narrow;
+    }
 }
 
 // ---- Control creation data ----
@@ -471,13 +477,15 @@ struct Bytes {
     }
     Bytes& d(unsigned v) { return w(v & 0xFFFF).w(v >> 16); }
     Bytes& text(const char* s) {
-        for (; *s != 0; ++s)
+        for (; *s != 0; ++s) {
             w(static_cast<unsigned char>(*s));
+        }
         return w(0);
     }
     Bytes& align() {
-        while (b.size() % 4 != 0)
+        while (b.size() % 4 != 0) {
             b.push_back(0);
+        }
         return *this;
     }
     Bytes& raw(const std::string& more) {
@@ -491,23 +499,27 @@ struct Item {
 };
 std::string dialogTemplate(bool extended, const std::vector<Item>& items) {
     Bytes t;
-    if (extended)
+    if (extended) {
         t.w(1).w(0xFFFF).d(0).d(0).d(0x80000040).w(items.size());
-    else
+    } else {
         t.d(0x80000040).d(0).w(items.size());
+    }
     t.w(0).w(0).w(10).w(10).w(0).w(0).text("Title").w(8);
-    if (extended)
+    if (extended) {
         t.w(400).w(0);
+    }
     t.text("Font");
     for (const Item& item : items) {
         t.align();
-        if (extended)
+        if (extended) {
             t.d(0).d(0).d(0x50000000).w(1).w(2).w(3).w(4).d(7);
-        else
+        } else {
             t.d(0x50000000).d(0).w(1).w(2).w(3).w(4).w(7);
+        }
         t.text("CLASS").text(item.title).w(item.data.size());
-        for (std::uint8_t byte : item.data)
+        for (std::uint8_t byte : item.data) {
             t.b.push_back(static_cast<char>(byte));
+        }
     }
     return t.b;
 }
@@ -586,8 +598,9 @@ TEST(SuiteText, ItsLinesAndItsTestFunctionsInCodeAreFoundCitationsAreNot) {
         {"a short line the suite also has", {"ours.c", "{\n    helper(1);\n}\n"}, {}},
         {"a longer name holding one", {"ours.c", "int test_alphabet;\n"}, {}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(suiteTextIn(suite, c.file), c.found) << c.name;
+    }
 }
 
 } // namespace

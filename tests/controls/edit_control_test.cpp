@@ -179,12 +179,14 @@ TEST_F(EditControl, ThePenSelectsAndTheControlHoldsItUntilItLifts) {
     };
     for (const Row& r : rows) {
         reset(kPenText);
-        for (const auto& [msg, args] : r.messages)
+        for (const auto& [msg, args] : r.messages) {
             send(msg, args.first, lp(args.second));
+        }
         EXPECT_EQ(sel(), r.sel) << r.name;
         EXPECT_EQ(captured(), r.captured) << r.name;
-        if (captured())
+        if (captured()) {
             send(WM_LBUTTONUP);
+        }
     }
 
     reset(kPenText);

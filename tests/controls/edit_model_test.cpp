@@ -17,17 +17,17 @@ namespace {
 std::string show(std::u16string_view t) {
     std::string o = "\"";
     for (char16_t c : t) {
-        if (c == u'\r')
+        if (c == u'\r') {
             o += "\\r";
-        else if (c == u'\n')
+        } else if (c == u'\n') {
             o += "\\n";
-        else if (c == u'\t')
+        } else if (c == u'\t') {
             o += "\\t";
-        else if (c == u'"' || c == u'\\')
+        } else if (c == u'"' || c == u'\\') {
             o += std::string("\\") + char(c);
-        else if (c >= 0x20 && c < 0x7F)
+        } else if (c >= 0x20 && c < 0x7F) {
             o += char(c);
-        else {
+        } else {
             char b[8];
             snprintf(b, sizeof b, "\\u%04X", unsigned(c));
             o += b;
@@ -104,10 +104,12 @@ void run(EditState& s, FakeClipboard& clip, const Step& st) {
     case Step::SetSel:
         return setSel(s, st.a, st.b);
     case Step::Char:
-        if (st.a >= 0)
+        if (st.a >= 0) {
             return onChar(s, char16_t(st.a), clip);
-        for (char16_t c : st.text)
+        }
+        for (char16_t c : st.text) {
             onChar(s, c, clip);
+        }
         return;
     case Step::Key:
         return onKeyDown(s, unsigned(st.a), st.mods, clip);
@@ -153,8 +155,9 @@ void check(const Case& c) {
     FakeClipboard clip;
     clip.content = u"CLIP";
     setText(s, c.start);
-    for (const Step& st : c.steps)
+    for (const Step& st : c.steps) {
         run(s, clip, st);
+    }
     EXPECT_EQ(s.text, c.text) << c.name << ": text expected " << show(c.text) << ", actual "
                               << show(s.text);
     EXPECT_EQ(getSel(s), c.sel) << c.name << ": sel expected " << show(c.sel) << ", actual "
@@ -170,8 +173,9 @@ void check(const Case& c) {
 }
 
 void checkAll(const std::vector<Case>& cases) {
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         check(c);
+    }
 }
 
 constexpr std::u16string_view hw = u"hello world";
@@ -312,16 +316,19 @@ TEST(EditModelFacts, GetTextLimits) {
     for (const Row& r : rows) {
         EditState s;
         std::u16string big;
-        for (std::size_t i = 0; i < r.length; ++i)
+        for (std::size_t i = 0; i < r.length; ++i) {
             big += char16_t(u'a' + i % 26);
+        }
         setText(s, big);
         std::vector<char16_t> buf(2600, u'#');
         int got = getText(s, buf.data(), r.limit);
         EXPECT_EQ(got, r.returned) << r.name << ": returned";
         int written = 0;
-        for (std::size_t i = 0; i < buf.size(); ++i)
-            if (buf[i] != u'#')
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+            if (buf[i] != u'#') {
                 written = int(i) + 1;
+            }
+        }
         EXPECT_EQ(written, r.written) << r.name << ": units written";
         if (r.written > 0) {
             EXPECT_EQ(buf[std::size_t(r.returned)], 0) << r.name << ": zero after the text";
@@ -838,9 +845,10 @@ EditState laidOut(std::u16string_view text, int width, int visible = 5, bool mul
 
 std::string show(const std::vector<VisualLine>& lines) {
     std::string o;
-    for (const VisualLine& l : lines)
+    for (const VisualLine& l : lines) {
         o += "[" + std::to_string(l.start) + "," + std::to_string(l.end) + ")->" +
              std::to_string(l.next) + " ";
+    }
     return o;
 }
 
@@ -850,14 +858,18 @@ int CALLBACK breakAtDash(LPWSTR text, int current, int length, int code) {
     case WB_ISDELIMITER:
         return text[current] == u'-' ? TRUE : FALSE;
     case WB_RIGHT:
-        for (int i = current; i < length; ++i)
-            if (text[i] == u'-')
+        for (int i = current; i < length; ++i) {
+            if (text[i] == u'-') {
                 return i + 1;
+            }
+        }
         return length;
     case WB_LEFT:
-        for (int i = current - 1; i > 0; --i)
-            if (text[i - 1] == u'-')
+        for (int i = current - 1; i > 0; --i) {
+            if (text[i - 1] == u'-') {
                 return i;
+            }
+        }
         return 0;
     default:
         return 0;
@@ -928,8 +940,9 @@ class ProportionalMetrics final : public TextMetrics {
   public:
     int runWidth(std::u16string_view run) const override {
         int w = 0;
-        for (char16_t c : run)
+        for (char16_t c : run) {
             w += c == u'i' ? 3 : c == u'm' ? 12 : c == u' ' ? 4 : 7;
+        }
         return w;
     }
     int lineHeight() const override { return 20; }
@@ -1180,8 +1193,9 @@ TEST(EditModelTabs, TextAfterATabStartsAtTheNextStop) {
     for (const Row& r : rows) {
         EditState s = laidOut(r.text, 0);
         s.tabStops = 80;
-        for (auto [pos, x] : r.xs)
+        for (auto [pos, x] : r.xs) {
             EXPECT_EQ(positionPoint(s, pos).x, x) << r.name << ": x of " << pos;
+        }
     }
     EditState s = laidOut(u"a\tx", 0);
     s.tabStops = 80;
@@ -1196,8 +1210,9 @@ TEST(EditModelTabs, TextAfterATabStartsAtTheNextStop) {
 // follow the spaces here.
 TEST(EditModelTabs, ATabWrapsAndHangsAsASpaceDoes) {
     std::u16string twelve;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         twelve += u"ab\t";
+    }
     EditState s = laidOut(twelve, 300);
     s.tabStops = 80;
     s.linesValid = false;
@@ -1249,8 +1264,9 @@ TEST(EditModelPen, DragAndShiftTapMoveTheCaretFromTheAnchor) {
         FakeClipboard clip;
         setSel(s, std::int64_t(r.before.start), std::int64_t(r.before.end));
         onTap(s, over(s, r.down), r.shift);
-        if (r.move.x != -1)
+        if (r.move.x != -1) {
             onPenMove(s, r.move);
+        }
         EXPECT_EQ(getSel(s), r.sel)
             << r.name << ": sel expected " << show(r.sel) << ", actual " << show(getSel(s));
         onKeyDown(s, VK_RIGHT, S, clip);
@@ -1329,26 +1345,28 @@ TEST(EditModelInvariants, RandomInputKeepsPositionsOnBoundaries) {
     for (int i = 0; i < 5000; ++i) {
         unsigned pick = rng() % 6;
         Modifiers m{bool(rng() % 2), bool(rng() % 4 == 0)};
-        if (pick == 0)
+        if (pick == 0) {
             onKeyDown(s, keys[rng() % std::size(keys)], m, clip);
-        else if (pick == 1)
+        } else if (pick == 1) {
             setSel(s, std::int64_t(rng() % 40) - 2, std::int64_t(rng() % 40) - 2);
-        else if (pick == 2) {
+        } else if (pick == 2) {
             Point p{int(rng() % 80) - 10, int(rng() % 100) - 10};
             unsigned how = rng() % 3;
-            if (how == 0)
+            if (how == 0) {
                 onTap(s, p, m.shift);
-            else if (how == 1)
+            } else if (how == 1) {
                 onPenMove(s, p);
-            else
+            } else {
                 selectWordAt(s, p);
+            }
         } else if (pick == 3 && canUndo(s)) {
             std::u16string before = s.text;
             undo(s);
             undo(s);
             ASSERT_EQ(s.text, before) << "step " << i << ": undo twice changed the text";
-        } else
+        } else {
             onChar(s, alphabet[rng() % std::size(alphabet)], clip);
+        }
         for (std::size_t p : {s.anchor, s.caret}) {
             ASSERT_LE(p, s.text.size()) << "step " << i;
             if (p > 0 && p < s.text.size()) {

@@ -8,8 +8,9 @@
 
 int main(int argc, char** argv) {
     const char* target = std::getenv("ARGV_RECORDER_OUTPUT");
-    if (target == nullptr)
+    if (target == nullptr) {
         return 2;
+    }
     std::string record = std::to_string(getpid());
     record.push_back('\0');
     char directory[4096];
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
     }
     std::string partial = std::string(target) + ".part";
     std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
         return 3;
+    }
     bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
-    if (std::fclose(file) != 0 || !written)
+    if (std::fclose(file) != 0 || !written) {
         return 4;
+    }
     return std::rename(partial.c_str(), target) == 0 ? 0 : 5;
 }

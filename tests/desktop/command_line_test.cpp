@@ -49,9 +49,10 @@ const SplitCase kSplitCases[] = {
 };
 
 TEST(SplitCommandLine, FollowsTheWindowsRules) {
-    for (const SplitCase& c : kSplitCases)
+    for (const SplitCase& c : kSplitCases) {
         EXPECT_EQ(splitCommandLine(c.parameters), c.expected)
             << c.name << ": [" << c.parameters << "]";
+    }
 }
 
 TEST(QuoteArgument, SplitsBackToTheSameArgument) {
@@ -105,8 +106,9 @@ const SkipCase kSkipCases[] = {
 };
 
 TEST(SkipProgramName, SkipsQuotedOrUnquotedName) {
-    for (const SkipCase& c : kSkipCases)
+    for (const SkipCase& c : kSkipCases) {
         EXPECT_EQ(skipProgramName(c.line), c.rest) << c.name << ": [" << c.line << "]";
+    }
 }
 
 TEST(JoinCommandLine, NameThenQuotedArguments) {

@@ -25,8 +25,9 @@ class TempDir {
   public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "launcher-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
+        }
         path_ = pattern;
     }
     ~TempDir() {
@@ -45,10 +46,12 @@ class TempDir {
 // The host path as the desktop shows it.
 inline std::string drivePath(const fs::path& host) {
     std::string out = "Z:";
-    for (char c : host.string())
+    for (char c : host.string()) {
         out.push_back(c == '/' ? '\\' : c);
-    if (out.size() == 2)
+    }
+    if (out.size() == 2) {
         out.push_back('\\');
+    }
     return out;
 }
 
@@ -56,8 +59,9 @@ inline std::string drivePath(const fs::path& host) {
 inline std::string regString(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '\\' || c == '"')
+        if (c == '\\' || c == '"') {
             out.push_back('\\');
+        }
         out.push_back(c);
     }
     return out + "\"";
@@ -68,8 +72,9 @@ inline std::string regHexText(const std::string& text, bool withZero) {
     static const char digits[] = "0123456789abcdef";
     std::string out = "hex(1):";
     auto byte = [&](unsigned char b) {
-        if (out.back() != ':')
+        if (out.back() != ':') {
             out.push_back(',');
+        }
         out.push_back(digits[b >> 4]);
         out.push_back(digits[b & 15]);
     };
@@ -94,8 +99,9 @@ inline void writeHive(const fs::path& file, const std::vector<RegKey>& keys) {
     out << "Windows Registry Editor Version 5.00\r\n";
     for (const RegKey& key : keys) {
         out << "\r\n[" << key.path << "]\r\n";
-        for (const std::string& line : key.valueLines)
+        for (const std::string& line : key.valueLines) {
             out << line << "\r\n";
+        }
     }
     out << "\r\n";
 }
@@ -111,8 +117,9 @@ struct Record {
 inline std::optional<Record> waitForRecord(const fs::path& file) {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(file)) {
-        if (std::chrono::steady_clock::now() > give_up)
+        if (std::chrono::steady_clock::now() > give_up) {
             return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::ifstream in(file, std::ios::binary);
@@ -125,8 +132,9 @@ inline std::optional<Record> waitForRecord(const fs::path& file) {
             start = i + 1;
         }
     }
-    if (fields.size() < 3)
+    if (fields.size() < 3) {
         return std::nullopt;
+    }
     Record record;
     record.pid = std::stol(fields[0]);
     record.directory = fields[1];
@@ -139,8 +147,9 @@ inline bool waitUntilReaped(long pid) {
     fs::path entry = fs::path("/proc") / std::to_string(pid);
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (fs::exists(entry)) {
-        if (std::chrono::steady_clock::now() > give_up)
+        if (std::chrono::steady_clock::now() > give_up) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

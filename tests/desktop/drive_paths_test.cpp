@@ -34,8 +34,9 @@ const ShowCase kShowCases[] = {
 };
 
 TEST(HostToDrivePath, ShowsTheHostAsDriveZ) {
-    for (const ShowCase& c : kShowCases)
+    for (const ShowCase& c : kShowCases) {
         EXPECT_EQ(pocket::desktop::hostToDrivePath(c.host), c.shown) << c.name;
+    }
 }
 
 struct MapCase {
@@ -113,8 +114,9 @@ TEST(GetCurrentDirectoryA, TooSmallGivesTheSizeNeededAndLeavesTheBuffer) {
     std::memset(buffer, 'x', sizeof(buffer));
     EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(expected.size()), buffer),
               expected.size() + 1);
-    for (size_t i = 0; i < sizeof(buffer); ++i)
+    for (size_t i = 0; i < sizeof(buffer); ++i) {
         ASSERT_EQ(buffer[i], 'x') << "byte " << i << " was written";
+    }
     EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), expected.size() + 1);
 }
 

@@ -49,8 +49,9 @@ class LauncherProcess : public testing::Test {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry = *e;
-            if (entry.rfind("SETUPLAUNCHER_", 0) != 0 && entry.rfind("ARGV_RECORDER_", 0) != 0)
+            if (entry.rfind("SETUPLAUNCHER_", 0) != 0 && entry.rfind("ARGV_RECORDER_", 0) != 0) {
                 environment.push_back(entry);
+            }
         }
         environment.push_back("SETUPLAUNCHER_REGISTRY=" + hive_.string());
         environment.push_back("SETUPLAUNCHER_DEBUG=1");
@@ -58,11 +59,13 @@ class LauncherProcess : public testing::Test {
         std::vector<std::string> arguments = {SETUPLAUNCHER};
         arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
         std::vector<char*> argv, envp;
-        for (auto& a : arguments)
+        for (auto& a : arguments) {
             argv.push_back(a.data());
+        }
         argv.push_back(nullptr);
-        for (auto& e : environment)
+        for (auto& e : environment) {
             envp.push_back(e.data());
+        }
         envp.push_back(nullptr);
         std::string errors = (temp_.path() / "stderr").string();
         std::string directory = options.directory.string();
@@ -70,17 +73,20 @@ class LauncherProcess : public testing::Test {
         pid_t child = fork();
         if (child == 0) {
             int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 2) < 0 || chdir(directory.c_str()) != 0)
+            if (fd < 0 || dup2(fd, 2) < 0 || chdir(directory.c_str()) != 0) {
                 _exit(120);
-            if (options.removeDirectory && rmdir(directory.c_str()) != 0)
+            }
+            if (options.removeDirectory && rmdir(directory.c_str()) != 0) {
                 _exit(121);
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(122);
         }
         LauncherRun result;
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child)
+        if (child < 0 || waitpid(child, &status, 0) != child) {
             return result;
+        }
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(errors, std::ios::binary);
         result.standardError.assign(std::istreambuf_iterator<char>(in),
@@ -176,13 +182,14 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
         std::string expected = c.message;
         EXPECT_EQ(result.standardError.find("Launching ") != std::string::npos, c.debugLine)
             << c.name << ": " << result.standardError;
-        if (!c.debugLine)
+        if (!c.debugLine) {
             EXPECT_EQ(result.standardError, expected) << c.name;
-        else
+        } else {
             EXPECT_TRUE(result.standardError.size() >= expected.size() &&
                         result.standardError.compare(result.standardError.size() - expected.size(),
                                                      expected.size(), expected) == 0)
                 << c.name << ": " << result.standardError;
+        }
         if (c.exitCode == 0) {
             EXPECT_TRUE(desktop_test::waitForRecord(record_)) << c.name;
         }

@@ -20,8 +20,9 @@ using pocket::kernel::Window;
 bool noProgramWindows() {
     for (HWND h : kernel().windows.topLevel()) {
         const Window* w = kernel().windows.find(h);
-        if (w != nullptr && w->process != kernel().shell())
+        if (w != nullptr && w->process != kernel().shell()) {
             return false;
+        }
     }
     return true;
 }

@@ -252,12 +252,14 @@ class DialogRulesTest : public ::testing::Test {
         idle();
     }
     void key(int vk, bool shift = false) {
-        if (shift)
+        if (shift) {
             device->keyDown(VK_SHIFT);
+        }
         device->keyDown(vk);
         device->keyUp(vk);
-        if (shift)
+        if (shift) {
             device->keyUp(VK_SHIFT);
+        }
         idle();
     }
     static HWND item(int id) { return GetDlgItem(g_rules, id); }

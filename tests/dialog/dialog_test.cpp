@@ -180,12 +180,14 @@ class DialogTest : public ::testing::Test {
     void tapRect(RECT r) { device->tap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
     void tapControl(HWND dlg, int id) { tapRect(kernel().windows.screenRect(*control(dlg, id))); }
     void key(int vk, bool shift = false) {
-        if (shift)
+        if (shift) {
             device->keyDown(VK_SHIFT);
+        }
         device->keyDown(vk);
         device->keyUp(vk);
-        if (shift)
+        if (shift) {
             device->keyUp(VK_SHIFT);
+        }
         idle();
     }
     int focusId() {
@@ -337,8 +339,9 @@ TEST_F(DialogTest, AMenuBarPickReachesItsOwner) {
         std::vector<Window*> out;
         for (HWND h : kernel().windows.topLevel()) {
             Window* w = kernel().windows.find(h);
-            if (w != nullptr && pocket::shell::popupMenuOf(*w) != nullptr)
+            if (w != nullptr && pocket::shell::popupMenuOf(*w) != nullptr) {
                 out.push_back(w);
+            }
         }
         return out;
     };

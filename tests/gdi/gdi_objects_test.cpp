@@ -27,10 +27,12 @@ HBITMAP section(int width, int height, int bits, void** data, const DWORD* masks
     info.header.biPlanes = 1;
     info.header.biBitCount = static_cast<WORD>(bits);
     info.header.biCompression = masks != nullptr ? BI_BITFIELDS : BI_RGB;
-    if (masks != nullptr)
+    if (masks != nullptr) {
         std::memcpy(info.colors, masks, 3 * sizeof(DWORD));
-    for (int i = 0; i < colorCount; ++i)
+    }
+    for (int i = 0; i < colorCount; ++i) {
         info.colors[i] = colors[i];
+    }
     info.header.biClrUsed = static_cast<DWORD>(colorCount);
     return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, data,
                             nullptr, 0);
@@ -74,8 +76,9 @@ TEST(GdiState, AMemoryDCStartsWithAOnePixelMonochromeBitmap) {
     EXPECT_NE(SelectObject(other.dc, screenlike), nullptr) << "free again once let go";
     SelectObject(other.dc, mono);
     for (HGDIOBJ o : {static_cast<HGDIOBJ>(mono), static_cast<HGDIOBJ>(colour),
-                      static_cast<HGDIOBJ>(screenlike)})
+                      static_cast<HGDIOBJ>(screenlike)}) {
         EXPECT_TRUE(DeleteObject(o));
+    }
 }
 
 TEST(GdiState, SaveAndRestoreByLevel) {
@@ -193,8 +196,9 @@ TEST(GdiState, ObjectsDescribeThemselves) {
     EXPECT_EQ(pen.lopnColor, RGB(255, 0, 0));
     EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_PEN));
     for (HGDIOBJ o :
-         {static_cast<HGDIOBJ>(dib), static_cast<HGDIOBJ>(ddb), static_cast<HGDIOBJ>(red)})
+         {static_cast<HGDIOBJ>(dib), static_cast<HGDIOBJ>(ddb), static_cast<HGDIOBJ>(red)}) {
         DeleteObject(o);
+    }
 }
 
 TEST(GdiState, RegionsAnswerTheirKind) {
@@ -212,8 +216,9 @@ TEST(GdiState, RegionsAnswerTheirKind) {
     EXPECT_TRUE(EqualRgn(out, a));
     EXPECT_TRUE(PtInRegion(a, 9, 9));
     EXPECT_FALSE(PtInRegion(a, 10, 9));
-    for (HRGN r : {a, b, out, reversed})
+    for (HRGN r : {a, b, out, reversed}) {
         DeleteObject(r);
+    }
 }
 
 TEST(GdiState, TheScreenHasThirtyTwoBitsAtNinetySixDotsAnInch) {

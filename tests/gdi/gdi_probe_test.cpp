@@ -46,8 +46,9 @@ struct Tools {
     ~Tools() {
         for (HGDIOBJ o :
              {static_cast<HGDIOBJ>(black), static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(dash),
-              static_cast<HGDIOBJ>(redBrush), static_cast<HGDIOBJ>(blueBrush)})
+              static_cast<HGDIOBJ>(redBrush), static_cast<HGDIOBJ>(blueBrush)}) {
             DeleteObject(o);
+        }
     }
 };
 
@@ -128,12 +129,13 @@ std::vector<PixelCase> pixelCases() {
         cases.push_back({b.label, kInk, RGB(255, 255, 255), [&b](HDC dc, const Tools& t) {
                              SelectObject(dc, b.nullPen ? t.none : t.black);
                              SelectObject(dc, b.nullBrush ? t.noBrush : t.redBrush);
-                             if (b.kind == 0)
+                             if (b.kind == 0) {
                                  Rectangle(dc, b.l, b.t, b.r, b.b);
-                             else if (b.kind == 1)
+                             } else if (b.kind == 1) {
                                  Ellipse(dc, b.l, b.t, b.r, b.b);
-                             else
+                             } else {
                                  RoundRect(dc, b.l, b.t, b.r, b.b, b.w, b.h);
+                             }
                          }});
     }
     static const POINT triangle[] = {{5, 5}, {25, 10}, {10, 25}};
@@ -325,8 +327,9 @@ void PrintTo(const PixelCase& c, std::ostream* os) {
 
 std::vector<PixelCase> allPixelCases() {
     std::vector<PixelCase> all = pixelCases();
-    for (PixelCase& c : blitCases())
+    for (PixelCase& c : blitCases()) {
         all.push_back(std::move(c));
+    }
     return all;
 }
 
@@ -348,8 +351,9 @@ TEST(GdiProbe, ColourToMonochromeTakesTheSourceBackgroundAsWhite) {
     const char* expected[] = {"1010", "0000"};
     for (int y = 0; y < 2; ++y) {
         std::string row;
-        for (int x = 0; x < 4; ++x)
+        for (int x = 0; x < 4; ++x) {
             row += GetPixel(mono, x, y) == RGB(255, 255, 255) ? '1' : '0';
+        }
         EXPECT_EQ(row, expected[y]) << "b8 row " << y << ": " << probe().line("b8");
     }
     SelectObject(mono, old);

@@ -35,8 +35,9 @@ const char* nameOf(HWND w) {
 }
 
 void note(const std::string& s) {
-    if (!g_log.empty())
+    if (!g_log.empty()) {
         g_log += " ";
+    }
     g_log += s;
 }
 
@@ -94,8 +95,9 @@ void updateRect(HWND w, BOOL erase) {
 }
 
 void makeWindows(DWORD parentStyle) {
-    if (g_parent != nullptr)
+    if (g_parent != nullptr) {
         DestroyWindow(g_parent);
+    }
     g_parent = CreateWindowExW(0, u"PaintProbe", u"parent", WS_POPUP | WS_VISIBLE | parentStyle, 0,
                                0, 200, 150, nullptr, nullptr, g_instance, nullptr);
     g_child = CreateWindowExW(0, u"PaintProbe", u"child", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40,
@@ -333,8 +335,9 @@ int WINAPI paintProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     g_runner = CreateWindowExW(0, u"PaintRunner", u"runner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                instance, nullptr);
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0))
+    while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
+    }
     return 0;
 }
 
@@ -345,9 +348,11 @@ std::string probedLog(const char* label) {
     for (std::size_t at = line.find(": "); at != std::string::npos; at = line.find(": ", at + 1)) {
         std::string rest = line.substr(at + 2);
         for (const char* start :
-             {"erase(", "paint(", "ncpaint(", "update(", "posted(", "(nothing)"})
-            if (rest.rfind(start, 0) == 0)
+             {"erase(", "paint(", "ncpaint(", "update(", "posted(", "(nothing)"}) {
+            if (rest.rfind(start, 0) == 0) {
                 return rest;
+            }
+        }
     }
     return "(no such probe line " + std::string(label) + ")";
 }
@@ -364,8 +369,9 @@ TEST(WindowPainting, TheProbedSequences) {
         g_reports.clear();
         SendMessageW(g_runner, kRunCase, i, 0);
         ASSERT_TRUE(device.waitIdle()) << c.labels[0] << ": " << device.error();
-        for (const char* label : c.labels)
+        for (const char* label : c.labels) {
             EXPECT_EQ(g_reports[label], probedLog(label)) << label << ": " << probe().line(label);
+        }
     }
 }
 
@@ -400,8 +406,9 @@ TEST(WindowPainting, IdleMeansPainted) {
     InvalidateRect(g_parent, nullptr, TRUE);
     ASSERT_TRUE(device.waitIdle());
     RECT r{};
-    for (HWND w : {g_parent, g_child, g_other})
+    for (HWND w : {g_parent, g_child, g_other}) {
         EXPECT_FALSE(GetUpdateRect(w, &r, FALSE)) << nameOf(w) << " painted before idle";
+    }
 }
 
 } // namespace

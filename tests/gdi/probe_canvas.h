@@ -77,8 +77,9 @@ class ProbeCanvas {
                     continue;
                 }
                 const int start = x;
-                while (x < kWidth && letterOf(pixel(x, y)) == c)
+                while (x < kWidth && letterOf(pixel(x, y)) == c) {
                     ++x;
+                }
                 out += " " + std::to_string(y) + ":" + std::to_string(start) + "-" +
                        std::to_string(x - 1) + c;
             }
@@ -88,11 +89,14 @@ class ProbeCanvas {
 
   private:
     char letterOf(COLORREF c) const {
-        if (c == background_)
+        if (c == background_) {
             return 0;
-        for (const PixelClass& k : classes_)
-            if (k.color == c)
+        }
+        for (const PixelClass& k : classes_) {
+            if (k.color == c) {
                 return k.letter;
+            }
+        }
         return '?';
     }
 
@@ -112,8 +116,9 @@ class ProbeOutput {
         std::string line;
         while (std::getline(in, line)) {
             const std::size_t space = line.find(' ');
-            if (space != std::string::npos && line.rfind("==", 0) != 0)
+            if (space != std::string::npos && line.rfind("==", 0) != 0) {
                 lines_[line.substr(0, space)] = line;
+            }
         }
     }
     bool empty() const { return lines_.empty(); }
@@ -129,8 +134,9 @@ class ProbeOutput {
         for (std::size_t colon = l.find(':'); colon != std::string::npos;
              colon = l.find(':', colon + 1)) {
             const std::string rest = l.substr(colon + 1);
-            if (std::regex_match(rest, onlyRuns))
+            if (std::regex_match(rest, onlyRuns)) {
                 return rest;
+            }
         }
         return "(no pixel runs in: " + l + ")";
     }
@@ -141,8 +147,9 @@ class ProbeOutput {
         const std::string l = line(label);
         const std::string afterLabel = l.substr(std::min(l.size(), label.size()));
         for (std::sregex_iterator it(afterLabel.begin(), afterLabel.end(), number), end; it != end;
-             ++it)
+             ++it) {
             out.push_back(std::stol(it->str()));
+        }
         return out;
     }
 

@@ -14,10 +14,13 @@ using pocket::gfx::Rect;
 
 std::set<std::pair<int, int>> pixelsOf(const Region& r) {
     std::set<std::pair<int, int>> out;
-    for (const Rect& rect : r.rects())
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
+    for (const Rect& rect : r.rects()) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
                 out.insert({x, y});
+            }
+        }
+    }
     return out;
 }
 
@@ -48,11 +51,14 @@ TEST(Region, OperationsGiveThePixelsOfTheirSets) {
             (b.count(p) ? both : aOnly).insert(p);
             either.insert(p);
         }
-        for (const auto& p : b)
+        for (const auto& p : b) {
             either.insert(p);
-        for (const auto& p : either)
-            if (a.count(p) != b.count(p))
+        }
+        for (const auto& p : either) {
+            if (a.count(p) != b.count(p)) {
                 one.insert(p);
+            }
+        }
         const Region ra(c.a), rb(c.b);
         EXPECT_EQ(pixelsOf(ra.intersected(rb)), both) << c.name << ": intersection";
         EXPECT_EQ(pixelsOf(ra.united(rb)), either) << c.name << ": union";
@@ -66,9 +72,11 @@ TEST(Region, TheSamePixelsGiveEqualRegions) {
     Region halves = Region(Rect{0, 0, 10, 5}).united(Region(Rect{0, 5, 10, 10}));
     Region columns = Region(Rect{0, 0, 5, 10}).united(Region(Rect{5, 0, 10, 10}));
     Region quarters;
-    for (int x : {0, 5})
-        for (int y : {0, 5})
+    for (int x : {0, 5}) {
+        for (int y : {0, 5}) {
             quarters.unite(Rect{x, y, x + 5, y + 5});
+        }
+    }
     const Region whole(Rect{0, 0, 10, 10});
     EXPECT_EQ(halves, whole);
     EXPECT_EQ(columns, whole);

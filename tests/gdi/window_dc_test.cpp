@@ -46,8 +46,9 @@ int WINAPI windowsProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     g_second = CreateWindowExW(0, u"DcTestWindow", u"second", child, 20, 20, 40, 40, g_parent,
                                reinterpret_cast<HMENU>(2), instance, nullptr);
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0))
+    while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
+    }
     return 0;
 }
 
@@ -81,8 +82,9 @@ struct Sample {
 };
 
 void expectSamples(const char* name, const std::vector<Sample>& samples) {
-    for (const Sample& s : samples)
+    for (const Sample& s : samples) {
         EXPECT_EQ(at(s.x, s.y), s.expected) << name << " at " << s.x << "," << s.y << ": " << s.why;
+    }
 }
 
 struct ClipCase {

@@ -32,8 +32,9 @@ void expectPicture(const Framebuffer& fb, const std::vector<std::string>& expect
                    const char* name) {
     const std::vector<std::string> actual = picture(fb);
     ASSERT_EQ(actual.size(), expected.size()) << name;
-    for (std::size_t y = 0; y < expected.size(); ++y)
+    for (std::size_t y = 0; y < expected.size(); ++y) {
         EXPECT_EQ(actual[y], expected[y]) << name << ", row " << y;
+    }
 }
 
 TEST(Rect, IntersectAndContains) {

@@ -41,10 +41,11 @@ std::vector<Color> chipPixels(int w, int h) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Color& c = px[static_cast<std::size_t>(y) * w + x];
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
                 c = kBlack;
-            else if ((x + y) % 4 == 0)
+            } else if ((x + y) % 4 == 0) {
                 c = rgb(255, 255, 0);
+            }
         }
     }
     return px;
@@ -99,9 +100,11 @@ TEST(LookGolden, MenuBarStrip) {
         gfx::FramebufferDC screenDc(screen);
         drawMenuBarStrip(screenDc.dc(), fonts(), strips[i]);
         const Rect r = menuBarStripRect();
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
                 fb.setPixel(x, i * (kMenuBarHeight + 1) + y - r.top, screen.pixel(x, y));
+            }
+        }
     }
     expectGolden(fb);
 }
@@ -133,16 +136,18 @@ TEST(LookGolden, PushButton) {
         {{60, 68, 120, 108}, u"a caption on three lines", true},
         {{124, 68, 184, 87}, u"&Mnemonic"},
     };
-    for (const PushButton& b : buttons)
+    for (const PushButton& b : buttons) {
         drawPushButton(fbDc.dc(), fonts(), b);
+    }
     expectGolden(fb);
 }
 
 // The line a caret at `offset` shows on: the last one starting at or before it.
 std::size_t lineHolding(const std::vector<Line>& lines, std::size_t offset) {
     std::size_t found = 0;
-    for (std::size_t i = 0; i < lines.size() && lines[i].start <= offset; ++i)
+    for (std::size_t i = 0; i < lines.size() && lines[i].start <= offset; ++i) {
         found = i;
+    }
     return found;
 }
 
@@ -226,9 +231,11 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     gfx::FramebufferDC expectedDc(expected);
     drawEditBox(expectedDc.dc(), fonts(), alone);
     font.drawText(expected, layout.text.left + 48, layout.text.top, u"b", kWindowText);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
+        }
+    }
 
     box.focused = true;
     box.selStart = 1;
@@ -238,8 +245,9 @@ TEST(LookEditBox, TabsGoToTheirStops) {
     gfx::FramebufferDC selectedDc(selected);
     drawEditBox(selectedDc.dc(), fonts(), box);
     const int tabLeft = layout.text.left + font.width(u"a");
-    for (int x = tabLeft; x < layout.text.left + 48; ++x)
+    for (int x = tabLeft; x < layout.text.left + 48; ++x) {
         EXPECT_EQ(selected.pixel(x, layout.text.top + 2), kSelection) << "the tab's span at " << x;
+    }
     EXPECT_NE(selected.pixel(layout.text.left + 49, layout.text.top + 2), kSelection)
         << "b is not selected";
 }
@@ -364,8 +372,9 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
         {57, 83, 25, 12, u"Copy", false},  {10, 49, 29, 20, u"Work Draft", true},
         {84, 83, 40, 12, u"Edit >", true},
     };
-    for (const B& b : buttons)
+    for (const B& b : buttons) {
         drawPushButton(fbDc.dc(), fonts(), {dlu(b.x, b.y, b.w, b.h, o), b.caption, b.multiLine});
+    }
 
     struct P {
         int x, y, w, h;
@@ -374,8 +383,9 @@ void drawPad(Framebuffer& fb, int toolsPressed) {
                           {34, 73, 21, 10}, {94, 73, 21, 10},  {3, 49, 7, 8},
                           {60, 74, 21, 9},  {44, 40, 11, 10},  {54, 97, 19, 5}};
     const Picture chip(32, 18);
-    for (const P& p : pictures)
+    for (const P& p : pictures) {
         drawBitmap(fbDc.dc(), dlu(p.x, p.y, p.w, p.h, o), chip.bitmap);
+    }
 }
 
 TEST(LookGolden, PadScreen) {

@@ -51,8 +51,9 @@ TEST(DrawnAsBox, ControlsSurrogatesAndOutOfRange) {
                         {0x7F, true},     {0x9F, true},    {0xD800, true}, {0xDFFF, true},
                         {0x110000, true}, {U' ', false},   {U'A', false},  {0xA0, false},
                         {0xE9, false},    {0x1F600, false}};
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
         EXPECT_EQ(drawnAsBox(r.c), r.box) << "U+" << std::hex << static_cast<unsigned>(r.c);
+    }
 }
 
 TEST(FontMetrics, DialogFontFitsTheDialogCell) {
@@ -79,8 +80,9 @@ TEST(FontMetrics, WidthsAreAdditive) {
         }
         EXPECT_EQ(font().width(s), sum) << "sum of advances";
         for (std::size_t cut = 0; cut <= s.size(); ++cut) {
-            if (cut > 0 && cut < s.size() && decodeAt(s, cut - 1).units == 2)
+            if (cut > 0 && cut < s.size() && decodeAt(s, cut - 1).units == 2) {
                 continue; // not a boundary: inside a pair
+            }
             const std::u16string_view v(s);
             EXPECT_EQ(font().width(v.substr(0, cut)) + font().width(v.substr(cut)), font().width(s))
                 << "cut at " << cut;
@@ -123,8 +125,9 @@ TEST(FontMetrics, DrawingIsTheSameEveryTime) {
     font().drawText(b, 1, 1, u"Stashpoint \u00e9\U0001F600", colors::kBlack);
     EXPECT_TRUE(a.samePixels(b));
     bool inked = false;
-    for (const Color c : a.pixels())
+    for (const Color c : a.pixels()) {
         inked |= c != colors::kWhite;
+    }
     EXPECT_TRUE(inked);
 }
 
@@ -136,10 +139,11 @@ TEST(FindFontFile, EnvironmentOverridesAndLoadReportsErrors) {
     std::string error;
     EXPECT_EQ(Font::load(findFontFile(FontStyle::Regular), 11, error), nullptr);
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
-    if (saved)
+    if (saved) {
         ::setenv("POCKET_FONT", keep.c_str(), 1);
-    else
+    } else {
         ::unsetenv("POCKET_FONT");
+    }
     if (!saved) {
         EXPECT_EQ(findFontFile(FontStyle::Regular).filename(), "DejaVuSansCondensed.ttf");
     }

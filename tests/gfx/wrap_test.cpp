@@ -15,8 +15,9 @@ namespace {
 
 std::string show(const std::vector<Line>& lines) {
     std::ostringstream out;
-    for (const Line& l : lines)
+    for (const Line& l : lines) {
         out << "{" << l.start << "," << l.length << "," << l.hardBreakLength << "}";
+    }
     return out.str();
 }
 
@@ -73,8 +74,9 @@ TEST(WrapLines, LinesCoverTheTextAndFit) {
     std::mt19937 random(1234);
     for (int round = 0; round < 500; ++round) {
         std::u16string text(random() % 40, u'a');
-        for (char16_t& u : text)
+        for (char16_t& u : text) {
             u = alphabet[random() % std::size(alphabet)];
+        }
         const int width = static_cast<int>(random() % 8);
         const std::vector<Line> lines = wrapLines(text, width, metrics);
         ASSERT_FALSE(lines.empty());
@@ -82,8 +84,9 @@ TEST(WrapLines, LinesCoverTheTextAndFit) {
         for (const Line& l : lines) {
             ASSERT_EQ(l.start, next) << "round " << round << " width " << width;
             std::u16string_view s = std::u16string_view(text).substr(l.start, l.length);
-            while (!s.empty() && isWrapSpace(s.back()))
+            while (!s.empty() && isWrapSpace(s.back())) {
                 s.remove_suffix(1);
+            }
             const int w = metrics.width(s);
             EXPECT_TRUE(w <= width || decodeAt(s, 0).units == s.size())
                 << "round " << round << ": line " << show({l}) << " is " << w << " wide, limit "
@@ -113,8 +116,9 @@ TEST(WidthWithTabs, TabsReachTheNextStop) {
         {"a tab at the end", u"ab\t", 8},
         {"empty", u"", 0},
     };
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         EXPECT_EQ(widthWithTabs(r.text, 8, one), r.width) << r.name;
+    }
     EXPECT_EQ(nextTabStop(0, 48), 48);
     EXPECT_EQ(nextTabStop(47, 48), 48);
     EXPECT_EQ(nextTabStop(48, 48), 96);

@@ -29,30 +29,37 @@ using pocket::text::utf16ToUtf8;
 std::string shown(const Block& b) {
     static const char* kinds[] = {"p", "h1", "h2", "h3", "li", "pre"};
     std::string out = kinds[static_cast<int>(b.kind)];
-    if (b.depth > 0)
+    if (b.depth > 0) {
         out += std::to_string(b.depth);
-    if (!b.marker.empty())
+    }
+    if (!b.marker.empty()) {
         out += " " + utf16ToUtf8(b.marker);
+    }
     out += ":";
     for (const Span& s : b.spans) {
         std::string t = s.text == u"\n" ? "|" : utf16ToUtf8(s.text);
-        if (s.bold)
+        if (s.bold) {
             t = "*" + t.append("*");
-        if (s.italic)
+        }
+        if (s.italic) {
             t = "/" + t.append("/");
-        if (!s.link.empty())
+        }
+        if (!s.link.empty()) {
             t = "[" + t.append("->").append(utf16ToUtf8(s.link)).append("]");
+        }
         out += t;
     }
-    for (const std::u16string& a : b.anchors)
+    for (const std::u16string& a : b.anchors) {
         out += " #" + utf16ToUtf8(a);
+    }
     return out;
 }
 
 std::vector<std::string> shown(const Document& d) {
     std::vector<std::string> out;
-    for (const Block& b : d.blocks)
+    for (const Block& b : d.blocks) {
         out.push_back(shown(b));
+    }
     return out;
 }
 
@@ -135,8 +142,9 @@ class Fixed final : public pocket::gfx::TextMetrics {
 PageMetrics fixedMetrics() {
     static const Fixed body(6, 13), heading(10, 20);
     PageMetrics m{};
-    for (int i = 0; i < kFaceCount; ++i)
+    for (int i = 0; i < kFaceCount; ++i) {
         m[static_cast<std::size_t>(i)] = i < 4 ? &body : &heading;
+    }
     return m;
 }
 
@@ -144,8 +152,9 @@ std::vector<std::string> lines(const PageLayout& layout) {
     std::vector<std::string> out;
     int top = -1;
     for (const Piece& p : layout.pieces) {
-        if (p.top != top)
+        if (p.top != top) {
             out.push_back(std::to_string(p.top) + "@" + std::to_string(p.x) + ":");
+        }
         top = p.top;
         out.back() += utf16ToUtf8(p.text);
     }
@@ -198,8 +207,9 @@ bool tapLink(pocket::Device& device, HWND viewer, std::u16string_view target) {
     RECT client{};
     GetWindowRect(GetDlgItem(viewer, IDC_HELPPAGE), &client);
     for (const LinkArea& link : s.layout.links) {
-        if (link.target != target || link.rects.empty())
+        if (link.target != target || link.rects.empty()) {
             continue;
+        }
         const pocket::gfx::Rect& r = link.rects.front();
         return device.tap(client.left + r.left + 2, client.top + r.top - s.scroll + 4);
     }

@@ -73,8 +73,9 @@ TEST(UserFolders, FromTheBaseDirectoryVariablesElseTheHomeFolder) {
 // Without HOME (a service, a cleared environment) the home folder is the user's own entry.
 TEST(UserFolders, WithoutHomeTheUsersEntryNamesTheHomeFolder) {
     const passwd* user = getpwuid(getuid());
-    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] == '\0')
+    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] == '\0') {
         GTEST_SKIP() << "this user has no entry with a home folder";
+    }
     const std::string home = user->pw_dir;
     const std::map<std::string, std::string> cases[] = {{}, {{"HOME", ""}}};
     for (const auto& environment : cases) {

@@ -26,8 +26,9 @@ AppmgrRun appmgr(const std::string& argument, const fs::path& device) {
     FILE* p = ::popen(command.c_str(), "r");
     char buffer[4096];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) {
         r.output.append(buffer, n);
+    }
     int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -35,9 +36,11 @@ AppmgrRun appmgr(const std::string& argument, const fs::path& device) {
 
 std::string drivePath(const fs::path& host) {
     std::string s = "Z:" + host.string();
-    for (char& c : s)
-        if (c == '/')
+    for (char& c : s) {
+        if (c == '/') {
             c = '\\';
+        }
+    }
     return s;
 }
 

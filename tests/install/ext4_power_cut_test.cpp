@@ -33,16 +33,19 @@ int run(const std::vector<std::string>& command, const std::vector<std::string>&
     std::vector<std::string> strings(command);
     std::vector<char*> argv;
     argv.reserve(strings.size() + 1);
-    for (auto& s : strings)
+    for (auto& s : strings) {
         argv.push_back(s.data());
+    }
     argv.push_back(nullptr);
     std::vector<std::string> envStrings(environment);
-    for (char** e = environ; *e != nullptr; ++e)
+    for (char** e = environ; *e != nullptr; ++e) {
         envStrings.emplace_back(*e);
+    }
     std::vector<char*> env;
     env.reserve(envStrings.size() + 1);
-    for (auto& e : envStrings)
+    for (auto& e : envStrings) {
         env.push_back(e.data());
+    }
     env.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
@@ -50,11 +53,13 @@ int run(const std::vector<std::string>& command, const std::vector<std::string>&
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
+    if (spawned != 0) {
         return -1;
+    }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -64,27 +69,32 @@ class Ext4Image {
     // Why the image could not be made and mounted, or empty.
     std::string make(const fs::path& folder) {
         static const std::string privateMounts = [] {
-            if (::unshare(CLONE_NEWNS) != 0)
+            if (::unshare(CLONE_NEWNS) != 0) {
                 return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            }
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
                 return std::string("making the mounts private: ") + std::strerror(errno);
+            }
             return std::string();
         }();
-        if (!privateMounts.empty())
+        if (!privateMounts.empty()) {
             return privateMounts;
+        }
         image_ = folder / "disk.img";
         mounted = folder / "disk";
         fs::create_directories(mounted);
         { std::ofstream(image_, std::ios::binary).close(); }
         fs::resize_file(image_, 64u << 20);
         if (run({"mkfs.ext4", "-q", "-F", "-E", "lazy_itable_init=0,lazy_journal_init=0",
-                 image_.string()}) != 0)
+                 image_.string()}) != 0) {
             return "mkfs.ext4 cannot make " + image_.string();
+        }
         return mount(image_, mounted);
     }
     ~Ext4Image() {
-        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
+        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) {
             ::umount2(it->c_str(), MNT_DETACH);
+        }
     }
 
     // Everything written so far flushed, as a disk holds it before the work starts.
@@ -102,8 +112,9 @@ class Ext4Image {
         std::ofstream out(copy, std::ios::binary);
         out << in.rdbuf();
         out.close();
-        if (!out)
+        if (!out) {
             return "cannot copy the image";
+        }
         fs::create_directories(at);
         return mount(copy, at);
     }
@@ -114,8 +125,9 @@ class Ext4Image {
     std::string mount(const fs::path& image, const fs::path& at) {
         // commit=300: ext4's own timer commits nothing while the test runs, so only what the
         // program flushed is on the disk.
-        if (run({"mount", "-o", "loop,commit=300", image.string(), at.string()}) != 0)
+        if (run({"mount", "-o", "loop,commit=300", image.string(), at.string()}) != 0) {
             return "mount -o loop cannot mount " + image.string() + " on " + at.string();
+        }
         mounts_.push_back(at);
         return "";
     }
@@ -187,8 +199,9 @@ TEST(PowerCutOnExt4, AfterAReinstallTheNewVersionIsWhole) {
 
     {
         pocket::Device next(deviceOn(cut / "device"));
-        for (const pocket::InstallReport& r : next.bootInstalls())
+        for (const pocket::InstallReport& r : next.bootInstalls()) {
             EXPECT_TRUE(r.ok) << r.message;
+        }
         ASSERT_FALSE(next.powerOff());
     }
     EXPECT_EQ(stateOf(cut / "device"), stateAfter);
@@ -203,9 +216,11 @@ TEST(PowerCutOnExt4, AfterAReinstallTheNewVersionIsWhole) {
 
 std::string drivePath(const fs::path& host) {
     std::string s = "Z:" + host.string();
-    for (char& c : s)
-        if (c == '/')
+    for (char& c : s) {
+        if (c == '/') {
             c = '\\';
+        }
+    }
     return s;
 }
 

@@ -52,13 +52,15 @@ int main(int argc, char** argv) {
         pocket::install::Outcome outcome = install
                                                ? pocket::install::installCabinet(folder, argv[3])
                                                : pocket::install::removeProgram(folder, app);
-        if (!outcome.ok)
+        if (!outcome.ok) {
             std::fprintf(stderr, "install_crash_driver: %s\n", outcome.message.c_str());
+        }
         ok = outcome.ok;
     } else {
         for (const pocket::install::Outcome& o : pocket::install::recoverInstalls(folder)) {
-            if (!o.ok)
+            if (!o.ok) {
                 std::fprintf(stderr, "install_crash_driver: %s\n", o.message.c_str());
+            }
             ok = ok && o.ok;
         }
     }

@@ -38,8 +38,9 @@ std::string version2Xml() {
                                    {"\"NumRegVals\" value=\"1\"", "\"NumRegVals\" value=\"2\""}}) {
         const size_t found = xml.find(from);
         EXPECT_NE(found, std::string::npos) << from;
-        if (found != std::string::npos)
+        if (found != std::string::npos) {
             xml.replace(found, from.size(), to);
+        }
     }
     return xml;
 }
@@ -74,15 +75,18 @@ int runDriver(std::vector<std::string> args) {
     args.insert(args.begin(), INSTALL_CRASH_DRIVER);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (auto& a : args)
+    for (auto& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return -1;
+    }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -170,8 +174,9 @@ TEST_P(InstallCrash, LeavesTheProgramAsBeforeOrAsAfterAtEveryPoint) {
         ASSERT_TRUE(pocket::store::DeviceFolder{cut}.hasInstallWork());
         const std::string said = startAfterCut(cut);
         const bool finished = said.find("had finished") != std::string::npos;
-        if (!finished)
+        if (!finished) {
             lastUnfinished = point;
+        }
         sawFinished = sawFinished || finished;
         sawUndone = sawUndone || said.find("was undone") != std::string::npos;
         EXPECT_EQ(stateOf(cut), finished ? stateAfter : stateBefore) << said;
@@ -199,8 +204,9 @@ TEST_P(InstallCrash, LeavesTheProgramAsBeforeOrAsAfterAtEveryPoint) {
         ++recoveryCuts;
         if (pocket::store::DeviceFolder{cut}.hasInstallWork()) {
             pocket::Device device(deviceOn(cut));
-            for (const pocket::InstallReport& r : device.bootInstalls())
+            for (const pocket::InstallReport& r : device.bootInstalls()) {
                 EXPECT_TRUE(r.ok) << r.message;
+            }
             ASSERT_FALSE(device.powerOff());
         }
         EXPECT_FALSE(pocket::store::DeviceFolder{cut}.hasInstallWork());
@@ -264,8 +270,9 @@ TEST(RemovalCrash, LeavesTheProgramWholeOrGoneWholeAtEveryPoint) {
             << "a removal under way is written down in the work space";
         const std::string said = startAfterCut(cut);
         const bool finished = said.find("had finished") != std::string::npos;
-        if (!finished)
+        if (!finished) {
             lastUnfinished = point;
+        }
         sawFinished = sawFinished || finished;
         sawUndone = sawUndone || said.find("was undone") != std::string::npos;
         EXPECT_NE(said.find("removal of Stashpoint"), std::string::npos) << said;
@@ -292,8 +299,9 @@ TEST(RemovalCrash, LeavesTheProgramWholeOrGoneWholeAtEveryPoint) {
         ++recoveryCuts;
         if (pocket::store::DeviceFolder{cut}.hasInstallWork()) {
             pocket::Device device(deviceOn(cut));
-            for (const pocket::InstallReport& r : device.bootInstalls())
+            for (const pocket::InstallReport& r : device.bootInstalls()) {
                 EXPECT_TRUE(r.ok) << r.message;
+            }
             ASSERT_FALSE(device.powerOff());
         }
         EXPECT_EQ(stateOf(cut), stateBefore);

@@ -48,8 +48,9 @@ inline std::string setupXml(const std::string& from = "", const std::string& to 
     if (!from.empty()) {
         size_t at = xml.find(from);
         EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             xml.replace(at, from.size(), to);
+        }
     }
     return xml;
 }
@@ -123,8 +124,9 @@ inline std::string programXml(const std::string& app, const std::vector<ProgramF
 inline void writeProgramCab(const fs::path& to, const std::string& xml,
                             const std::vector<std::string>& sources) {
     std::vector<pocket::package::CabinetFile> entries{{"_setup.xml", xml}};
-    for (const std::string& s : sources)
+    for (const std::string& s : sources) {
         entries.push_back({s, "the file " + s});
+    }
     auto failed = pocket::package::writeCabinet(to, entries);
     ASSERT_FALSE(failed) << *failed;
 }
@@ -137,16 +139,18 @@ inline std::string treeOf(const fs::path& root) {
     for (auto it = fs::recursive_directory_iterator(root, ec);
          it != fs::recursive_directory_iterator(); ++it) {
         std::string rel = fs::relative(it->path(), root).string();
-        if (rel.rfind("staging", 0) == 0 || rel == "device.lock")
+        if (rel.rfind("staging", 0) == 0 || rel == "device.lock") {
             continue;
+        }
         lines.push_back(rel +
                         (it->is_regular_file()
                              ? " " + std::to_string(std::hash<std::string>{}(readFile(it->path())))
                              : "/"));
     }
     std::sort(lines.begin(), lines.end());
-    for (const auto& l : lines)
+    for (const auto& l : lines) {
         out += l + "\n";
+    }
     return out;
 }
 

@@ -108,8 +108,9 @@ class InstallerRefuses : public ::testing::TestWithParam<BadInstall> {};
 TEST_P(InstallerRefuses, AndLeavesTheDeviceAsItWas) {
     const BadInstall& c = GetParam();
     TestDevice t;
-    if (c.prepare)
+    if (c.prepare) {
         c.prepare(t);
+    }
     ASSERT_FALSE(t.device->registry().save());
     std::string before = t.state();
     pocket::InstallReport report = t.install(c.make);

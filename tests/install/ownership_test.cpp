@@ -78,19 +78,22 @@ TEST_P(OwnershipRefuses, TheWholeCabinetAndSaysWhose) {
     Device t;
     t.installStashpoint();
     t.useStashpoint();
-    if (c.prepare)
+    if (c.prepare) {
         c.prepare(t);
+    }
     const std::string before = t.state();
     std::vector<std::string> sources;
-    for (const ProgramFile& f : c.files)
+    for (const ProgramFile& f : c.files) {
         sources.push_back(f.source);
+    }
     pocket::InstallReport report = t.install("Evil.cab", [&](const fs::path& p) {
         writeProgramCab(p, programXml("Evil", c.files, c.values), sources);
     });
     EXPECT_FALSE(report.ok) << c.name;
-    for (const std::string& part : c.said)
+    for (const std::string& part : c.said) {
         EXPECT_NE(report.message.find(part), std::string::npos)
             << c.name << ": " << report.message << "\nshould say: " << part;
+    }
     EXPECT_EQ(t.state(), before) << c.name;
     auto installed = pocket::install::installedPrograms();
     ASSERT_EQ(installed.size(), 1u) << c.name;

@@ -225,8 +225,9 @@ TEST(PowerCut, DuringTheRecoveryOfAnInstallLeavesTheDeviceAsBefore) {
     auto committed = [](const fs::path& at) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(at / "staging", ec)) {
-            if (readFile(e.path() / "journal").find("\ncommitted\n") != std::string::npos)
+            if (readFile(e.path() / "journal").find("\ncommitted\n") != std::string::npos) {
                 return true;
+            }
         }
         return false;
     };
@@ -235,11 +236,13 @@ TEST(PowerCut, DuringTheRecoveryOfAnInstallLeavesTheDeviceAsBefore) {
     for (int point = 1;; ++point) {
         ASSERT_LT(point, 1000);
         const int code = cutInstall(point, longest);
-        if (code == 0)
+        if (code == 0) {
             break;
+        }
         ASSERT_EQ(code, 86);
-        if (!committed(longest))
+        if (!committed(longest)) {
             unfinished = point;
+        }
     }
     ASSERT_GT(unfinished, 10);
     ASSERT_EQ(cutInstall(unfinished, longest), 86);
@@ -258,9 +261,11 @@ TEST(PowerCut, DuringTheRecoveryOfAnInstallLeavesTheDeviceAsBefore) {
 
 std::string drivePath(const fs::path& host) {
     std::string s = "Z:" + host.string();
-    for (char& c : s)
-        if (c == '/')
+    for (char& c : s) {
+        if (c == '/') {
             c = '\\';
+        }
+    }
     return s;
 }
 
@@ -308,8 +313,9 @@ TEST(PowerCut, AfterAppmgrHandsTheCabinetOverTheWholeCabinetIsThere) {
             if (point > said) {
                 EXPECT_TRUE(there) << cut.lost << ": after appmgr said it was handed over";
             }
-            if (::testing::Test::HasFailure())
+            if (::testing::Test::HasFailure()) {
                 return;
+            }
         }
     }
     std::printf("appmgr: %zu operations, %zu states\n", recording.ops.size(), states);
@@ -348,18 +354,21 @@ TEST(OneCabinet, AppmgrChecksWithoutWritingAFile) {
     writeStashpointCab(package / "Stashpoint.cab");
     // Corrupt near its end: the check reads all of it before it finds out.
     std::string bytes = readFile(package / "Stashpoint.cab");
-    for (size_t i = bytes.size() - 200; i < bytes.size() - 100; ++i)
+    for (size_t i = bytes.size() - 200; i < bytes.size() - 100; ++i) {
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
     writeFile(package / "Stashpoint.cab", bytes);
     filecalls::Recording r =
         filecalls::record({APPMGR, drivePath(package / "Setup.ini")},
                           {"STASHPOINT_DEVICE=" + (dir.path / "device").string()}, dir.path);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.exitCode, 1) << "the package is refused";
-    for (const filecalls::Opened& o : r.opened)
+    for (const filecalls::Opened& o : r.opened) {
         EXPECT_FALSE(o.writes) << o.path << " is written by a check";
-    for (const filecalls::Op& op : r.ops)
+    }
+    for (const filecalls::Op& op : r.ops) {
         EXPECT_EQ(op.kind, filecalls::Op::Kind::Said) << op.path << " is changed by a check";
+    }
 }
 
 // A cabinet put in place of the one being installed, at every point of the install, changes

@@ -158,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetupXml, NestingAndSizeAreBounded) {
     std::string deep = "<wap-provisioningdoc>";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         deep += "<characteristic type=\"x\">";
+    }
     auto parsed = pocket::install::parseSetupXml(deep);
     ASSERT_TRUE(std::holds_alternative<pocket::install::SetupError>(parsed));
     EXPECT_NE(std::get<pocket::install::SetupError>(parsed).message.find("nest deeper"),
@@ -195,8 +196,9 @@ void cut(const fs::path& cab, double keep) {
 void corrupt(const fs::path& cab) {
     writeStashpointCab(cab);
     std::string bytes = readFile(cab);
-    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) {
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
     writeFile(cab, bytes);
 }
 

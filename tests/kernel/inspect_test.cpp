@@ -28,15 +28,17 @@ class InspectTest : public ::testing::Test {
     // The visible dialog in front and its control of this id.
     std::optional<WindowView> pad() {
         for (WindowView& w : pocket::inspect::topLevelWindows()) {
-            if (w.visible && w.kind == WindowKind::Dialog)
+            if (w.visible && w.kind == WindowKind::Dialog) {
                 return w;
+            }
         }
         return std::nullopt;
     }
     std::optional<WindowView> control(int id) {
         for (WindowView& c : pocket::inspect::descendants(pad()->handle)) {
-            if (c.id == id)
+            if (c.id == id) {
                 return c;
+            }
         }
         return std::nullopt;
     }
@@ -75,8 +77,9 @@ TEST_F(InspectTest, ThePadIsADialogInFrontWithItsControls) {
         ASSERT_TRUE(c) << r.id;
         EXPECT_EQ(c->kind, r.kind) << r.id;
         EXPECT_EQ(c->className, r.className) << r.id;
-        if (r.title != nullptr)
+        if (r.title != nullptr) {
             EXPECT_EQ(c->title, r.title) << r.id;
+        }
         EXPECT_EQ(c->parent, shown->handle) << r.id;
         EXPECT_TRUE(c->visible && c->enabled) << r.id;
         EXPECT_GE(c->rect.left, shown->client.left) << r.id << " lies in the pad";
@@ -121,8 +124,9 @@ TEST_F(InspectTest, TheMenuBarAndAnOpenMenuShowWhatAPersonTaps) {
     std::vector<pocket::inspect::PopupMenuView> menus = pocket::inspect::openMenus();
     ASSERT_EQ(menus.size(), 1u);
     std::vector<std::u16string> texts;
-    for (const auto& item : menus[0].items)
+    for (const auto& item : menus[0].items) {
         texts.push_back(item.text);
+    }
     EXPECT_EQ(texts,
               (std::vector<std::u16string>{u"About", u"Help", u"Pop 'n Swap", u"Exit Stashpoint"}));
     EXPECT_TRUE(menus[0].items[2].opensPopup);
@@ -151,8 +155,9 @@ TEST_F(InspectTest, TheRecordSinceAPositionHoldsWhatHappenedSince) {
 
 TEST_F(InspectTest, TheStartMenuListsTheInstalledProgramsThenThePlatformsOwn) {
     std::vector<std::u16string> labels;
-    for (const auto& e : pocket::inspect::startMenu())
+    for (const auto& e : pocket::inspect::startMenu()) {
         labels.push_back(e.label);
+    }
     EXPECT_EQ(labels,
               (std::vector<std::u16string>{u"Stashpoint", u"Notes", u"Help", u"Remove Programs"}));
 }

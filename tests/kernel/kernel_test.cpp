@@ -151,8 +151,9 @@ class KernelTest : public ::testing::Test {
         static std::vector<pocket::ProcessInfo> all;
         all = device->processes();
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            if (it->name == name)
+            if (it->name == name) {
                 return &*it;
+            }
         }
         return nullptr;
     }

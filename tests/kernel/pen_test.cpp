@@ -180,8 +180,9 @@ class PenTest : public ::testing::TestWithParam<Row> {
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& l : lines)
+    for (const std::string& l : lines) {
         out += "\n  " + l;
+    }
     return out;
 }
 

@@ -25,37 +25,43 @@ constexpr int kKills = 300;
 // The text slot i holds after save number gen: its length varies so saves differ in size.
 std::u16string slotText(std::uint32_t gen, int i) {
     std::u16string text = u"save " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" ";
-    for (std::uint32_t n = gen; n; n /= 10)
+    for (std::uint32_t n = gen; n; n /= 10) {
         text.insert(text.begin() + 7, static_cast<char16_t>(u'0' + n % 10));
+    }
     size_t filler = (gen * 7919u + static_cast<std::uint32_t>(i) * 104729u) % 1990u;
-    for (size_t k = 0; k < filler; ++k)
+    for (size_t k = 0; k < filler; ++k) {
         text.push_back(static_cast<char16_t>(u'a' + (gen + k) % 26));
+    }
     return text;
 }
 
 // Saves in a loop and reports each finished save with one byte on the pipe.
 [[noreturn]] void writeForever(const std::filesystem::path& path, int reportFd) {
     auto opened = Hive::open(path);
-    if (!opened)
+    if (!opened) {
         _exit(10);
+    }
     setActiveHive(opened.hive.get());
     std::uint32_t gen = opened.hive->getDword(kSettingsPath, u"Gen").value_or(0);
     while (true) {
         ++gen;
         HKEY key = nullptr;
         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key,
-                            nullptr) != ERROR_SUCCESS)
+                            nullptr) != ERROR_SUCCESS) {
             _exit(11);
+        }
         for (int i = 0; i < 5; ++i) {
             Bytes data = regtest::utf16(slotText(gen, i));
             RegSetValueExW(key, kSlots[i], 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
         }
         RegSetValueExW(key, u"Gen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&gen), 4);
-        if (RegCloseKey(key) != ERROR_SUCCESS)
+        if (RegCloseKey(key) != ERROR_SUCCESS) {
             _exit(12);
+        }
         char saved = 1;
-        if (::write(reportFd, &saved, 1) != 1)
+        if (::write(reportFd, &saved, 1) != 1) {
             _exit(13);
+        }
     }
 }
 
@@ -82,8 +88,9 @@ TEST(HiveCrash, AKilledWriterLeavesTheOldOrTheNewHive) {
         int waitFor = savesFirst(random);
         int reported = 0;
         char byte;
-        while (reported < waitFor && ::read(report[0], &byte, 1) == 1)
+        while (reported < waitFor && ::read(report[0], &byte, 1) == 1) {
             ++reported;
+        }
         ::usleep(static_cast<useconds_t>(delayMicros(random)));
         ::kill(child, SIGKILL);
         ::close(report[0]);
@@ -103,9 +110,10 @@ TEST(HiveCrash, AKilledWriterLeavesTheOldOrTheNewHive) {
         std::uint32_t gen = opened.hive->getDword(kSettingsPath, u"Gen").value_or(0);
         ASSERT_GE(gen, lastGen + static_cast<std::uint32_t>(reported))
             << "kill " << kill << ": a save the writer finished is not in the hive";
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(opened.hive->getString(kSettingsPath, kSlots[i]), slotText(gen, i))
                 << "kill " << kill << ": slot " << i << " is not that of save " << gen;
+        }
         advanced += gen > lastGen;
         lastGen = gen;
     }

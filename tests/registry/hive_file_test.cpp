@@ -27,8 +27,9 @@ class HiveFile : public ::testing::Test {
     std::unique_ptr<Hive> openHive() {
         auto result = Hive::open(path_);
         EXPECT_TRUE(result) << result.error.describe();
-        if (result)
+        if (result) {
             setActiveHive(result.hive.get());
+        }
         return std::move(result.hive);
     }
     // SaveAllSlots: open the key, write MEM1..MEM4 and MEM0, close it.
@@ -38,10 +39,11 @@ class HiveFile : public ::testing::Test {
                                   nullptr),
                   ERROR_SUCCESS);
         Bytes data = utf16(text);
-        for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"})
+        for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}) {
             ASSERT_EQ(
                 RegSetValueExW(key, name, 0, REG_SZ, data.data(), static_cast<DWORD>(data.size())),
                 ERROR_SUCCESS);
+        }
         ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     TempDir dir_;
@@ -79,8 +81,9 @@ TEST_F(HiveFile, OneSaveAllSlotsIsOneDurableWrite) {
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr),
         ERROR_SUCCESS);
     Bytes data = utf16(u"second");
-    for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"})
+    for (const char16_t* name : {u"MEM1", u"MEM2", u"MEM3", u"MEM4", u"MEM0"}) {
         RegSetValueExW(key, name, 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
+    }
     EXPECT_EQ(hive->durableWrites(), 1u) << "nothing is written before the close";
     EXPECT_EQ(regtest::readFile(path_), before);
     EXPECT_TRUE(hive->dirty());
@@ -295,8 +298,9 @@ TEST_F(HiveFile, ASecondUserOfTheHiveIsRefused) {
     // Another process is refused as well.
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
+    if (child == 0) {
         _exit(Hive::open(path_) ? 0 : 3);
+    }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

@@ -29,8 +29,9 @@ constexpr uid_t kNobody = 65534;
 LONG writeThroughKey(const std::u16string& text) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+        ERROR_SUCCESS) {
         return -1;
+    }
     Bytes data = regtest::utf16(text);
     RegSetValueExW(key, u"MEM1", 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
     return RegCloseKey(key);
@@ -38,15 +39,17 @@ LONG writeThroughKey(const std::u16string& text) {
 
 LONG closeAKey() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, 0, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettings, 0, 0, &key) != ERROR_SUCCESS) {
         return -1;
+    }
     return RegCloseKey(key);
 }
 
 std::optional<std::u16string> onDisk(const std::filesystem::path& hive) {
     auto reader = Hive::open(hive, {.readOnly = true});
-    if (!reader)
+    if (!reader) {
         return std::nullopt;
+    }
     return reader.hive->getString(kSettingsPath, u"MEM1");
 }
 
@@ -64,8 +67,9 @@ template <class F> int inChild(F fn) {
         _exit(fn());
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -98,8 +102,9 @@ TEST_F(HivePlaces, AFullDiskIsReportedAndEveryLaterCloseRetries) {
     EXPECT_FALSE(hive.saveFailure());
     EXPECT_EQ(onDisk(path), u"pending");
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(disk.path()))
+    for (const auto& e : std::filesystem::directory_iterator(disk.path())) {
         names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"device.reg", "device.reg.lock"}))
         << "no temporary file stays behind";
@@ -221,8 +226,9 @@ TEST_F(HivePlaces, OnlyTemporaryFilesProvablyOursAreRemoved) {
     TempDir dir;
     const std::vector<std::string> theirs = {".tmp-notes", "x.tmp-1", "device.reg.tmp-draft",
                                              "device.reg.tmp-12-x", "device.reg.tmp-"};
-    for (const auto& name : theirs)
+    for (const auto& name : theirs) {
         regtest::writeFile(dir / name, regtest::ascii("a person's file"));
+    }
     for (const std::string& given : {dir.path().string() + "/", dir.path().string()}) {
         auto r = Hive::open(given);
         ASSERT_FALSE(r) << given;
@@ -239,8 +245,9 @@ TEST_F(HivePlaces, OnlyTemporaryFilesProvablyOursAreRemoved) {
     if (::geteuid() == 0) {
         EXPECT_TRUE(std::filesystem::exists(dir / "device.reg.tmp-998-0"));
     }
-    for (const auto& name : theirs)
+    for (const auto& name : theirs) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name << " was removed";
+    }
 }
 
 // A lock file that another user left (root's regtool) keeps nobody out while nobody holds it.
@@ -266,8 +273,9 @@ TEST_F(HivePlaces, ALockFileNobodyHoldsRefusesNobody) {
         ASSERT_EQ(::chmod(lock.c_str(), 0444), 0);
     }
     int code = inChild([&] {
-        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             return 2;
+        }
         auto opened = Hive::open(path);
         if (!opened) {
             std::fprintf(stderr, "%s\n", opened.error.describe().c_str());

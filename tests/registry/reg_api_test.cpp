@@ -216,8 +216,9 @@ TEST_F(RegApi, BadSubkeyPathsAreRefused) {
 TEST_F(RegApi, KeysAreNeverMadeDeeperThan512Levels) {
     auto path = [](size_t levels) {
         std::u16string p = u"L";
-        for (size_t i = 1; i < levels; ++i)
+        for (size_t i = 1; i < levels; ++i) {
             p += u"\\L";
+        }
         return p;
     };
     HKEY key = nullptr;
@@ -314,9 +315,11 @@ TEST_F(RegApi, ClosedMadeUpAndNullHandlesAreInvalid) {
     ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
     const HKEY bad[] = {closed, reinterpret_cast<HKEY>(0x1234), reinterpret_cast<HKEY>(~0x0ull),
                         nullptr};
-    for (const auto& c : kHandleCalls)
-        for (HKEY h : bad)
+    for (const auto& c : kHandleCalls) {
+        for (HKEY h : bad) {
             EXPECT_EQ(c.call(h), ERROR_INVALID_HANDLE) << c.name << " with " << h;
+        }
+    }
 }
 
 TEST_F(RegApi, EveryCallFailsWithoutAnActiveHive) {

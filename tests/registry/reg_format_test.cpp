@@ -38,8 +38,9 @@ struct FormCase {
 
 Bytes repeat(size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<std::uint8_t>(i);
+    }
     return b;
 }
 
@@ -137,8 +138,9 @@ TEST(RegFormat, LongHexIsWrappedAsRegeditWrapsIt) {
         size_t end = text.find("\r\n", pos);
         lines.push_back(text.substr(pos, end - pos));
         pos = end + 2;
-        if (lines.back().empty() || lines.back().back() != '\\')
+        if (lines.back().empty() || lines.back().back() != '\\') {
             break;
+        }
     }
     // 23 bytes on the first line, 25 on each continuation, regedit's layout.
     ASSERT_EQ(lines.size(), 5u) << text;
@@ -149,8 +151,9 @@ TEST(RegFormat, LongHexIsWrappedAsRegeditWrapsIt) {
     EXPECT_EQ(lines[1].size(), 78u) << lines[1];
     EXPECT_EQ(lines[3].size(), 78u) << lines[3];
     EXPECT_EQ(lines[4], "  62,63");
-    for (auto& l : lines)
+    for (auto& l : lines) {
         EXPECT_LE(l.size(), 80u) << l;
+    }
     EXPECT_TRUE(reparse(tree) == tree);
 }
 
@@ -159,9 +162,10 @@ TEST(RegFormat, EveryValueTypeInOneHiveRoundTrips) {
     Key& k = tree.ensure(kKey);
     // The table reuses names; give each row its own.
     int i = 0;
-    for (const auto& c : kForms)
+    for (const auto& c : kForms) {
         k.setValue(u"v" + std::u16string(1, static_cast<char16_t>(u'A' + i++)) + c.valueName,
                    c.type, c.data);
+    }
     k.setValue(u"Big", 3, repeat(5000));
     tree.ensure({Root::CurrentUser, {u"\u00c9t\u00e9 \U0001F600", u"x]y"}})
         .setValue(u"@", 1, utf16(u"at"));
@@ -320,8 +324,9 @@ INSTANTIATE_TEST_SUITE_P(Bad, BadTable, ::testing::ValuesIn(kBadCases), testsupp
 // "[HKEY_LOCAL_MACHINE\a\a...]" with `levels` keys below the root, on line 3.
 std::string deepKeyFile(size_t levels) {
     std::string path = "HKEY_LOCAL_MACHINE";
-    for (size_t i = 0; i < levels; ++i)
+    for (size_t i = 0; i < levels; ++i) {
         path += "\\a";
+    }
     return "Windows Registry Editor Version 5.00\r\n\r\n[" + path + "]\r\n\"v\"=dword:1\r\n";
 }
 
@@ -345,8 +350,9 @@ TEST(RegFormat, KeysNestAtMost512Levels) {
     KeyPath tooDeep = deepest;
     tooDeep.components.push_back(u"a");
     std::u16string text(u"HKLM");
-    for (size_t i = 0; i < 513; ++i)
+    for (size_t i = 0; i < 513; ++i) {
         text += u"\\a";
+    }
     EXPECT_FALSE(parseKeyPath(text));
     text.resize(text.size() - 2);
     EXPECT_TRUE(parseKeyPath(text));
@@ -357,8 +363,9 @@ TEST(RegFormat, KeysNestAtMost512Levels) {
 TEST(RegFormat, ManyValuesLoadInOrderAndLaterSettingsWin) {
     std::string file = "Windows Registry Editor Version 5.00\r\n\r\n[HKLM\\S]\r\n";
     const int count = 20000;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         file += "\"v" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\r\n";
+    }
     file += "\"V7\"=\"again\"\r\n\"v3\"=-\r\n";
     ParseResult parsed = parseRegFile(ascii(file));
     ASSERT_FALSE(parsed.error) << parsed.error->message;
@@ -381,8 +388,9 @@ TEST(KeyTree, AVeryDeepTreeIsWalkedWithoutRecursion) {
     const size_t depth = 200000;
     auto build = [&](KeyTree& tree) {
         Key* k = &tree.root(Root::LocalMachine);
-        for (size_t i = 0; i < depth; ++i)
+        for (size_t i = 0; i < depth; ++i) {
             k = k->ensureChild(u"k").first;
+        }
         k->setValue(u"v", 4, Bytes{1, 0, 0, 0});
         return k;
     };
@@ -464,9 +472,10 @@ TEST(RegText, CaseFoldingCoversTheLettersOfKeyNames) {
                           {u"\u00f7", u"\u00d7", false},
                           {u"a", u"b", false},
                           {u"ab", u"a", false}};
-    for (const auto& p : pairs)
+    for (const auto& p : pairs) {
         EXPECT_EQ(equalsNoCase(p.a, p.b), p.equal)
             << pocket::text::utf16ToUtf8(p.a) << " vs " << pocket::text::utf16ToUtf8(p.b);
+    }
 }
 
 } // namespace

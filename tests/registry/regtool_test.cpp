@@ -34,13 +34,15 @@ ToolRun regtool(const TempDir& dir, std::vector<std::string> args,
     args.insert(args.begin(), REGTOOL_PATH);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (auto& a : args)
+    for (auto& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     std::vector<char*> envp;
     envp.reserve(environment.size() + 1);
-    for (auto& e : environment)
+    for (auto& e : environment) {
         envp.push_back(e.data());
+    }
     envp.push_back(nullptr);
     pid_t pid = 0;
     ToolRun run;
@@ -207,8 +209,9 @@ TEST_P(RegtoolSays, TheCause) {
     const std::string missing = (dir / "missing.reg").string();
     ASSERT_EQ(regtool(dir, {"set", hive, "HKLM\\S", "v", "dword", "7"}).status, 0);
     std::vector<std::string> args;
-    for (const std::string& a : c.args)
+    for (const std::string& a : c.args) {
         args.push_back(a == "HIVE" ? hive : a == "MISSING" ? missing : a);
+    }
     args.insert(args.begin(), REGTOOL_PATH);
     testsupport::ProgramRun run =
         testsupport::runProgram(REGTOOL_PATH, {args.begin() + 1, args.end()});
@@ -248,8 +251,9 @@ TEST(Regtool, WriteErrorsAreErrors) {
     std::vector<std::string> args = {REGTOOL_PATH, "export", hive};
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (auto& a : args)
+    for (auto& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&pid, REGTOOL_PATH, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -19,8 +19,9 @@ class TempDir {
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "regtest-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
-        if (made)
+        if (made) {
             path_ = made;
+        }
     }
     ~TempDir() {
         std::error_code ec;

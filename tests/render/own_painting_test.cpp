@@ -63,9 +63,11 @@ HBITMAP makeChecker() {
     void* bits = nullptr;
     HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     auto* px = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
             px[y * 8 + x] = ((x / 2 + y / 2) % 2 == 0) ? 0xFF0000u : 0x0000FFu;
+        }
+    }
     return b;
 }
 
@@ -197,8 +199,9 @@ int WINAPI ownPainterMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     g_window = CreateWindowExW(0, u"OwnPainter", u"Own painting", WS_POPUP | WS_VISIBLE, kLeft,
                                kTop, 220, 180, nullptr, nullptr, instance, nullptr);
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0))
+    while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
+    }
     return 0;
 }
 
@@ -213,9 +216,11 @@ COLORREF shown(const gfx::Framebuffer& fb, int x, int y) {
 
 int countIn(const gfx::Framebuffer& fb, const RECT& r, COLORREF c) {
     int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
             n += shown(fb, x, y) == c ? 1 : 0;
+        }
+    }
     return n;
 }
 
@@ -224,7 +229,7 @@ int countIn(const gfx::Framebuffer& fb, const RECT& r, COLORREF c) {
 int inkIn(const gfx::Framebuffer& fb, const RECT& r, COLORREF ink, COLORREF back) {
     const auto near = [](int c, int i, int b) { return std::abs(c - i) * 4 <= std::abs(b - i); };
     int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
+    for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
             const COLORREF c = shown(fb, x, y);
             n += near(GetRValue(c), GetRValue(ink), GetRValue(back)) &&
@@ -233,6 +238,7 @@ int inkIn(const gfx::Framebuffer& fb, const RECT& r, COLORREF ink, COLORREF back
                      ? 1
                      : 0;
         }
+    }
     return n;
 }
 
@@ -276,8 +282,9 @@ TEST_F(OwnPainting, TheScreenshotShowsWhatTheWindowPainted) {
          {kSwatchRect.left, kSwatchRect.top},
          RGB(0, 0, 0)},
     };
-    for (const auto& p : kPixels)
+    for (const auto& p : kPixels) {
         EXPECT_EQ(shown(screen_, p.at.x, p.at.y), p.colour) << p.what;
+    }
 }
 
 // The text: its ink inside the extent GetTextExtentPoint32 gives, nothing but the background
@@ -313,16 +320,18 @@ TEST_F(OwnPainting, TheOwnerDrawsTheButton) {
 // The subclassed button looks like the plain one with the same caption, but for its mark.
 TEST_F(OwnPainting, TheSubclassedButtonPaintsAsTheButtonAndItsMark) {
     int differ = 0;
-    for (int y = 0; y < kSub.bottom - kSub.top; ++y)
+    for (int y = 0; y < kSub.bottom - kSub.top; ++y) {
         for (int x = 0; x < kSub.right - kSub.left; ++x) {
             const bool mark = x >= 2 && x < 6 && y >= 2 && y < 6;
             const COLORREF a = shown(screen_, kSub.left + x, kSub.top + y);
             const COLORREF b = shown(screen_, kPlainButton.left + x, kPlainButton.top + y);
-            if (mark)
+            if (mark) {
                 EXPECT_EQ(a, kMark) << x << "," << y;
-            else
+            } else {
                 differ += a != b ? 1 : 0;
+            }
         }
+    }
     EXPECT_EQ(differ, 0);
 }
 

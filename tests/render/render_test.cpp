@@ -37,8 +37,9 @@ const ScreenCase kScreens[] = {
          typeText(device, u" and a second sentence that wraps");
          device.keyDown(VK_SHIFT);
          device.waitIdle();
-         for (int i = 0; i < 6; ++i)
+         for (int i = 0; i < 6; ++i) {
              pressKey(device, VK_LEFT);
+         }
          device.keyUp(VK_SHIFT);
          device.waitIdle();
      }},
@@ -93,9 +94,10 @@ TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
         ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
         gfx::Framebuffer asTheyWent;
         renderScreen(asTheyWent);
-        for (HWND h : kernel::kernel().windows.topLevel())
+        for (HWND h : kernel::kernel().windows.topLevel()) {
             RedrawWindow(h, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
         ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
         gfx::Framebuffer whole;
         renderScreen(whole);

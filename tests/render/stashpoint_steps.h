@@ -18,8 +18,9 @@ inline kernel::Window* visibleTopLevel(std::u16string_view title) {
     kernel::WindowManager& wm = kernel::kernel().windows;
     for (HWND h : wm.topLevel()) {
         kernel::Window* w = wm.find(h);
-        if (w != nullptr && w->visible() && w->text == title)
-            return w;
+        if (w != nullptr && w->visible() && w->text == title) {
+            { return w; }
+        }
     }
     return nullptr;
 }
@@ -34,8 +35,9 @@ inline gfx::Point controlCentre(std::u16string_view title, int id) {
     kernel::Window* dlg = visibleTopLevel(title);
     kernel::Window* control =
         dlg != nullptr ? kernel::kernel().windows.find(GetDlgItem(dlg->handle, id)) : nullptr;
-    if (control == nullptr)
-        return {-1, -1};
+    if (control == nullptr) {
+        { return {-1, -1}; }
+    }
     return centreOf(kernel::kernel().windows.screenRect(*control));
 }
 
@@ -43,11 +45,13 @@ inline gfx::Point controlCentre(std::u16string_view title, int id) {
 inline gfx::Point menuBarButtonCentre(std::size_t index) {
     kernel::Window* bar = shell::visibleMenuBar();
     shell::MenuBarState* state = bar != nullptr ? shell::menuBarOf(*bar) : nullptr;
-    if (state == nullptr)
-        return {-1, -1};
+    if (state == nullptr) {
+        { return {-1, -1}; }
+    }
     std::vector<gfx::Rect> rects = shell::menuBarButtonRects(*state);
-    if (index >= rects.size())
-        return {-1, -1};
+    if (index >= rects.size()) {
+        { return {-1, -1}; }
+    }
     const gfx::Rect& r = rects[index];
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -59,11 +63,13 @@ inline gfx::Point menuItemCentre(std::u16string_view text) {
         kernel::Window* w = wm.find(h);
         shell::PopupMenuState* menu =
             w != nullptr && w->visible() ? shell::popupMenuOf(*w) : nullptr;
-        if (menu == nullptr)
-            continue;
+        if (menu == nullptr) {
+            { continue; }
+        }
         for (std::size_t i = 0; i < menu->texts.size(); ++i) {
-            if (gfx::withoutMnemonics(menu->texts[i]) != text)
-                continue;
+            if (gfx::withoutMnemonics(menu->texts[i]) != text) {
+                { continue; }
+            }
             RECT r = wm.screenRect(*w);
             gfx::Rect item = gfx::popupMenuItemRect({r.left, r.top, r.right, r.bottom}, menu->look,
                                                     i, gfx::standardFonts());

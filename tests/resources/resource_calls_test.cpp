@@ -316,8 +316,9 @@ TEST_F(ResourceCalls, AModuleWithTheSameResourcesHasItsOwnPicturesOfTheSamePixel
     std::vector<std::byte> bits = bitmap.vec();
     bits[bits.size() - 4] = std::byte{0x40};
     Bytes swapped;
-    for (std::byte b : bits)
+    for (std::byte b : bits) {
         swapped.u8(static_cast<unsigned>(b));
+    }
     changed.append(test::resRecord(2, 127, swapped));
     std::vector<std::byte> other = changed.vec();
     const HMODULE rebuilt = fakeModule(0x30000);

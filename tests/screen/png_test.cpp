@@ -39,8 +39,9 @@ class TempDir {
 gfx::Framebuffer noise(int w, int h, unsigned seed) {
     gfx::Framebuffer fb(w, h);
     std::mt19937 random(seed);
-    for (gfx::Color& c : fb.pixels())
+    for (gfx::Color& c : fb.pixels()) {
         c = 0xFF000000u | (random() & 0xFFFFFFu);
+    }
     return fb;
 }
 
@@ -89,8 +90,9 @@ class GoldenHelper : public ::testing::Test {
         ::unsetenv("POCKET_UPDATE_GOLDEN");
     }
     void TearDown() override {
-        if (saved_)
+        if (saved_) {
             ::setenv("POCKET_UPDATE_GOLDEN", saved_->c_str(), 1);
+        }
     }
     TempDir dir_;
     std::optional<std::string> saved_;

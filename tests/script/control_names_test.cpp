@@ -100,8 +100,9 @@ TEST(ControlNames, ARecordingNamesAControlByItsDialog) {
         {"no name", 1234, pad, std::nullopt},
         {"a dialog that tells neither", 1007, std::vector<int>{1007}, std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(names.nameFor(c.id, c.dialog), c.expected) << c.name;
+    }
 }
 
 // The scenario's names, as a runner finds them beside the programs' modules.
@@ -110,8 +111,9 @@ struct Book {
     NamesOf lookup() {
         return [this](std::u16string_view program) -> const ControlNames* {
             std::u16string key(program);
-            if (key.size() > 4 && key.ends_with(u".exe"))
+            if (key.size() > 4 && key.ends_with(u".exe")) {
                 key.resize(key.size() - 4);
+            }
             auto it = programs.find(key);
             return it == programs.end() ? nullptr : &it->second;
         };
@@ -160,16 +162,18 @@ TEST(NameResolver, ANameBecomesTheIdOfTheProgramTheScenarioAddresses) {
         std::vector<int> ids;
         for (const Command& command : commands) {
             const Action* action = &command.action;
-            if (const In* in = std::get_if<In>(action))
+            if (const In* in = std::get_if<In>(action)) {
                 action = &in->command->action;
-            if (const Tap* t = std::get_if<Tap>(action))
+            }
+            if (const Tap* t = std::get_if<Tap>(action)) {
                 ids.push_back(t->target.id);
-            else if (const TapAt* t = std::get_if<TapAt>(action))
+            } else if (const TapAt* t = std::get_if<TapAt>(action)) {
                 ids.push_back(t->within->id);
-            else if (const ExpectText* t = std::get_if<ExpectText>(action))
+            } else if (const ExpectText* t = std::get_if<ExpectText>(action)) {
                 ids.push_back(t->target.id);
-            else
+            } else {
                 continue;
+            }
         }
         EXPECT_EQ(ids, c.ids) << c.name;
     }
@@ -217,8 +221,9 @@ TEST(NameResolver, ANameTheProgramsDoNotHaveIsAnErrorOfItsLineWithTheNearestName
     for (const Case& c : cases) {
         std::vector<Command> commands = commandsOf(c.script);
         std::vector<std::string> errors;
-        for (const ParseError& e : NameResolver(book.lookup()).resolve(commands, "n.sim"))
+        for (const ParseError& e : NameResolver(book.lookup()).resolve(commands, "n.sim")) {
             errors.push_back(e.describe());
+        }
         EXPECT_EQ(errors, c.errors) << c.name;
     }
 }

@@ -336,8 +336,9 @@ TEST(ScriptParser, BadLines) {
     };
     for (const Row& r : rows) {
         std::string_view text = r.script;
-        if (std::string_view(r.name) == "NUL byte")
+        if (std::string_view(r.name) == "NUL byte") {
             text = std::string_view("tap #1\0", 7);
+        }
         ParseResult p = parseScript(text, "s.scn");
         ASSERT_FALSE(p.ok()) << r.name << ": parsed, expected error " << r.error;
         EXPECT_TRUE(p.commands.empty()) << r.name << ": commands kept after an error";
@@ -471,8 +472,9 @@ TEST(ScriptParser, AHashWordAfterACommandStartsAComment) {
 TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
     ParseResult three = parseScript("tap\nmark\nbogus\nwait 1 2\n\"x\"\nmark\n", "m.scn");
     std::vector<std::string> found;
-    for (const ParseError& e : three.errors)
+    for (const ParseError& e : three.errors) {
         found.push_back(e.describe());
+    }
     EXPECT_EQ(
         found,
         (std::vector<std::string>{
@@ -486,8 +488,9 @@ TEST(ScriptParser, ReportsEveryErrorUpToTwenty) {
     EXPECT_FALSE(three.stoppedEarly);
 
     std::string many;
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 25; ++i) {
         many += "bogus" + std::to_string(i) + "\n";
+    }
     ParseResult limited = parseScript(many, "m.scn");
     ASSERT_EQ(limited.errors.size(), kMaxParseErrors);
     EXPECT_EQ(limited.errors.back().describe(), "m.scn:20: unknown command 'bogus19'");

@@ -10,8 +10,19 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& info) const {
         std::string n = info.param.name;
         for (char& ch : n) {
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    { ch = '_'; }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
         return n;
     }

@@ -25,29 +25,49 @@ class FullDisk {
     FullDisk() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "full-disk-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a folder for the full disk: " + error());
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            {
+                { throw std::runtime_error("cannot make a folder for the full disk: " + error()); }
+            }
+        }
         path_ = pattern;
-        if (::geteuid() != 0)
-            return;
+        if (::geteuid() != 0) {
+            {
+                { return; }
+            }
+        }
         static bool privateMounts = [] {
             // Needs a single-threaded process: call before any device runs.
-            if (::unshare(CLONE_NEWNS) != 0)
-                throw std::runtime_error("unshare(CLONE_NEWNS) as root failed: " + error());
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                throw std::runtime_error("cannot make the mounts private: " + error());
+            if (::unshare(CLONE_NEWNS) != 0) {
+                {
+                    { throw std::runtime_error("unshare(CLONE_NEWNS) as root failed: " + error()); }
+                }
+            }
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+                {
+                    { throw std::runtime_error("cannot make the mounts private: " + error()); }
+                }
+            }
             return true;
         }();
         (void)privateMounts;
-        if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
-            throw std::runtime_error("cannot mount a small tmpfs on " + path_.string() + ": " +
-                                     error());
+        if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+            {
+                {
+                    throw std::runtime_error("cannot mount a small tmpfs on " + path_.string() +
+                                             ": " + error());
+                }
+            }
+        }
         mounted_ = true;
     }
     ~FullDisk() {
         release();
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
+        if (mounted_) {
+            {
+                { ::umount2(path_.c_str(), MNT_DETACH); }
+            }
+        }
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -65,16 +85,24 @@ class FullDisk {
             return;
         }
         int fd = ::open((path_ / ".filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (fd < 0)
-            throw std::runtime_error("cannot make the filler: " + error());
+        if (fd < 0) {
+            {
+                { throw std::runtime_error("cannot make the filler: " + error()); }
+            }
+        }
         std::vector<char> block(4096, 'x');
         while (::write(fd, block.data(), block.size()) > 0) {
         }
         int code = errno;
         ::close(fd);
-        if (code != ENOSPC)
-            throw std::runtime_error("the filler stopped without filling the disk: " +
-                                     std::string(std::strerror(code)));
+        if (code != ENOSPC) {
+            {
+                {
+                    throw std::runtime_error("the filler stopped without filling the disk: " +
+                                             std::string(std::strerror(code)));
+                }
+            }
+        }
     }
     // Writes succeed again.
     void release() {

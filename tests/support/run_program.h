@@ -22,8 +22,11 @@ inline ProgramRun runProgram(const std::string& program, std::vector<std::string
                              const std::vector<std::string>& environment = {}) {
     ProgramRun run;
     int out[2];
-    if (::pipe(out) != 0)
-        return run;
+    if (::pipe(out) != 0) {
+        {
+            { return run; }
+        }
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -32,15 +35,24 @@ inline ProgramRun runProgram(const std::string& program, std::vector<std::string
     posix_spawn_file_actions_addclose(&actions, out[0]);
     args.insert(args.begin(), program);
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) {
+        {
+            { argv.push_back(a.data()); }
+        }
+    }
     argv.push_back(nullptr);
     std::vector<std::string> env = environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        {
+            { env.emplace_back(*e); }
+        }
+    }
     std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
+    for (auto& e : env) {
+        {
+            { envp.push_back(e.data()); }
+        }
+    }
     envp.push_back(nullptr);
     pid_t pid = -1;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -48,16 +60,22 @@ inline ProgramRun runProgram(const std::string& program, std::vector<std::string
     ::close(out[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        run.output.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+        {
+            { run.output.append(buffer, static_cast<size_t>(n)); }
+        }
+    }
     ::close(out[0]);
     if (spawned != 0) {
         run.output = "cannot start " + program;
         return run;
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.code = WEXITSTATUS(status);
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        {
+            { run.code = WEXITSTATUS(status); }
+        }
+    }
     return run;
 }
 

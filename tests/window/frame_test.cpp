@@ -57,9 +57,11 @@ TEST(Frame, DrawingLeavesTheScreenAlone) {
     FrameView view;
     view.holders[0] = u"stashpoint";
     drawFrame(fb, view);
-    for (int y = l.screen.top; y < l.screen.bottom; y += 7)
-        for (int x = l.screen.left; x < l.screen.right; x += 7)
+    for (int y = l.screen.top; y < l.screen.bottom; y += 7) {
+        for (int x = l.screen.left; x < l.screen.right; x += 7) {
             ASSERT_EQ(fb.pixel(x, y), gfx::rgb(1, 2, 3)) << x << "," << y;
+        }
+    }
     EXPECT_NE(fb.pixel(centre(l.appButtons[0]).x, l.appButtons[0].top + 1), gfx::rgb(1, 2, 3));
 }
 
@@ -69,13 +71,16 @@ TEST(Frame, AWarningShowsInItsBandUntilItIsCleared) {
     const FrameLayout& l = frameLayout();
     EXPECT_EQ(l.warning.intersect(l.frame), l.warning);
     EXPECT_TRUE(l.warning.intersect(l.screen).empty());
-    for (const gfx::Rect& r : l.holders)
+    for (const gfx::Rect& r : l.holders) {
         EXPECT_TRUE(l.warning.intersect(r).empty());
+    }
     auto countIn = [&](const gfx::Framebuffer& fb, gfx::Color c) {
         int n = 0;
-        for (int y = l.warning.top; y < l.warning.bottom; ++y)
-            for (int x = l.warning.left; x < l.warning.right; ++x)
+        for (int y = l.warning.top; y < l.warning.bottom; ++y) {
+            for (int x = l.warning.left; x < l.warning.right; ++x) {
                 n += fb.pixel(x, y) == c;
+            }
+        }
         return n;
     };
     gfx::Framebuffer plain(l.frame.width(), l.frame.height());

@@ -153,8 +153,9 @@ class FrontendTest : public ::testing::Test {
     int run(Person& person, const WindowOptions& options, Recorder* recorder,
             const std::function<void(Device&)>& before = {}) {
         Device device(testsupport::stashpointDevice());
-        if (before)
+        if (before) {
             before(device);
+        }
         return runFrontend(device, person, options, recorder);
     }
 };
@@ -254,8 +255,9 @@ gfx::Point startMenuEntry(std::u16string_view program) {
     const gfx::Rect r = menu.rect();
     for (int y = r.top; y < r.bottom; ++y) {
         std::optional<StartEntry> entry = menu.entryAt({r.left + 10, y});
-        if (entry && entry->program == program)
+        if (entry && entry->program == program) {
             return {r.left + 10, y};
+        }
     }
     return {-1, -1};
 }
@@ -288,8 +290,9 @@ TEST_F(FrontendTest, StartMenuStartsAndSoftResetsAreRecordedAndTitled) {
     const std::string suffix = " - /tmp/some/device.reg - recording to " + file.string();
     std::vector<std::string> distinct;
     for (const std::string& t : person.titles) {
-        if (distinct.empty() || distinct.back() != t)
+        if (distinct.empty() || distinct.back() != t) {
             distinct.push_back(t);
+        }
     }
     EXPECT_EQ(distinct, (std::vector<std::string>{"pocketsim - stashpoint" + suffix,
                                                   "pocketsim - PegHelp" + suffix,
@@ -305,8 +308,9 @@ bool noticeShown(const screen::HeadlessHost& host) {
     const gfx::Rect& n = frameLayout().warning;
     for (int y = n.top; y < n.bottom; ++y) {
         for (int x = n.left; x < n.right; ++x) {
-            if (shown.pixel(x, y) != shown.pixel(n.left, n.top))
+            if (shown.pixel(x, y) != shown.pixel(n.left, n.top)) {
                 return true;
+            }
         }
     }
     return false;

@@ -39,8 +39,9 @@ const InwardCase kInward[] = {
 };
 
 TEST(HostClipboardText, HostToDevice) {
-    for (const InwardCase& c : kInward)
+    for (const InwardCase& c : kInward) {
         EXPECT_EQ(hostToDevice(c.host), c.device) << c.name;
+    }
 }
 
 struct OutwardCase {
@@ -62,8 +63,9 @@ const OutwardCase kOutward[] = {
 };
 
 TEST(HostClipboardText, DeviceToHost) {
-    for (const OutwardCase& c : kOutward)
+    for (const OutwardCase& c : kOutward) {
         EXPECT_EQ(deviceToHost(c.device), c.host) << c.name;
+    }
 }
 
 // A host clipboard held in memory.

@@ -17,12 +17,13 @@ int main(int argc, char** argv) {
     options.scale = 2;
     const char* deviceFolder = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--host-clipboard") == 0)
+        if (std::strcmp(argv[i], "--host-clipboard") == 0) {
             options.hostClipboard = true;
-        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             options.scale = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
             deviceFolder = argv[++i];
+        }
     }
     pocket::DeviceOptions deviceOptions = testsupport::stashpointDevice();
     if (deviceFolder != nullptr) {

@@ -81,8 +81,9 @@ int noSuchHive(const std::string& path) {
 // Output that cannot be written (a full disk, a closed pipe) is an error, not success.
 int finishOutput() {
     std::cout.flush();
-    if (!std::cout)
+    if (!std::cout) {
         return fail(std::string("cannot write the output: ") + std::strerror(errno));
+    }
     return kOk;
 }
 
@@ -91,14 +92,16 @@ std::string describeValue(const Value& v) {
         std::u16string t;
         for (size_t i = 0; i + 1 < v.data.size(); i += 2) {
             char16_t c = static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8));
-            if (c == 0)
+            if (c == 0) {
                 break;
+            }
             t.push_back(c);
         }
         return pocket::text::utf16ToUtf8(t);
     };
-    if (v.type == 1 || v.type == 2)
+    if (v.type == 1 || v.type == 2) {
         return text();
+    }
     if (v.type == 4 && v.data.size() == 4) {
         std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
                           (static_cast<std::uint32_t>(v.data[3]) << 24);
@@ -120,15 +123,18 @@ pocket::Expected<Bytes> parseBinary(std::string_view s) {
         unsigned value = 0;
         auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
         if (item.empty() || item.size() > 2 || ec != std::errc() ||
-            end != item.data() + item.size())
+            end != item.data() + item.size()) {
             return false;
+        }
         out.push_back(static_cast<std::uint8_t>(value));
         return true;
     };
     std::string digits;
-    for (char c : s)
-        if (c != ' ')
+    for (char c : s) {
+        if (c != ' ') {
             digits.push_back(c);
+        }
+    }
     Bytes out;
     if (digits.find(',') != std::string::npos) {
         size_t start = 0;
@@ -139,8 +145,9 @@ pocket::Expected<Bytes> parseBinary(std::string_view s) {
                 return pocket::unexpected("\"" + std::string(item) +
                                           "\" is not a byte (one or two hex digits)");
             }
-            if (comma == std::string::npos)
+            if (comma == std::string::npos) {
                 return out;
+            }
             start = comma + 1;
         }
     }
@@ -164,44 +171,54 @@ std::optional<std::uint32_t> parseDword(std::string_view s) {
     }
     std::uint32_t n = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n, base);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
         return std::nullopt;
+    }
     return n;
 }
 
 int runExport(const std::string& hivePath) {
-    if (!hiveExists(hivePath))
+    if (!hiveExists(hivePath)) {
         return noSuchHive(hivePath);
+    }
     auto hive = openHive(hivePath, true);
-    if (!hive)
+    if (!hive) {
         return kFailed;
+    }
     std::cout << pocket::text::utf16ToUtf8(hive->exportText());
     return finishOutput();
 }
 
 int runImport(const std::string& hivePath, const std::string& regPath) {
     FileRead file = readWholeFile(regPath);
-    if (file.missing)
+    if (file.missing) {
         return fail("no such file: " + regPath);
-    if (file.error)
+    }
+    if (file.error) {
         return fail(*file.error);
+    }
     auto hive = openHive(hivePath, false);
-    if (!hive)
+    if (!hive) {
         return kFailed;
-    if (auto error = hive->importReg(file.bytes, regPath))
+    }
+    if (auto error = hive->importReg(file.bytes, regPath)) {
         return fail(error->describe());
+    }
     return commit(*hive);
 }
 
 int runGet(const std::string& hivePath, const std::u16string& key, const std::u16string& name) {
-    if (!hiveExists(hivePath))
+    if (!hiveExists(hivePath)) {
         return noSuchHive(hivePath);
+    }
     auto hive = openHive(hivePath, true);
-    if (!hive)
+    if (!hive) {
         return kFailed;
+    }
     auto v = hive->getValue(key, valueName(name));
-    if (!v)
+    if (!v) {
         return std::cerr << "regtool: no such value\n", kNotFound;
+    }
     std::cout << describeValue(*v) << "\n";
     return finishOutput();
 }
@@ -212,8 +229,9 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
     std::uint32_t typeCode = 0;
     if (type == "sz" || type == "expand_sz") {
         auto text = pocket::text::utf8ToUtf16(value);
-        if (!text)
+        if (!text) {
             return fail("VALUE is not UTF-8");
+        }
         typeCode = type == "sz" ? 1 : 2;
         for (char16_t c : *text) {
             data.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -223,42 +241,51 @@ int runSet(const std::string& hivePath, const std::u16string& key, const std::u1
         data.push_back(0);
     } else if (type == "dword") {
         auto n = parseDword(value);
-        if (!n)
+        if (!n) {
             return fail("a dword VALUE is a 32-bit number, decimal or 0x-hex");
+        }
         typeCode = 4;
         data = {static_cast<std::uint8_t>(*n), static_cast<std::uint8_t>(*n >> 8),
                 static_cast<std::uint8_t>(*n >> 16), static_cast<std::uint8_t>(*n >> 24)};
     } else if (type == "binary") {
         auto bytes = parseBinary(value);
-        if (!bytes)
+        if (!bytes) {
             return fail("a binary VALUE is hex bytes, e.g. 01,02,ff or 0102ff: " + bytes.error());
+        }
         typeCode = 3;
         data = std::move(*bytes);
     } else {
         return usage();
     }
-    if (auto problem = keyPathProblem(key))
+    if (auto problem = keyPathProblem(key)) {
         return fail("not a key path: " + *problem);
-    if (auto problem = valueNameProblem(valueName(name)))
+    }
+    if (auto problem = valueNameProblem(valueName(name))) {
         return fail("not a value name: " + *problem);
+    }
     auto hive = openHive(hivePath, false);
-    if (!hive)
+    if (!hive) {
         return kFailed;
-    if (!hive->setValue(key, valueName(name), typeCode, data))
+    }
+    if (!hive->setValue(key, valueName(name), typeCode, data)) {
         return fail("the hive refused the value");
+    }
     return commit(*hive);
 }
 
 int runDelete(const std::string& hivePath, const std::u16string& key,
               const std::optional<std::u16string>& name) {
-    if (!hiveExists(hivePath))
+    if (!hiveExists(hivePath)) {
         return noSuchHive(hivePath);
+    }
     auto hive = openHive(hivePath, false);
-    if (!hive)
+    if (!hive) {
         return kFailed;
+    }
     bool done = name ? hive->deleteValue(key, valueName(*name)) : hive->deleteKey(key);
-    if (!done)
+    if (!done) {
         return std::cerr << "regtool: no such " << (name ? "value" : "key") << "\n", kNotFound;
+    }
     return commit(*hive);
 }
 
@@ -267,15 +294,17 @@ int runWhere(const std::string& which) {
     if (which == "device") {
         std::string why;
         auto folder = pocket::store::defaultDeviceFolder(why);
-        if (!folder)
+        if (!folder) {
             return fail(why);
+        }
         std::cout << pocket::store::DeviceFolder{*folder}.hiveFile().string() << "\n";
         return finishOutput();
     }
     if (which == "desktop") {
         auto hive = pocket::desktop::desktopHivePath();
-        if (!hive)
+        if (!hive) {
             return fail(hive.error());
+        }
         std::cout << hive->string() << "\n";
         return finishOutput();
     }
@@ -286,29 +315,37 @@ int runWhere(const std::string& which) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2)
+    if (args.size() < 2) {
         return usage();
+    }
     const std::string& command = args[0];
     const std::string& hive = args[1];
     std::vector<std::u16string> wideArgs;
     for (size_t i = 2; i < args.size(); ++i) {
         auto w = pocket::text::utf8ToUtf16(args[i]);
-        if (!w)
+        if (!w) {
             return fail("argument " + std::to_string(i + 1) + " is not UTF-8");
+        }
         wideArgs.push_back(std::move(*w));
     }
-    if (command == "where" && args.size() == 2)
+    if (command == "where" && args.size() == 2) {
         return runWhere(hive);
-    if (command == "export" && args.size() == 2)
+    }
+    if (command == "export" && args.size() == 2) {
         return runExport(hive);
-    if (command == "import" && args.size() == 3)
+    }
+    if (command == "import" && args.size() == 3) {
         return runImport(hive, args[2]);
-    if (command == "get" && args.size() == 4)
+    }
+    if (command == "get" && args.size() == 4) {
         return runGet(hive, wideArgs[0], wideArgs[1]);
-    if (command == "set" && args.size() == 6)
+    }
+    if (command == "set" && args.size() == 6) {
         return runSet(hive, wideArgs[0], wideArgs[1], args[4], args[5]);
-    if (command == "delete" && (args.size() == 3 || args.size() == 4))
+    }
+    if (command == "delete" && (args.size() == 3 || args.size() == 4)) {
         return runDelete(hive, wideArgs[0],
                          args.size() == 4 ? std::optional(wideArgs[1]) : std::nullopt);
+    }
     return usage();
 }

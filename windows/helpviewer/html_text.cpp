@@ -41,20 +41,27 @@ std::string utf8Of(unsigned long cp) {
 }
 
 std::string entity(std::string_view name) {
-    if (name == "amp")
+    if (name == "amp") {
         return "&";
-    if (name == "lt")
+    }
+    if (name == "lt") {
         return "<";
-    if (name == "gt")
+    }
+    if (name == "gt") {
         return ">";
-    if (name == "quot")
+    }
+    if (name == "quot") {
         return "\"";
-    if (name == "apos")
+    }
+    if (name == "apos") {
         return "'";
-    if (name == "nbsp")
+    }
+    if (name == "nbsp") {
         return " ";
-    if (name == "copy")
+    }
+    if (name == "copy") {
         return utf8Of(0xA9);
+    }
     if (name.size() > 1 && name[0] == '#') {
         bool hex = name[1] == 'x' || name[1] == 'X';
         std::string digits(name.substr(hex ? 2 : 1));

@@ -11,8 +11,9 @@ namespace pocket::gfx {
 namespace {
 
 void fill(HDC dc, const Rect& r, Color c) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     HBRUSH brush = CreateSolidBrush(colorRefOf(c));
     const RECT rect{r.left, r.top, r.right, r.bottom};
     FillRect(dc, &rect, brush);
@@ -32,8 +33,9 @@ void Canvas::fillRect(const Rect& r, Color c) {
 }
 
 void Canvas::frameRect(const Rect& r, Color c, int thickness) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     const int t = std::min({thickness, (r.width() + 1) / 2, (r.height() + 1) / 2});
     fill(dc_, {r.left, r.top, r.right, r.top + t}, c);
     fill(dc_, {r.left, r.bottom - t, r.right, r.bottom}, c);
@@ -64,11 +66,13 @@ void Canvas::setPixel(int x, int y, Color c) {
 }
 
 void Canvas::dottedFrame(const Rect& r, Color c) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     auto dot = [&](int x, int y) {
-        if (((x + y) & 1) == 0)
+        if (((x + y) & 1) == 0) {
             SetPixel(dc_, x, y, colorRefOf(c));
+        }
     };
     for (int x = r.left; x < r.right; ++x) {
         dot(x, r.top);
@@ -83,8 +87,9 @@ void Canvas::dottedFrame(const Rect& r, Color c) {
 // The look's bevels are the library's edges: raised is the soft raised edge, sunken the sunken
 // one, and the thin kinds one ring of them (tests/gdi/oracle/gdi-probe.out d2, d5, d6, d11).
 void Canvas::bevel(const Rect& r, Bevel kind) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     RECT rect{r.left, r.top, r.right, r.bottom};
     switch (kind) {
     case Bevel::Raised:
@@ -128,8 +133,9 @@ int Canvas::text(const Font& font, int x, int top, std::u16string_view s, Color 
 
 void Canvas::picture(HBITMAP bitmap, Point at) {
     BITMAP bm{};
-    if (GetObjectW(bitmap, sizeof bm, &bm) == 0)
+    if (GetObjectW(bitmap, sizeof bm, &bm) == 0) {
         return;
+    }
     HDC memory = CreateCompatibleDC(dc_);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(dc_, at.x, at.y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);

@@ -65,16 +65,19 @@ struct Font::Impl {
     mutable std::unordered_map<char32_t, Glyph> cache;
 
     ~Impl() {
-        if (face)
+        if (face) {
             FT_Done_Face(face);
-        if (library)
+        }
+        if (library) {
             FT_Done_FreeType(library);
+        }
     }
 
     // Caller holds the mutex. The returned reference stays valid (node-based map, never erased).
     const Glyph& glyph(char32_t c) const {
-        if (auto it = cache.find(c); it != cache.end())
+        if (auto it = cache.find(c); it != cache.end()) {
             return it->second;
+        }
         Glyph g;
         const FT_UInt index = drawnAsBox(c) ? 0 : FT_Get_Char_Index(face, c);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0 ||
@@ -101,8 +104,9 @@ struct Font::Impl {
 
 std::filesystem::path findFontFile(FontStyle style) {
     const char* var = style == FontStyle::Bold ? "POCKET_FONT_BOLD" : "POCKET_FONT";
-    if (const char* env = std::getenv(var); env && *env)
+    if (const char* env = std::getenv(var); env && *env) {
         return env; // an explicit choice is used as given, so a wrong one is reported, not hidden
+    }
     // The condensed face is about as wide as the handheld's own dialog font, so captions laid out
     // in dialog units fit their buttons; the wide face is the fallback where it is missing.
     const char* const names[2][2] = {{"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"},
@@ -110,16 +114,18 @@ std::filesystem::path findFontFile(FontStyle style) {
     for (const char* name : names[style == FontStyle::Bold ? 1 : 0]) {
         for (const char* dir : kFontDirs) {
             std::filesystem::path p = std::filesystem::path(dir) / name;
-            if (isRegularFile(p))
+            if (isRegularFile(p)) {
                 return p;
+            }
         }
     }
     return {};
 }
 
 std::filesystem::path obliqueFontFile(const std::filesystem::path& upright) {
-    if (upright.empty())
+    if (upright.empty()) {
         return {};
+    }
     std::string stem = upright.stem().string();
     stem += stem.find("-Bold") != std::string::npos ? "Oblique" : "-Oblique";
     std::filesystem::path oblique = upright.parent_path() / (stem + upright.extension().string());
@@ -130,8 +136,9 @@ std::filesystem::path fixedPitchFontFile(FontStyle style) {
     const char* name = style == FontStyle::Bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf";
     for (const char* dir : kFontDirs) {
         std::filesystem::path p = std::filesystem::path(dir) / name;
-        if (isRegularFile(p))
+        if (isRegularFile(p)) {
             return p;
+        }
     }
     return {};
 }
@@ -181,14 +188,16 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSiz
     facts.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     facts.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     facts.fixedPitch = FT_IS_FIXED_WIDTH(face);
-    for (const char* c = face->family_name; c != nullptr && *c != 0; ++c)
+    for (const char* c = face->family_name; c != nullptr && *c != 0; ++c) {
         facts.family.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    }
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 int Font::advance(char32_t c) const {
-    if (c < 128)
+    if (c < 128) {
         return impl_->asciiAdvance[c];
+    }
     std::lock_guard lock(impl_->mutex);
     return impl_->glyph(c).advance;
 }
@@ -215,8 +224,9 @@ int Font::render(int x, int top, std::u16string_view text, GlyphSink& sink,
             sink.coverage(x + g.left, baseline - g.top, g.width, g.rows, g.coverage.data());
         }
         if (advances != nullptr) {
-            for (std::size_t k = 0; k < cp.units; ++k)
+            for (std::size_t k = 0; k < cp.units; ++k) {
                 x += advances[i + k];
+            }
         } else {
             x += g.advance;
         }
@@ -235,10 +245,12 @@ int Font::drawText(Framebuffer& fb, int x, int top, std::u16string_view text, Co
       public:
         Blend(Framebuffer& fb, Color color) : fb_(fb), color_(color) {}
         void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
-            for (int row = 0; row < rows; ++row)
-                for (int col = 0; col < width; ++col)
+            for (int row = 0; row < rows; ++row) {
+                for (int col = 0; col < width; ++col) {
                     fb_.blendPixel(left + col, top + row, color_,
                                    values[static_cast<std::size_t>(row) * width + col]);
+                }
+            }
         }
         void box(const Rect& r) override { fb_.frameRect(r, color_); }
 
@@ -255,11 +267,13 @@ const Font* sharedFont(const std::filesystem::path& file, int pixelSize, std::st
     static std::map<std::pair<std::filesystem::path, int>, std::unique_ptr<Font>> loaded;
     std::lock_guard lock(mutex);
     auto key = std::make_pair(file, pixelSize);
-    if (auto it = loaded.find(key); it != loaded.end())
+    if (auto it = loaded.find(key); it != loaded.end()) {
         return it->second.get();
+    }
     std::unique_ptr<Font> font = Font::load(file, pixelSize, error);
-    if (!font)
+    if (!font) {
         return nullptr;
+    }
     return loaded.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
@@ -267,15 +281,17 @@ const Fonts& standardFonts() {
     auto open = [](FontStyle style) -> const Font& {
         const std::filesystem::path file = findFontFile(style);
         const bool bold = style == FontStyle::Bold;
-        if (file.empty())
+        if (file.empty()) {
             throw std::runtime_error(std::string("no ") + (bold ? "bold " : "") +
                                      "DejaVu Sans font found: install fonts-dejavu-core or set " +
                                      (bold ? "POCKET_FONT_BOLD" : "POCKET_FONT") +
                                      " to a TrueType file");
+        }
         std::string error;
         const Font* font = sharedFont(file, kDialogFontPixels, error);
-        if (font == nullptr)
+        if (font == nullptr) {
             throw std::runtime_error(error);
+        }
         return *font;
     };
     static const Fonts fonts{open(FontStyle::Regular), open(FontStyle::Bold)};

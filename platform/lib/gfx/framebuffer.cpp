@@ -13,8 +13,9 @@ namespace pocket::gfx {
 Rect Rect::intersect(const Rect& o) const {
     Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
            std::min(bottom, o.bottom)};
-    if (r.empty())
+    if (r.empty()) {
         return {r.left, r.top, r.left, r.top};
+    }
     return r;
 }
 
@@ -47,8 +48,9 @@ Rect Framebuffer::clip() const {
 }
 
 void Framebuffer::setPixel(int x, int y, Color c) {
-    if (clip().contains({x, y}))
+    if (clip().contains({x, y})) {
         pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+    }
 }
 
 static std::uint32_t mixChannel(std::uint32_t dst, std::uint32_t src, int coverage) {
@@ -58,16 +60,18 @@ static std::uint32_t mixChannel(std::uint32_t dst, std::uint32_t src, int covera
 }
 
 void Framebuffer::blendPixel(int x, int y, Color c, int coverage) {
-    if (coverage <= 0 || !clip().contains({x, y}))
+    if (coverage <= 0 || !clip().contains({x, y})) {
         return;
+    }
     Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     if (coverage >= 255) {
         p = c | 0xFF000000u;
         return;
     }
     Color out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8)
+    for (int shift = 0; shift <= 16; shift += 8) {
         out |= mixChannel((p >> shift) & 0xFF, (c >> shift) & 0xFF, coverage) << shift;
+    }
     p = out;
 }
 
@@ -80,8 +84,9 @@ void Framebuffer::fillRect(const Rect& r, Color c) {
 }
 
 void Framebuffer::frameRect(const Rect& r, Color c, int thickness) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     const int t = std::min({thickness, (r.width() + 1) / 2, (r.height() + 1) / 2});
     fillRect({r.left, r.top, r.right, r.top + t}, c);
     fillRect({r.left, r.bottom - t, r.right, r.bottom}, c);
@@ -104,8 +109,9 @@ void Framebuffer::line(Point a, Point b, Color c) {
     int err = dx + dy;
     for (;;) {
         setPixel(a.x, a.y, c);
-        if (a == b)
+        if (a == b) {
             break;
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -119,11 +125,13 @@ void Framebuffer::line(Point a, Point b, Color c) {
 }
 
 void Framebuffer::dottedFrame(const Rect& r, Color c) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     auto dot = [&](int x, int y) {
-        if (((x + y) & 1) == 0)
+        if (((x + y) & 1) == 0) {
             setPixel(x, y, c);
+        }
     };
     for (int x = r.left; x < r.right; ++x) {
         dot(x, r.top);
@@ -139,8 +147,9 @@ namespace {
 // One ring of a 3D edge: `upLeft` on the top and left sides, `downRight` on the bottom and right
 // (the bottom-left and top-right corner pixels belong to `downRight`).
 void edgeRing(Framebuffer& fb, const Rect& r, Color upLeft, Color downRight) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     fb.hline(r.left, r.right - 1, r.top, upLeft);
     fb.vline(r.left, r.top + 1, r.bottom - 1, upLeft);
     fb.hline(r.left, r.right, r.bottom - 1, downRight);
@@ -188,8 +197,9 @@ void Framebuffer::copy(const BitmapView& src, Point at) {
         const Color* from = &src.pixels[static_cast<std::size_t>(y - at.y) * src.stride +
                                         static_cast<std::size_t>(area.left - at.x)];
         Color* to = &pixels_[static_cast<std::size_t>(y) * width_ + area.left];
-        for (int x = area.left; x < area.right; ++x)
+        for (int x = area.left; x < area.right; ++x) {
             *to++ = *from++ | 0xFF000000u;
+        }
     }
 }
 

@@ -18,10 +18,11 @@ std::u16string withoutMnemonics(std::u16string_view caption) {
     out.reserve(caption.size());
     for (std::size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&') {
-            if (i + 1 < caption.size() && caption[i + 1] == u'&')
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
                 out.push_back(u'&');
-            else
+            } else {
                 continue;
+            }
             ++i;
             continue;
         }
@@ -34,8 +35,9 @@ namespace {
 
 // Lines that are laid out by their ink: spaces where a line wrapped do not push it off centre.
 std::u16string_view trimTrailingSpaces(std::u16string_view s) {
-    while (!s.empty() && isWrapSpace(s.back()))
+    while (!s.empty() && isWrapSpace(s.back())) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
@@ -89,8 +91,9 @@ void drawArrow(Canvas& fb, const Rect& button, bool up, Color color) {
 void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& b) {
     Canvas fb(dc);
     Rect r = b.rect;
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     fb.pushClip(r);
     if (b.isDefault || b.focused) {
         fb.frameRect(r, kBlack);
@@ -107,22 +110,25 @@ void drawPushButton(HDC dc, const Fonts& fonts, const PushButton& b) {
     const std::u16string caption = withoutMnemonics(b.caption);
     const Rect inner = r.inflated(-2, -2);
     std::vector<Line> lines;
-    if (b.multiLine)
+    if (b.multiLine) {
         lines = wrapLines(caption, inner.width() - 2, fonts.text);
-    else
+    } else {
         lines.push_back({0, caption.size(), 0});
+    }
     const Rect textArea = b.pressed ? inner.offset(1, 1) : inner;
     fb.pushClip(inner);
-    if (b.enabled)
+    if (b.enabled) {
         drawLines(fb, fonts.text, textArea, caption, lines, Align::Center, true, kWindowText);
-    else
+    } else {
         drawLinesDisabled(fb, fonts.text, textArea, caption, lines, Align::Center, true);
+    }
     // The dotted focus frame only where it clears the caption; the dark outer frame (below)
     // shows the focus on buttons too small for it.
     const Rect focusFrame = r.inflated(-3, -3);
     if (b.focused &&
-        focusFrame.height() >= fonts.text.lineHeight() * static_cast<int>(lines.size()) + 2)
+        focusFrame.height() >= fonts.text.lineHeight() * static_cast<int>(lines.size()) + 2) {
         fb.dottedFrame(focusFrame, kBlack);
+    }
     fb.popClip();
     fb.popClip();
 }
@@ -137,22 +143,25 @@ Rect drawCaption(Canvas& fb, const Font& font, const Rect& area, std::u16string_
                  bool multiLine, bool enabled, Color color) {
     const std::u16string text = withoutMnemonics(caption);
     std::vector<Line> lines;
-    if (multiLine)
+    if (multiLine) {
         lines = wrapLines(text, area.width(), font);
-    else
+    } else {
         lines.push_back({0, text.size(), 0});
+    }
     int width = 0;
-    for (const Line& line : lines)
+    for (const Line& line : lines) {
         width =
             std::max(width, font.width(trimTrailingSpaces(text.substr(line.start, line.length))));
+    }
     const int height = font.lineHeight() * static_cast<int>(lines.size());
     const int top = area.top + (area.height() - height) / 2;
     const Rect block{area.left, top, area.left + width, top + height};
     fb.pushClip(area);
-    if (enabled)
+    if (enabled) {
         drawLines(fb, font, block, text, lines, Align::Left, false, color);
-    else
+    } else {
         drawLinesDisabled(fb, font, block, text, lines, Align::Left, false);
+    }
     fb.popClip();
     return block;
 }
@@ -161,8 +170,9 @@ Rect drawCaption(Canvas& fb, const Font& font, const Rect& area, std::u16string_
 
 void drawCheckButton(HDC dc, const Fonts& fonts, const CheckButton& b) {
     Canvas fb(dc);
-    if (b.rect.empty())
+    if (b.rect.empty()) {
         return;
+    }
     fb.pushClip(b.rect);
     const int top = b.rect.top + (b.rect.height() - kCheckBoxSize) / 2;
     const int left = b.leftText ? b.rect.right - kCheckBoxSize : b.rect.left;
@@ -204,15 +214,17 @@ void drawCheckButton(HDC dc, const Fonts& fonts, const CheckButton& b) {
                                  : Rect{mark.right + 4, b.rect.top, b.rect.right, b.rect.bottom};
     const Rect ink2 =
         drawCaption(fb, fonts.text, text, b.caption, b.multiLine, b.enabled, b.textColor);
-    if (b.focused && !ink2.empty())
+    if (b.focused && !ink2.empty()) {
         fb.dottedFrame(ink2.inflated(1, 1).intersect(b.rect), kBlack);
+    }
     fb.popClip();
 }
 
 void drawGroupBox(HDC dc, const Fonts& fonts, const GroupBox& g) {
     Canvas fb(dc);
-    if (g.rect.empty())
+    if (g.rect.empty()) {
         return;
+    }
     fb.pushClip(g.rect);
     const Font& font = fonts.text;
     const std::u16string caption = withoutMnemonics(g.caption);
@@ -226,11 +238,12 @@ void drawGroupBox(HDC dc, const Fonts& fonts, const GroupBox& g) {
         const Rect gap{g.rect.left + 6, g.rect.top, g.rect.left + 10 + width,
                        g.rect.top + font.lineHeight()};
         fb.fillRect(gap, kWindow);
-        if (g.enabled)
+        if (g.enabled) {
             fb.text(font, gap.left + 2, gap.top, caption, g.textColor);
-        else
+        } else {
             drawLinesDisabled(fb, font, {gap.left + 2, gap.top, gap.right, gap.bottom}, caption,
                               std::vector<Line>{{0, caption.size(), 0}}, Align::Left, false);
+        }
     }
     fb.popClip();
 }
@@ -255,11 +268,13 @@ ScrollBarParts scrollBarParts(const Rect& bar) {
 Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb) {
     const Rect track = scrollBarParts(bar).track;
     const int range = sb.max - sb.min + 1;
-    if (!sb.enabled || range <= 1 || (sb.page > 0 && sb.page >= range) || track.empty())
+    if (!sb.enabled || range <= 1 || (sb.page > 0 && sb.page >= range) || track.empty()) {
         return {};
+    }
     const int length = sb.page > 0 ? std::max(8, track.height() * sb.page / range) : track.width();
-    if (length > track.height())
+    if (length > track.height()) {
         return {};
+    }
     const int last = sb.max - std::max(sb.page - 1, 0); // the largest position
     const int pos = std::clamp(sb.pos, sb.min, std::max(sb.min, last));
     const int offset =
@@ -269,15 +284,19 @@ Rect scrollThumbRect(const Rect& bar, const ScrollBar& sb) {
 
 ScrollBarPart scrollBarPartAt(const Rect& bar, const ScrollBar& sb, Point p) {
     const Rect thumb = scrollThumbRect(bar, sb);
-    if (thumb.empty() || !bar.contains(p))
+    if (thumb.empty() || !bar.contains(p)) {
         return ScrollBarPart::None;
+    }
     const ScrollBarParts parts = scrollBarParts(bar);
-    if (parts.up.contains(p))
+    if (parts.up.contains(p)) {
         return ScrollBarPart::LineUp;
-    if (parts.down.contains(p))
+    }
+    if (parts.down.contains(p)) {
         return ScrollBarPart::LineDown;
-    if (p.y < thumb.top)
+    }
+    if (p.y < thumb.top) {
         return ScrollBarPart::PageUp;
+    }
     return p.y < thumb.bottom ? ScrollBarPart::Thumb : ScrollBarPart::PageDown;
 }
 
@@ -286,16 +305,18 @@ int scrollPosForThumbTop(const Rect& bar, const ScrollBar& sb, int thumbTop) {
     const Rect thumb = scrollThumbRect(bar, sb);
     const int last = sb.max - std::max(sb.page - 1, 0);
     const int travel = track.height() - thumb.height();
-    if (thumb.empty() || travel <= 0 || last <= sb.min)
+    if (thumb.empty() || travel <= 0 || last <= sb.min) {
         return sb.min;
+    }
     const int offset = std::clamp(thumbTop - track.top, 0, travel);
     return sb.min + ((last - sb.min) * offset * 2 + travel) / (travel * 2);
 }
 
 void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb) {
     Canvas fb(dc);
-    if (bar.empty())
+    if (bar.empty()) {
         return;
+    }
     fb.pushClip(bar);
     const ScrollBarParts parts = scrollBarParts(bar);
     const Rect thumb = scrollThumbRect(bar, sb);
@@ -307,9 +328,11 @@ void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb) {
     }
     // The classic checkered track.
     const Rect track = parts.track.intersect(fb.clip());
-    for (int y = track.top; y < track.bottom; ++y)
-        for (int x = track.left; x < track.right; ++x)
+    for (int y = track.top; y < track.bottom; ++y) {
+        for (int x = track.left; x < track.right; ++x) {
             fb.setPixel(x, y, ((x + y) & 1) ? kFace : kWhite);
+        }
+    }
     if (!thumb.empty()) {
         fb.fillRect(thumb, kFace);
         fb.bevel(thumb, Bevel::Raised);
@@ -322,10 +345,12 @@ void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb) {
 EditLayout layoutEditBox(const Rect& rect, bool border, bool clientEdge, bool vscroll,
                          const TextMetrics& metrics) {
     Rect inner = rect;
-    if (clientEdge)
+    if (clientEdge) {
         inner = inner.inflated(-2, -2);
-    if (border)
+    }
+    if (border) {
         inner = inner.inflated(-1, -1);
+    }
     EditLayout layout;
     // The bar takes its width even from a box too narrow for it, as the window's frame does.
     if (vscroll) {
@@ -345,10 +370,12 @@ namespace {
 // The inside of the frame left of the scroll bar: where the text and its background are.
 Rect editBackRect(const EditBox& e, const EditLayout& layout) {
     Rect inner = e.rect;
-    if (e.clientEdge)
+    if (e.clientEdge) {
         inner = inner.inflated(-2, -2);
-    if (e.border)
+    }
+    if (e.border) {
         inner = inner.inflated(-1, -1);
+    }
     return {inner.left, inner.top, layout.scrollBar.empty() ? inner.right : layout.scrollBar.left,
             inner.bottom};
 }
@@ -367,8 +394,9 @@ void drawTabbedText(Canvas& fb, const Font& font, int x, int y, std::u16string_v
 // Where the line's text starts, as the box aligns it.
 int editLineLeft(const EditBox& e, const EditLayout& layout, std::u16string_view s,
                  const Font& font) {
-    if (e.align == Align::Left)
+    if (e.align == Align::Left) {
         return layout.text.left; // no need to measure the line
+    }
     return alignedLeft(layout.text, widthWithTabs(s, e.tabs, font), e.align);
 }
 
@@ -382,8 +410,9 @@ void drawEditLine(Canvas& fb, const Font& font, const EditBox& e, const EditLayo
     drawTabbedText(fb, font, x, y, s, e.tabs, e.enabled ? e.textColor : kGrayText);
     const std::size_t a = std::clamp(e.selStart, line.start, line.start + line.length);
     const std::size_t b = std::clamp(e.selEnd, line.start, line.start + line.length);
-    if (!e.focused || a >= b)
+    if (!e.focused || a >= b) {
         return;
+    }
     const int xa = x + widthWithTabs(s.substr(0, a - line.start), e.tabs, font);
     const int xb = x + widthWithTabs(s.substr(0, b - line.start), e.tabs, font);
     const Rect selected{xa, y, xb, y + font.lineHeight()};
@@ -400,8 +429,9 @@ void drawEditCaret(Canvas& fb, const Font& font, const EditBox& e, const EditLay
     const int lh = font.lineHeight();
     const std::size_t shown = static_cast<std::size_t>((layout.text.height() + lh - 1) / lh);
     if (e.caretLine >= e.lines.size() || e.caretLine < e.firstLine ||
-        e.caretLine >= e.firstLine + shown)
+        e.caretLine >= e.firstLine + shown) {
         return;
+    }
     const Line& line = e.lines[e.caretLine];
     const std::u16string_view s = e.text.substr(line.start, line.length);
     const std::size_t into = std::min(e.caret - std::min(e.caret, line.start), s.size());
@@ -421,19 +451,22 @@ void drawEditBorder(HDC dc, const Rect& rect, bool border, bool clientEdge) {
         fb.bevel(inner, Bevel::Sunken);
         inner = inner.inflated(-2, -2);
     }
-    if (border)
+    if (border) {
         fb.frameRect(inner, kBlack);
+    }
 }
 
 void drawEditText(HDC dc, const Fonts& fonts, const EditBox& e) {
     Canvas fb(dc);
-    if (e.rect.empty())
+    if (e.rect.empty()) {
         return;
+    }
     const Font& font = fonts.text;
     fb.pushClip(e.rect);
     EditLayout layout = layoutEditBox(e.rect, e.border, e.clientEdge, e.vscroll, font);
-    if (!e.textArea.empty())
+    if (!e.textArea.empty()) {
         layout.text = e.textArea;
+    }
     // The background: the box's brush, else grey when it is read-only or disabled.
     const Rect back = editBackRect(e, layout);
     if (e.background != nullptr) {
@@ -450,20 +483,24 @@ void drawEditText(HDC dc, const Fonts& fonts, const EditBox& e) {
     GetClipBox(fb.dc(), &where);
     for (std::size_t i = e.firstLine; i < e.lines.size(); ++i) {
         const int y = layout.text.top + static_cast<int>(i - e.firstLine) * lh;
-        if (y >= layout.text.bottom || y >= where.bottom)
+        if (y >= layout.text.bottom || y >= where.bottom) {
             break;
-        if (y + lh + 1 > where.top)
+        }
+        if (y + lh + 1 > where.top) {
             drawEditLine(fb, font, e, layout, e.lines[i], y);
+        }
     }
     fb.popClip();
-    if (e.focused)
+    if (e.focused) {
         drawEditCaret(fb, font, e, layout, back);
+    }
     fb.popClip();
 }
 
 void drawEditBox(HDC dc, const Fonts& fonts, const EditBox& e) {
-    if (e.rect.empty())
+    if (e.rect.empty()) {
         return;
+    }
     Canvas fb(dc);
     fb.pushClip(e.rect);
     drawEditBorder(dc, e.rect, e.border, e.clientEdge);
@@ -498,8 +535,9 @@ std::vector<Line> staticTextLines(std::u16string_view text, bool wrap, int width
         } else {
             lines.push_back({start, paragraph.size(), 0});
         }
-        if (end == std::u16string_view::npos)
+        if (end == std::u16string_view::npos) {
             break;
+        }
         std::size_t breakLength = text.substr(end, 2) == u"\r\n" ? 2 : 1;
         lines.back().hardBreakLength = breakLength;
         start = end + breakLength;
@@ -511,8 +549,9 @@ std::vector<Line> staticTextLines(std::u16string_view text, bool wrap, int width
 
 void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& t) {
     Canvas fb(dc);
-    if (t.rect.empty())
+    if (t.rect.empty()) {
         return;
+    }
     fb.pushClip(t.rect);
     if (t.background != nullptr) {
         const RECT r{t.rect.left, t.rect.top, t.rect.right, t.rect.bottom};
@@ -522,10 +561,11 @@ void drawStaticText(HDC dc, const Fonts& fonts, const StaticText& t) {
     }
     const std::u16string text = t.prefixes ? withoutMnemonics(t.text) : std::u16string(t.text);
     const std::vector<Line> lines = staticTextLines(text, t.wrap, t.rect.width(), fonts.text);
-    if (t.enabled)
+    if (t.enabled) {
         drawLines(fb, fonts.text, t.rect, text, lines, t.align, false, t.textColor);
-    else
+    } else {
         drawLinesDisabled(fb, fonts.text, t.rect, text, lines, t.align, false);
+    }
     fb.popClip();
 }
 

@@ -63,8 +63,9 @@ NavigationBarLayout layoutNavigationBar(bool showOk) {
     NavigationBarLayout l;
     l.bar = {0, 0, kScreenWidth, kNavigationBarHeight};
     l.start = {0, 0, kNavigationBarHeight, kNavigationBarHeight};
-    if (showOk)
+    if (showOk) {
         l.ok = {kScreenWidth - 4 - kOkWidth, 4, kScreenWidth - 4, kNavigationBarHeight - 4};
+    }
     const int titleRight = showOk ? l.ok.left - 4 : kScreenWidth - 4;
     l.title = {l.start.right + 2, 0, titleRight, kNavigationBarHeight};
     return l;
@@ -75,8 +76,9 @@ void drawNavigationBar(HDC dc, const Fonts& fonts, const NavigationBar& nav) {
     const NavigationBarLayout l = layoutNavigationBar(nav.showOk);
     fb.pushClip(l.bar);
     fb.fillRect(l.bar, kNavy);
-    if (nav.startPressed)
+    if (nav.startPressed) {
         fb.fillRect(l.start, kStartPressed);
+    }
     drawStartMark(fb, l.start);
 
     fb.pushClip(l.title);
@@ -85,10 +87,11 @@ void drawNavigationBar(HDC dc, const Fonts& fonts, const NavigationBar& nav) {
 
     if (nav.showOk) {
         const Color ink = nav.okPressed ? kNavy : kWhite;
-        if (nav.okPressed)
+        if (nav.okPressed) {
             roundedFill(fb, l.ok, kWhite);
-        else
+        } else {
             roundedFrame(fb, l.ok, kWhite);
+        }
         const std::u16string_view ok = u"ok";
         const int w = fonts.bold.width(ok);
         fb.text(fonts.bold, l.ok.left + (l.ok.width() - w) / 2, centredTop(l.ok, fonts.bold), ok,
@@ -127,8 +130,9 @@ void drawMenuBarStrip(HDC dc, const Fonts& fonts, const MenuBarStrip& strip) {
         const MenuBarButton& b = strip.buttons[i];
         const Rect& br = rects[i];
         const bool pressed = static_cast<int>(i) == strip.pressed && b.enabled;
-        if (pressed)
+        if (pressed) {
             fb.fillRect(br, kSelection);
+        }
         const std::u16string caption = withoutMnemonics(b.caption);
         const Color ink = !b.enabled ? kGrayText : pressed ? kSelectionText : kWindowText;
         fb.text(fonts.text, br.left + kMenuButtonPadding, centredTop(br, fonts.text), caption, ink);
@@ -157,8 +161,9 @@ Rect closeBoxRect(const Rect& w) {
 void drawCaptionFrame(HDC dc, const Fonts& fonts, const CaptionFrame& f) {
     Canvas fb(dc);
     const Rect& w = f.rect;
-    if (w.empty())
+    if (w.empty()) {
         return;
+    }
     fb.pushClip(w);
     fb.frameRect(w, kBlack, kFrameWidth);
     const Rect caption = {w.left + kFrameWidth, w.top + kFrameWidth, w.right - kFrameWidth,
@@ -206,8 +211,9 @@ struct ItemText {
 
 ItemText splitItemText(std::u16string_view text) {
     const std::size_t tab = text.find(u'\t');
-    if (tab == std::u16string_view::npos)
+    if (tab == std::u16string_view::npos) {
         return {withoutMnemonics(text), {}};
+    }
     return {withoutMnemonics(text.substr(0, tab)), withoutMnemonics(text.substr(tab + 1))};
 }
 
@@ -220,8 +226,9 @@ void drawCheck(Canvas& fb, const Rect& column, int centreY, Color c) {
 }
 
 void drawSubmenuArrow(Canvas& fb, int right, int centreY, Color c) {
-    for (int col = 0; col < 4; ++col)
+    for (int col = 0; col < 4; ++col) {
         fb.vline(right - 8 + col, centreY - 3 + col, centreY + 4 - col, c);
+    }
 }
 
 } // namespace
@@ -230,12 +237,14 @@ Size measurePopupMenu(const Fonts& fonts, std::span<const MenuItem> items) {
     int textWidth = 0, accelWidth = 0, height = 0;
     for (const MenuItem& item : items) {
         height += itemHeight(item, fonts);
-        if (item.separator)
+        if (item.separator) {
             continue;
+        }
         const ItemText t = splitItemText(item.text);
         textWidth = std::max(textWidth, fonts.text.width(t.left));
-        if (!t.right.empty())
+        if (!t.right.empty()) {
             accelWidth = std::max(accelWidth, fonts.text.width(t.right));
+        }
     }
     const int width = kMenuCheckColumn + textWidth + (accelWidth ? kMenuAccelGap + accelWidth : 0) +
                       kMenuArrowColumn;
@@ -246,26 +255,30 @@ Rect popupMenuItemRect(const Rect& menu, std::span<const MenuItem> items, std::s
                        const Fonts& fonts) {
     assert(index < items.size());
     int y = menu.top + 2;
-    for (std::size_t i = 0; i < index; ++i)
+    for (std::size_t i = 0; i < index; ++i) {
         y += itemHeight(items[i], fonts);
+    }
     return {menu.left + 2, y, menu.right - 2, y + itemHeight(items[index], fonts)};
 }
 
 int popupMenuItemAt(const Rect& menu, std::span<const MenuItem> items, Point p,
                     const Fonts& fonts) {
-    if (!menu.contains(p))
+    if (!menu.contains(p)) {
         return -1;
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (popupMenuItemRect(menu, items, i, fonts).contains(p))
+        if (popupMenuItemRect(menu, items, i, fonts).contains(p)) {
             return items[i].separator ? -1 : static_cast<int>(i);
+        }
     }
     return -1;
 }
 
 void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& m) {
     Canvas fb(dc);
-    if (m.rect.empty())
+    if (m.rect.empty()) {
         return;
+    }
     fb.pushClip(m.rect);
     fb.fillRect(m.rect, kWindow);
     fb.frameRect(m.rect, kBlack);
@@ -278,8 +291,9 @@ void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& m) {
             continue;
         }
         const bool lit = static_cast<int>(i) == m.highlighted && item.enabled;
-        if (lit)
+        if (lit) {
             fb.fillRect(r, kSelection);
+        }
         const Color ink = !item.enabled ? kGrayText : lit ? kSelectionText : kWindowText;
         const ItemText t = splitItemText(item.text);
         const int top = centredTop(r, fonts.text);
@@ -288,10 +302,12 @@ void drawPopupMenu(HDC dc, const Fonts& fonts, const PopupMenu& m) {
             const int w = fonts.text.width(t.right);
             fb.text(fonts.text, r.right - kMenuArrowColumn - w, top, t.right, ink);
         }
-        if (item.checked)
+        if (item.checked) {
             drawCheck(fb, r, centreY, ink);
-        if (item.hasSubmenu)
+        }
+        if (item.hasSubmenu) {
             drawSubmenuArrow(fb, r.right, centreY, ink);
+        }
     }
     fb.popClip();
 }

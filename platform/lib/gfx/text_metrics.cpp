@@ -70,12 +70,14 @@ std::vector<Line> wrapLines(std::u16string_view text, int width, const TextMetri
     std::size_t paraStart = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const bool end = i == text.size();
-        if (!end && !crlfAt(text, i))
+        if (!end && !crlfAt(text, i)) {
             continue;
+        }
         wrapParagraph(text.substr(paraStart, i - paraStart), paraStart, end ? 0 : 2, width, metrics,
                       lines);
-        if (end)
+        if (end) {
             break;
+        }
         paraStart = i + 2;
         ++i;
     }
@@ -87,8 +89,9 @@ int widthWithTabs(std::u16string_view line, const TabStops& tabs, const TextMetr
     for (std::size_t from = 0; from <= line.size();) {
         const std::size_t tab = std::min(line.find(u'\t', from), line.size());
         x += metrics.width(line.substr(from, tab - from));
-        if (tab == line.size())
+        if (tab == line.size()) {
             break;
+        }
         x = tabs.next(x);
         from = tab + 1;
     }

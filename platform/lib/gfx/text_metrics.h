@@ -72,8 +72,9 @@ struct TabStops {
 
     int next(int x) const {
         for (int stop : stops) {
-            if (stop > x)
+            if (stop > x) {
                 return stop;
+            }
         }
         return every > 0 ? (x / every + 1) * every : x;
     }

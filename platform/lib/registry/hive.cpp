@@ -34,34 +34,40 @@ Bytes textBytes(std::u16string_view text) {
 } // namespace
 
 std::string LoadError::describe() const {
-    if (line > 0)
+    if (line > 0) {
         return file + ":" + std::to_string(line) + ": " + message;
+    }
     return file + ": " + message;
 }
 
 std::optional<std::string> Hive::State::commit() {
-    if (!dirty)
+    if (!dirty) {
         return std::nullopt;
-    if (options.readOnly)
+    }
+    if (options.readOnly) {
         return "the hive was opened read-only";
+    }
     if (!path.empty()) {
         Bytes bytes = encodeHiveFile(formatRegText(tree));
         failure = replaceFileDurably(real, bytes);
-        if (failure)
+        if (failure) {
             return failure->message;
+        }
     }
     failure.reset();
     dirty = false;
     ++writes;
     gTotalWrites.fetch_add(1);
-    for (auto& [token, handle] : handles)
+    for (auto& [token, handle] : handles) {
         handle.changed = false;
+    }
     return std::nullopt;
 }
 
 std::optional<std::string> Hive::State::commitOnClose(bool changed) {
-    if ((changed || failure) && !options.readOnly)
+    if ((changed || failure) && !options.readOnly) {
         return commit();
+    }
     return std::nullopt;
 }
 
@@ -71,8 +77,9 @@ Hive::~Hive() {
     Hive* self = this;
     gActive.compare_exchange_strong(self, nullptr);
     std::lock_guard guard(state_->mutex);
-    if (!state_->options.readOnly)
+    if (!state_->options.readOnly) {
         (void)state_->commit();
+    }
 }
 
 HiveOpenResult Hive::open(const std::filesystem::path& path, HiveOptions options) {
@@ -161,8 +168,9 @@ std::uint64_t Hive::durableWrites() const {
 bool Hive::setValue(std::u16string_view keyPath, std::u16string_view name, std::uint32_t type,
                     std::span<const std::uint8_t> data) {
     auto path = parseKeyPath(keyPath);
-    if (!path || !isValidValueName(name) || state_->options.readOnly)
+    if (!path || !isValidValueName(name) || state_->options.readOnly) {
         return false;
+    }
     std::lock_guard guard(state_->mutex);
     state_->tree.ensure(*path).setValue(name, type, Bytes(data.begin(), data.end()));
     state_->dirty = true;
@@ -183,28 +191,33 @@ bool Hive::setDword(std::u16string_view keyPath, std::u16string_view name, std::
 
 std::optional<Value> Hive::getValue(std::u16string_view keyPath, std::u16string_view name) const {
     auto path = parseKeyPath(keyPath);
-    if (!path)
+    if (!path) {
         return std::nullopt;
+    }
     std::lock_guard guard(state_->mutex);
     Key* key = state_->tree.find(*path);
-    if (!key)
+    if (!key) {
         return std::nullopt;
+    }
     const Value* v = key->value(name);
-    if (!v)
+    if (!v) {
         return std::nullopt;
+    }
     return *v;
 }
 
 std::optional<std::u16string> Hive::getString(std::u16string_view keyPath,
                                               std::u16string_view name) const {
     auto v = getValue(keyPath, name);
-    if (!v)
+    if (!v) {
         return std::nullopt;
+    }
     std::u16string text;
     for (size_t i = 0; i + 1 < v->data.size(); i += 2) {
         char16_t c = static_cast<char16_t>(v->data[i] | (v->data[i + 1] << 8));
-        if (c == 0)
+        if (c == 0) {
             break;
+        }
         text.push_back(c);
     }
     return text;
@@ -213,28 +226,32 @@ std::optional<std::u16string> Hive::getString(std::u16string_view keyPath,
 std::optional<std::uint32_t> Hive::getDword(std::u16string_view keyPath,
                                             std::u16string_view name) const {
     auto v = getValue(keyPath, name);
-    if (!v || v->data.size() != 4)
+    if (!v || v->data.size() != 4) {
         return std::nullopt;
+    }
     return v->data[0] | (v->data[1] << 8) | (v->data[2] << 16) |
            (static_cast<std::uint32_t>(v->data[3]) << 24);
 }
 
 bool Hive::deleteValue(std::u16string_view keyPath, std::u16string_view name) {
     auto path = parseKeyPath(keyPath);
-    if (!path || state_->options.readOnly)
+    if (!path || state_->options.readOnly) {
         return false;
+    }
     std::lock_guard guard(state_->mutex);
     Key* key = state_->tree.find(*path);
-    if (!key || !key->removeValue(name))
+    if (!key || !key->removeValue(name)) {
         return false;
+    }
     state_->dirty = true;
     return true;
 }
 
 bool Hive::createKey(std::u16string_view keyPath) {
     auto path = parseKeyPath(keyPath);
-    if (!path || state_->options.readOnly)
+    if (!path || state_->options.readOnly) {
         return false;
+    }
     std::lock_guard guard(state_->mutex);
     if (!state_->tree.find(*path)) {
         state_->tree.ensure(*path);
@@ -245,19 +262,22 @@ bool Hive::createKey(std::u16string_view keyPath) {
 
 bool Hive::deleteKey(std::u16string_view keyPath) {
     auto path = parseKeyPath(keyPath);
-    if (!path || state_->options.readOnly)
+    if (!path || state_->options.readOnly) {
         return false;
+    }
     std::lock_guard guard(state_->mutex);
-    if (!state_->tree.remove(*path))
+    if (!state_->tree.remove(*path)) {
         return false;
+    }
     state_->dirty = true;
     return true;
 }
 
 bool Hive::keyExists(std::u16string_view keyPath) const {
     auto path = parseKeyPath(keyPath);
-    if (!path)
+    if (!path) {
         return false;
+    }
     std::lock_guard guard(state_->mutex);
     return state_->tree.find(*path) != nullptr;
 }
@@ -271,8 +291,9 @@ std::vector<std::u16string> Hive::keyPaths() const {
 
 std::vector<Value> Hive::values(std::u16string_view keyPath) const {
     auto path = parseKeyPath(keyPath);
-    if (!path)
+    if (!path) {
         return {};
+    }
     std::lock_guard guard(state_->mutex);
     Key* key = state_->tree.find(*path);
     return key ? key->values : std::vector<Value>{};
@@ -285,11 +306,13 @@ std::u16string Hive::exportText() const {
 
 std::optional<LoadError> Hive::importReg(std::span<const std::uint8_t> bytes,
                                          const std::string& sourceName) {
-    if (state_->options.readOnly)
+    if (state_->options.readOnly) {
         return LoadError{sourceName, 0, "the hive was opened read-only"};
+    }
     ParseResult parsed = parseRegFile(bytes, ParseOptions{.requireFinalLineEnd = false});
-    if (parsed.error)
+    if (parsed.error) {
         return LoadError{sourceName, parsed.error->line, parsed.error->message};
+    }
     std::lock_guard guard(state_->mutex);
     applyChanges(parsed.changes, state_->tree);
     state_->dirty = true;
@@ -314,8 +337,9 @@ void notifyWrite(std::u16string_view keyPath, std::u16string_view valueName, std
         std::lock_guard guard(gObserverMutex);
         observer = gObserver;
     }
-    if (observer)
+    if (observer) {
         observer(keyPath, valueName, type);
+    }
 }
 
 void setHostileMode(bool on) {

@@ -19,39 +19,47 @@ std::u16string_view rootName(Root root) {
 }
 
 std::optional<Root> rootFromName(std::u16string_view name) {
-    for (size_t i = 0; i < kRootCount; ++i)
-        if (equalsNoCase(name, kRootNames[i]) || equalsNoCase(name, kRootShortNames[i]))
+    for (size_t i = 0; i < kRootCount; ++i) {
+        if (equalsNoCase(name, kRootNames[i]) || equalsNoCase(name, kRootShortNames[i])) {
             return static_cast<Root>(i);
+        }
+    }
     return std::nullopt;
 }
 
 bool isValidKeyName(std::u16string_view name) {
-    if (name.empty() || name.size() > 255)
+    if (name.empty() || name.size() > 255) {
         return false;
+    }
     return std::none_of(name.begin(), name.end(),
                         [](char16_t c) { return c == u'\\' || isControl(c); });
 }
 
 bool isValidValueName(std::u16string_view name) {
-    if (name.size() > 16383)
+    if (name.size() > 16383) {
         return false;
+    }
     return std::none_of(name.begin(), name.end(), [](char16_t c) { return isControl(c); });
 }
 
 std::optional<std::string> valueNameProblem(std::u16string_view name) {
-    if (name.size() > 16383)
+    if (name.size() > 16383) {
         return "it has " + std::to_string(name.size()) + " characters (at most 16383)";
-    if (!isValidValueName(name))
+    }
+    if (!isValidValueName(name)) {
         return "it has a control character";
+    }
     return std::nullopt;
 }
 
 std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subkey) {
     std::vector<std::u16string> parts;
-    if (subkey.empty())
+    if (subkey.empty()) {
         return parts;
-    if (subkey.back() == u'\\')
+    }
+    if (subkey.back() == u'\\') {
         subkey.remove_suffix(1);
+    }
     // One allocation for the list, as deep as a key may be at most.
     auto separators = static_cast<size_t>(std::count(subkey.begin(), subkey.end(), u'\\'));
     parts.reserve(std::min(separators, kMaxKeyDepth) + 1);
@@ -60,59 +68,73 @@ std::optional<std::vector<std::u16string>> splitSubkey(std::u16string_view subke
         size_t end = subkey.find(u'\\', start);
         std::u16string_view part =
             subkey.substr(start, end == subkey.npos ? subkey.npos : end - start);
-        if (!isValidKeyName(part))
+        if (!isValidKeyName(part)) {
             return std::nullopt;
+        }
         parts.emplace_back(part);
-        if (end == subkey.npos)
+        if (end == subkey.npos) {
             break;
+        }
         start = end + 1;
     }
     return parts;
 }
 
 std::optional<KeyPath> parseKeyPath(std::u16string_view path) {
-    if (std::count(path.begin(), path.end(), u'\\') > static_cast<std::ptrdiff_t>(kMaxKeyDepth) + 1)
+    if (std::count(path.begin(), path.end(), u'\\') >
+        static_cast<std::ptrdiff_t>(kMaxKeyDepth) + 1) {
         return std::nullopt; // too deep whatever the components, without splitting them all
+    }
     size_t cut = path.find(u'\\');
     auto root = rootFromName(path.substr(0, cut));
-    if (!root)
+    if (!root) {
         return std::nullopt;
+    }
     KeyPath result;
     result.root = *root;
     if (cut != path.npos) {
         auto parts = splitSubkey(path.substr(cut + 1));
-        if (!parts)
+        if (!parts) {
             return std::nullopt;
-        if (parts->size() > kMaxKeyDepth)
+        }
+        if (parts->size() > kMaxKeyDepth) {
             return std::nullopt;
+        }
         result.components = std::move(*parts);
     }
     return result;
 }
 
 std::optional<std::string> keyPathProblem(std::u16string_view path) {
-    if (parseKeyPath(path))
+    if (parseKeyPath(path)) {
         return std::nullopt;
+    }
     size_t cut = path.find(u'\\');
-    if (!rootFromName(path.substr(0, cut)))
+    if (!rootFromName(path.substr(0, cut))) {
         return "it does not start with a known root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
                "HKEY_CLASSES_ROOT, HKEY_USERS, or HKLM, HKCU, HKCR, HKU)";
+    }
     std::u16string_view subkey = path.substr(cut + 1);
-    if (!subkey.empty() && subkey.back() == u'\\')
+    if (!subkey.empty() && subkey.back() == u'\\') {
         subkey.remove_suffix(1);
+    }
     size_t levels = 0;
     for (size_t start = 0;; ++levels) {
         size_t end = subkey.find(u'\\', start);
         std::u16string_view part = subkey.substr(start, end == subkey.npos ? end : end - start);
-        if (part.empty())
+        if (part.empty()) {
             return "it has an empty key name (two backslashes in a row)";
-        if (part.size() > 255)
+        }
+        if (part.size() > 255) {
             return "it has a key name of " + std::to_string(part.size()) +
                    " characters (at most 255)";
-        if (std::any_of(part.begin(), part.end(), [](char16_t c) { return isControl(c); }))
+        }
+        if (std::any_of(part.begin(), part.end(), [](char16_t c) { return isControl(c); })) {
             return "it has a key name with a control character";
-        if (end == subkey.npos)
+        }
+        if (end == subkey.npos) {
             break;
+        }
         start = end + 1;
     }
     return "it is " + std::to_string(levels + 1) + " levels deep (keys nest at most " +
@@ -126,8 +148,9 @@ static auto lowerBound(const std::vector<std::shared_ptr<Key>>& v, std::u16strin
         size_t m = std::min(a.size(), n.size());
         for (size_t i = 0; i < m; ++i) {
             char16_t x = foldCase(a[i]), y = foldCase(n[i]);
-            if (x != y)
+            if (x != y) {
                 return x < y;
+            }
         }
         return a.size() < n.size();
     });
@@ -139,16 +162,18 @@ Key* Key::child(std::u16string_view name) const {
 
 std::shared_ptr<Key> Key::sharedChild(std::u16string_view name) const {
     auto it = lowerBound(children, name);
-    if (it != children.end() && equalsNoCase((*it)->name, name))
+    if (it != children.end() && equalsNoCase((*it)->name, name)) {
         return *it;
+    }
     return nullptr;
 }
 
 std::pair<Key*, bool> Key::ensureChild(std::u16string_view name) {
     assert(isValidKeyName(name));
     auto it = lowerBound(children, name);
-    if (it != children.end() && equalsNoCase((*it)->name, name))
+    if (it != children.end() && equalsNoCase((*it)->name, name)) {
         return {it->get(), false};
+    }
     auto k = std::make_shared<Key>();
     k->name = std::u16string(name);
     k->parent = this;
@@ -165,8 +190,9 @@ Key::~Key() {
         std::shared_ptr<Key> k = std::move(pending.back());
         pending.pop_back();
         if (k.use_count() == 1) {
-            for (auto& c : k->children)
+            for (auto& c : k->children) {
                 pending.push_back(std::move(c));
+            }
             k->children.clear();
         }
     }
@@ -174,8 +200,9 @@ Key::~Key() {
 
 size_t Key::depth() const {
     size_t n = 0;
-    for (const Key* k = parent; k != nullptr; k = k->parent)
+    for (const Key* k = parent; k != nullptr; k = k->parent) {
         ++n;
+    }
     return n;
 }
 
@@ -186,15 +213,17 @@ static void markDeleted(Key& top) {
         pending.pop_back();
         k->deleted = true;
         k->parent = nullptr;
-        for (auto& c : k->children)
+        for (auto& c : k->children) {
             pending.push_back(c.get());
+        }
     }
 }
 
 bool Key::removeChild(std::u16string_view name) {
     auto it = lowerBound(children, name);
-    if (it == children.end() || !equalsNoCase((*it)->name, name))
+    if (it == children.end() || !equalsNoCase((*it)->name, name)) {
         return false;
+    }
     markDeleted(**it);
     children.erase(it);
     return true;
@@ -202,8 +231,9 @@ bool Key::removeChild(std::u16string_view name) {
 
 static std::u16string folded(std::u16string_view name) {
     std::u16string out(name);
-    for (char16_t& c : out)
+    for (char16_t& c : out) {
         c = foldCase(c);
+    }
     return out;
 }
 
@@ -224,14 +254,17 @@ void Key::setValue(std::u16string_view name, DataType type, Bytes data) {
 
 bool Key::removeValue(std::u16string_view name) {
     auto it = valueIndex_.find(folded(name));
-    if (it == valueIndex_.end())
+    if (it == valueIndex_.end()) {
         return false;
+    }
     const size_t place = it->second;
     valueIndex_.erase(it);
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(place));
-    for (auto& [key, index] : valueIndex_)
-        if (index > place)
+    for (auto& [key, index] : valueIndex_) {
+        if (index > place) {
             --index;
+        }
+    }
     return true;
 }
 
@@ -245,8 +278,9 @@ std::u16string Key::fullPath() const {
     std::u16string p;
     p.reserve(length);
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
-        if (!p.empty())
+        if (!p.empty()) {
             p += u'\\';
+        }
         p += (*k)->name;
     }
     return p;
@@ -263,22 +297,25 @@ Key* KeyTree::find(const KeyPath& path) const {
     Key* k = roots_[static_cast<size_t>(path.root)].get();
     for (auto& c : path.components) {
         k = k->child(c);
-        if (!k)
+        if (!k) {
             return nullptr;
+        }
     }
     return k;
 }
 
 Key& KeyTree::ensure(const KeyPath& path) {
     Key* k = roots_[static_cast<size_t>(path.root)].get();
-    for (auto& c : path.components)
+    for (auto& c : path.components) {
         k = k->ensureChild(c).first;
+    }
     return *k;
 }
 
 bool KeyTree::remove(const KeyPath& path) {
-    if (path.components.empty())
+    if (path.components.empty()) {
         return false;
+    }
     KeyPath parentPath{path.root, {path.components.begin(), path.components.end() - 1}};
     Key* parent = find(parentPath);
     return parent && parent->removeChild(path.components.back());
@@ -291,23 +328,28 @@ static bool sameKey(const Key& top, const Key& other) {
         auto [a, b] = pending.back();
         pending.pop_back();
         if (a->name != b->name || a->children.size() != b->children.size() ||
-            a->values.size() != b->values.size())
+            a->values.size() != b->values.size()) {
             return false;
+        }
         for (size_t i = 0; i < a->values.size(); ++i) {
             const Value &x = a->values[i], &y = b->values[i];
-            if (x.name != y.name || x.type != y.type || x.data != y.data)
+            if (x.name != y.name || x.type != y.type || x.data != y.data) {
                 return false;
+            }
         }
-        for (size_t i = 0; i < a->children.size(); ++i)
+        for (size_t i = 0; i < a->children.size(); ++i) {
             pending.emplace_back(a->children[i].get(), b->children[i].get());
+        }
     }
     return true;
 }
 
 bool KeyTree::operator==(const KeyTree& other) const {
-    for (size_t i = 0; i < kRootCount; ++i)
-        if (!sameKey(*roots_[i], *other.roots_[i]))
+    for (size_t i = 0; i < kRootCount; ++i) {
+        if (!sameKey(*roots_[i], *other.roots_[i])) {
             return false;
+        }
+    }
     return true;
 }
 

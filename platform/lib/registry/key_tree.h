@@ -105,14 +105,20 @@ class KeyTree {
     // Every key in writing order (pre-order, roots first), without recursion.
     template <class F> void forEach(F&& visit) const {
         std::vector<const Key*> pending;
-        for (auto r = roots_.rbegin(); r != roots_.rend(); ++r)
-            pending.push_back(r->get());
+        for (auto r = roots_.rbegin(); r != roots_.rend(); ++r) {
+            {
+                { pending.push_back(r->get()); }
+            }
+        }
         while (!pending.empty()) {
             const Key* k = pending.back();
             pending.pop_back();
             visit(*k);
-            for (auto c = k->children.rbegin(); c != k->children.rend(); ++c)
-                pending.push_back(c->get());
+            for (auto c = k->children.rbegin(); c != k->children.rend(); ++c) {
+                {
+                    { pending.push_back(c->get()); }
+                }
+            }
         }
     }
 

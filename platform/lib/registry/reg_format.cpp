@@ -20,8 +20,9 @@ constexpr size_t kWrapColumn = 77; // regedit breaks hex lines once they reach t
 
 void appendEscaped(std::u16string& out, std::u16string_view text) {
     for (char16_t c : text) {
-        if (c == u'\\' || c == u'"')
+        if (c == u'\\' || c == u'"') {
             out += u'\\';
+        }
         out += c;
     }
 }
@@ -30,11 +31,13 @@ void appendEscaped(std::u16string& out, std::u16string_view text) {
 // one trailing zero and no controls; else leaves `out` as it was and says no. One pass over the
 // data: a hive is written whole at every commit, and its slots are the bulk of it.
 bool appendPlainText(std::u16string& out, const Value& v) {
-    if (v.type != kSz || v.data.size() < 2 || v.data.size() % 2 != 0)
+    if (v.type != kSz || v.data.size() < 2 || v.data.size() % 2 != 0) {
         return false;
+    }
     const size_t units = v.data.size() / 2 - 1; // the trailing zero left out
-    if (v.data[2 * units] != 0 || v.data[2 * units + 1] != 0)
+    if (v.data[2 * units] != 0 || v.data[2 * units + 1] != 0) {
         return false;
+    }
     auto unit = [&](size_t i) {
         return static_cast<char16_t>(v.data[2 * i] | (v.data[2 * i + 1] << 8));
     };
@@ -59,8 +62,9 @@ bool appendPlainText(std::u16string& out, const Value& v) {
             *p++ = unit(++i);
             continue;
         }
-        if (c == u'\\' || c == u'"')
+        if (c == u'\\' || c == u'"') {
             *p++ = u'\\';
+        }
         *p++ = c;
     }
     *p++ = u'"';
@@ -85,8 +89,9 @@ void appendHexList(std::u16string& out, size_t lineStart, const Bytes& data) {
     for (size_t i = 0; i < data.size(); ++i) {
         text[end++] = digits[data[i] >> 4];
         text[end++] = digits[data[i] & 15];
-        if (i + 1 == data.size())
+        if (i + 1 == data.size()) {
             break;
+        }
         text[end++] = u',';
         if (end - lineStart >= kWrapColumn) {
             kContinued.copy(text + end, kContinued.size());
@@ -103,8 +108,9 @@ void appendNumberOrHex(std::u16string& out, size_t lineStart, const Value& v) {
         std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
                           (static_cast<std::uint32_t>(v.data[3]) << 24);
         out += u"dword:";
-        for (int shift = 24; shift >= 0; shift -= 8)
+        for (int shift = 24; shift >= 0; shift -= 8) {
             appendHexByte(out, static_cast<std::uint8_t>(n >> shift));
+        }
     } else {
         if (v.type == kBinary) {
             out += u"hex:";
@@ -132,8 +138,9 @@ void appendValue(std::u16string& out, const Value& v) {
         out += u'"';
     }
     out += u'=';
-    if (!appendPlainText(out, v))
+    if (!appendPlainText(out, v)) {
         appendNumberOrHex(out, lineStart, v);
+    }
     out += u"\r\n";
 }
 
@@ -144,13 +151,15 @@ std::u16string formatRegText(const KeyTree& tree) {
     out += kHeader;
     out += u"\r\n\r\n";
     tree.forEach([&](const Key& k) {
-        if (!k.parent && k.values.empty())
+        if (!k.parent && k.values.empty()) {
             return;
+        }
         out += u'[';
         out += k.fullPath();
         out += u"]\r\n";
-        for (auto& v : k.values)
+        for (auto& v : k.values) {
             appendValue(out, v);
+        }
         out += u"\r\n";
     });
     return out;
@@ -193,10 +202,12 @@ bool isBlank(char16_t c) {
 }
 
 std::u16string_view trim(std::u16string_view s) {
-    while (!s.empty() && isBlank(s.front()))
+    while (!s.empty() && isBlank(s.front())) {
         s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
+    }
+    while (!s.empty() && isBlank(s.back())) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
@@ -209,14 +220,16 @@ std::vector<Line> splitLines(std::u16string_view text, bool requireFinalLineEnd)
         size_t end = text.find(u'\n', start);
         if (end == text.npos) {
             std::u16string_view rest = text.substr(start);
-            if (requireFinalLineEnd && !trim(rest).empty())
+            if (requireFinalLineEnd && !trim(rest).empty()) {
                 fail(number, "the file ends inside a line (truncated?)");
+            }
             lines.push_back({std::u16string(rest), number});
             break;
         }
         std::u16string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r')
+        if (!line.empty() && line.back() == u'\r') {
             line.remove_suffix(1);
+        }
         lines.push_back({std::u16string(line), number});
         ++number;
         start = end + 1;
@@ -231,8 +244,9 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
     // UTF-32 with its mark either way round, or a first character of four bytes.
     if ((at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) ||
         (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) ||
-        (at(0) > 0 && at(1) == 0 && at(2) == 0 && at(3) == 0))
+        (at(0) > 0 && at(1) == 0 && at(2) == 0 && at(3) == 0)) {
         fail(1, "UTF-32 files are not read; save it as UTF-16LE or UTF-8");
+    }
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         utf16 = true, offset = 2;
     } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
@@ -246,13 +260,15 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
     if (utf16) {
         size_t units = (bytes.size() - offset) / 2;
         text.reserve(units);
-        for (size_t i = 0; i < units; ++i)
+        for (size_t i = 0; i < units; ++i) {
             text.push_back(
                 static_cast<char16_t>(bytes[offset + 2 * i] | (bytes[offset + 2 * i + 1] << 8)));
+        }
         if ((bytes.size() - offset) % 2 != 0) {
             int line = 1;
-            for (char16_t c : text)
+            for (char16_t c : text) {
                 line += c == u'\n';
+            }
             fail(line, "the file ends in half a UTF-16 character (truncated?)");
         }
         return text;
@@ -262,15 +278,18 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
     size_t start = offset;
     while (start <= bytes.size()) {
         size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n')
+        while (end < bytes.size() && bytes[end] != '\n') {
             ++end;
+        }
         std::string_view chunk(reinterpret_cast<const char*>(bytes.data()) + start, end - start);
         auto decoded = text::utf8ToUtf16(chunk);
-        if (!decoded)
+        if (!decoded) {
             fail(line, "the line is not valid UTF-8");
+        }
         text += *decoded;
-        if (end == bytes.size())
+        if (end == bytes.size()) {
             break;
+        }
         text += u'\n';
         ++line;
         start = end + 1;
@@ -279,12 +298,15 @@ std::u16string decode(std::span<const std::uint8_t> bytes) {
 }
 
 int hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
+    if (c >= u'0' && c <= u'9') {
         return c - u'0';
-    if (c >= u'a' && c <= u'f')
+    }
+    if (c >= u'a' && c <= u'f') {
         return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
+    }
+    if (c >= u'A' && c <= u'F') {
         return c - u'A' + 10;
+    }
     return -1;
 }
 
@@ -299,20 +321,22 @@ std::u16string readQuoted(std::u16string_view s, size_t& pos, int line) {
             return out;
         }
         if (c == u'\\') {
-            if (pos + 1 >= s.size())
+            if (pos + 1 >= s.size()) {
                 break;
+            }
             // \\ and \" are every editor's; \n and \r are how the desktop's editor (Wine's regedit)
             // writes line breaks in a text. Anything else is no escape anyone writes.
             char16_t e = s[++pos];
-            if (e == u'n')
+            if (e == u'n') {
                 out += u'\n';
-            else if (e == u'r')
+            } else if (e == u'r') {
                 out += u'\r';
-            else if (e == u'\\' || e == u'"')
+            } else if (e == u'\\' || e == u'"') {
                 out += e;
-            else
+            } else {
                 fail(line, "unknown escape in a quoted string (the escapes are \\\\, \\\", \\n and "
                            "\\r)");
+            }
         } else {
             out += c;
         }
@@ -321,17 +345,21 @@ std::u16string readQuoted(std::u16string_view s, size_t& pos, int line) {
 }
 
 std::uint32_t readHexNumber(std::u16string_view digits, int line, const char* what) {
-    if (digits.empty())
+    if (digits.empty()) {
         fail(line, std::string(what) + " has no digits");
-    while (digits.size() > 1 && digits.front() == u'0')
+    }
+    while (digits.size() > 1 && digits.front() == u'0') {
         digits.remove_prefix(1); // leading zeros make no number bigger
-    if (digits.size() > 8)
+    }
+    if (digits.size() > 8) {
         fail(line, std::string(what) + " is too big for 32 bits");
+    }
     std::uint32_t n = 0;
     for (char16_t c : digits) {
         int d = hexDigit(c);
-        if (d < 0)
+        if (d < 0) {
             fail(line, std::string(what) + " holds a character that is not a hex digit");
+        }
         n = n << 4 | static_cast<std::uint32_t>(d);
     }
     return n;
@@ -340,23 +368,27 @@ std::uint32_t readHexNumber(std::u16string_view digits, int line, const char* wh
 Bytes readHexList(std::u16string_view list, int line) {
     Bytes out;
     list = trim(list);
-    if (list.empty())
+    if (list.empty()) {
         return out;
+    }
     size_t pos = 0;
     while (pos <= list.size()) {
         size_t comma = list.find(u',', pos);
         std::u16string_view item =
             trim(list.substr(pos, comma == list.npos ? list.npos : comma - pos));
         if (item.empty()) {
-            if (comma == list.npos && pos > 0)
+            if (comma == list.npos && pos > 0) {
                 break; // one trailing comma is allowed
+            }
             fail(line, "an empty item in a hex byte list");
         }
-        if (item.size() > 2)
+        if (item.size() > 2) {
             fail(line, "a hex byte has more than two digits");
+        }
         out.push_back(static_cast<std::uint8_t>(readHexNumber(item, line, "a hex byte")));
-        if (comma == list.npos)
+        if (comma == list.npos) {
             break;
+        }
         pos = comma + 1;
     }
     return out;
@@ -382,19 +414,23 @@ class Reader {
 
     std::vector<RegChange> run() {
         size_t i = 0;
-        while (i < lines_.size() && trim(lines_[i].text).empty())
+        while (i < lines_.size() && trim(lines_[i].text).empty()) {
             ++i;
-        if (i == lines_.size())
+        }
+        if (i == lines_.size()) {
             fail(1, "the file is empty; a hive starts with \"Windows Registry Editor Version "
                     "5.00\"");
-        if (trim(lines_[i].text) != kHeader)
+        }
+        if (trim(lines_[i].text) != kHeader) {
             fail(lines_[i].number,
                  "not a registry file: expected \"Windows Registry Editor Version 5.00\"");
+        }
         for (++i; i < lines_.size(); ++i) {
             std::u16string_view t = trim(lines_[i].text);
             int number = lines_[i].number;
-            if (t.empty() || t.front() == u';')
+            if (t.empty() || t.front() == u';') {
                 continue;
+            }
             if (t.front() == u'[') {
                 readSection(t, number);
             } else {
@@ -402,8 +438,9 @@ class Reader {
                 // A hex list continues on the next line after a trailing backslash.
                 while (!joined.empty() && joined.back() == u'\\') {
                     joined.pop_back();
-                    if (++i >= lines_.size())
+                    if (++i >= lines_.size()) {
                         fail(number, "the file ends inside a continued value (truncated?)");
+                    }
                     joined += trim(lines_[i].text);
                 }
                 readValue(joined, number);
@@ -414,19 +451,23 @@ class Reader {
 
   private:
     void readSection(std::u16string_view t, int line) {
-        if (t.back() != u']')
+        if (t.back() != u']') {
             fail(line, "a key line has no closing ']'");
+        }
         t = t.substr(1, t.size() - 2);
         bool remove = !t.empty() && t.front() == u'-';
-        if (remove)
+        if (remove) {
             t.remove_prefix(1);
+        }
         auto path = parseKeyPath(t);
-        if (!path)
+        if (!path) {
             fail(line, "not a key path: " + keyPathProblem(t).value_or("?"));
+        }
         RegChange c;
         c.kind = remove ? RegChange::Kind::DeleteKey : RegChange::Kind::CreateKey;
-        if (remove && path->components.empty())
+        if (remove && path->components.empty()) {
             fail(line, "a root key cannot be deleted");
+        }
         current_ = std::make_shared<const KeyPath>(std::move(*path));
         c.key = current_;
         currentDeleted_ = remove;
@@ -435,10 +476,12 @@ class Reader {
     }
 
     void readValue(std::u16string_view t, int line) {
-        if (!haveKey_)
+        if (!haveKey_) {
             fail(line, "a value before the first key line");
-        if (currentDeleted_)
+        }
+        if (currentDeleted_) {
             fail(line, "a value under a key that is being deleted");
+        }
         RegChange c;
         c.key = current_;
         size_t pos = 0;
@@ -446,22 +489,25 @@ class Reader {
             pos = 1;
         } else if (t.front() == u'"') {
             c.name = readQuoted(t, pos, line); // "" names the default value, as @ does
-            if (!isValidValueName(c.name))
+            if (!isValidValueName(c.name)) {
                 fail(line, "a value name with control characters");
+            }
         } else {
             fail(line, "expected a key line [...], a value \"name\"=... or @=...");
         }
         std::u16string_view rest = trim(t.substr(pos));
-        if (rest.empty() || rest.front() != u'=')
+        if (rest.empty() || rest.front() != u'=') {
             fail(line, "expected '=' after the value name");
+        }
         rest = trim(rest.substr(1));
         if (rest == u"-") {
             c.kind = RegChange::Kind::DeleteValue;
         } else if (!rest.empty() && rest.front() == u'"') {
             size_t p = 0;
             std::u16string text = readQuoted(rest, p, line);
-            if (!trim(rest.substr(p)).empty())
+            if (!trim(rest.substr(p)).empty()) {
                 fail(line, "text after the closing quote");
+            }
             c.kind = RegChange::Kind::SetValue;
             c.type = kSz;
             c.data = utf16Bytes(text, true);
@@ -477,8 +523,9 @@ class Reader {
             c.data = readHexList(rest.substr(4), line);
         } else if (rest.substr(0, 4) == u"hex(") {
             size_t close = rest.find(u')');
-            if (close == rest.npos || close + 1 >= rest.size() || rest[close + 1] != u':')
+            if (close == rest.npos || close + 1 >= rest.size() || rest[close + 1] != u':') {
                 fail(line, "expected hex(type): before the bytes");
+            }
             c.kind = RegChange::Kind::SetValue;
             c.type = readHexNumber(rest.substr(4, close - 4), line, "a value type");
             c.data = readHexList(rest.substr(close + 2), line);
@@ -535,8 +582,9 @@ void applyChanges(const std::vector<RegChange>& changes, KeyTree& tree) {
             keyOf(c)->setValue(c.name, c.type, c.data);
             break;
         case RegChange::Kind::DeleteValue:
-            if (Key* k = c.key.get() == lastPath ? lastKey : tree.find(*c.key))
+            if (Key* k = c.key.get() == lastPath ? lastKey : tree.find(*c.key)) {
                 k->removeValue(c.name);
+            }
             break;
         }
     }

@@ -33,8 +33,9 @@ bool isRadio(DWORD type) {
 
 ButtonState* stateOf(HWND hwnd, kernel::Window** window = nullptr) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
-    if (window != nullptr)
+    if (window != nullptr) {
         *window = w;
+    }
     return w != nullptr ? buttonOf(*w) : nullptr;
 }
 
@@ -48,8 +49,9 @@ UINT ownerDrawState(const kernel::Window& w, const ButtonState& s) {
 void drawOwned(HWND hwnd, HDC dc, UINT action) {
     kernel::Window* w = nullptr;
     ButtonState* s = stateOf(hwnd, &w);
-    if (s == nullptr)
+    if (s == nullptr) {
         return;
+    }
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(w->id);
@@ -68,8 +70,9 @@ void drawOwned(HWND hwnd, HDC dc, UINT action) {
 // A state change an owner-drawn button shows at once (o2 to o4), the others at their next paint.
 void showChange(HWND hwnd, UINT ownerAction) {
     kernel::Window* w = nullptr;
-    if (stateOf(hwnd, &w) == nullptr)
+    if (stateOf(hwnd, &w) == nullptr) {
         return;
+    }
     if (typeOf(*w) == BS_OWNERDRAW && kernel::kernel().windows.shows(*w)) {
         HDC dc = GetDC(hwnd);
         drawOwned(hwnd, dc, ownerAction);
@@ -84,21 +87,24 @@ void showChange(HWND hwnd, UINT ownerAction) {
 void repaintDefaultButtons(const kernel::Window& button) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
     const kernel::Window* parent = wm.find(button.parent);
-    if (parent == nullptr)
+    if (parent == nullptr) {
         return;
+    }
     for (HWND h : std::vector<HWND>(parent->children)) {
         const kernel::Window* c = wm.find(h);
         if (c != nullptr && c != &button && buttonOf(*c) != nullptr &&
-            typeOf(*c) == BS_DEFPUSHBUTTON)
+            typeOf(*c) == BS_DEFPUSHBUTTON) {
             InvalidateRect(h, nullptr, FALSE);
+        }
     }
 }
 
 bool anotherPushButtonFocused(const kernel::Window& button) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
     const kernel::Window* focus = wm.find(wm.focus());
-    if (focus == nullptr || focus == &button || focus->parent != button.parent)
+    if (focus == nullptr || focus == &button || focus->parent != button.parent) {
         return false;
+    }
     const ButtonState* state = buttonOf(*focus);
     return state != nullptr && state->focused && isPush(typeOf(*focus));
 }
@@ -108,35 +114,42 @@ bool anotherPushButtonFocused(const kernel::Window& button) {
 void uncheckGroup(const kernel::Window& chosen) {
     const kernel::WindowManager& wm = kernel::kernel().windows;
     const kernel::Window* parent = wm.find(chosen.parent);
-    if (parent == nullptr)
+    if (parent == nullptr) {
         return;
+    }
     const std::vector<HWND>& all = parent->children;
     std::size_t at = 0;
-    while (at < all.size() && all[at] != chosen.handle)
+    while (at < all.size() && all[at] != chosen.handle) {
         ++at;
+    }
     std::size_t first = at;
     while (first > 0) {
         const kernel::Window* w = wm.find(all[first]);
-        if (w != nullptr && (w->style & WS_GROUP) != 0)
+        if (w != nullptr && (w->style & WS_GROUP) != 0) {
             break;
+        }
         --first;
     }
     for (std::size_t i = first; i < all.size(); ++i) {
         const kernel::Window* w = wm.find(all[i]);
-        if (w == nullptr)
+        if (w == nullptr) {
             continue;
-        if (i > first && (w->style & WS_GROUP) != 0)
+        }
+        if (i > first && (w->style & WS_GROUP) != 0) {
             break;
-        if (w != &chosen && typeOf(*w) == BS_AUTORADIOBUTTON)
+        }
+        if (w != &chosen && typeOf(*w) == BS_AUTORADIOBUTTON) {
             SendMessageW(all[i], BM_SETCHECK, BST_UNCHECKED, 0);
+        }
     }
 }
 
 void click(HWND hwnd) {
     kernel::Window* w = nullptr;
     ButtonState* s = stateOf(hwnd, &w);
-    if (s == nullptr || !w->enabled())
+    if (s == nullptr || !w->enabled()) {
         return;
+    }
     switch (typeOf(*w)) {
     case BS_AUTOCHECKBOX:
         SendMessageW(hwnd, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
@@ -146,14 +159,16 @@ void click(HWND hwnd) {
         break;
     case BS_AUTORADIOBUTTON:
         SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
-        if ((w = kernel::kernel().windows.find(hwnd)) != nullptr)
+        if ((w = kernel::kernel().windows.find(hwnd)) != nullptr) {
             uncheckGroup(*w);
+        }
         break;
     default:
         break;
     }
-    if ((w = kernel::kernel().windows.find(hwnd)) == nullptr)
+    if ((w = kernel::kernel().windows.find(hwnd)) == nullptr) {
         return;
+    }
     SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(hwnd));
 }
@@ -179,14 +194,16 @@ LRESULT onPenUp(HWND hwnd, ButtonState& s, LPARAM lParam) {
     s.tracking = false;
     s.pressed = false;
     showChange(hwnd, ODA_SELECT);
-    if (wasTracking && inside(hwnd, lParam))
+    if (wasTracking && inside(hwnd, lParam)) {
         click(hwnd);
+    }
     return 0;
 }
 
 LRESULT onKey(HWND hwnd, ButtonState& s, UINT msg, WPARAM vk) {
-    if (vk != VK_SPACE)
+    if (vk != VK_SPACE) {
         return 0;
+    }
     if (msg == WM_KEYDOWN) {
         s.spaceDown = s.pressed = true;
     } else if (s.spaceDown) {
@@ -199,22 +216,27 @@ LRESULT onKey(HWND hwnd, ButtonState& s, UINT msg, WPARAM vk) {
 
 LRESULT onFocus(HWND hwnd, kernel::Window& w, ButtonState& s, bool focused) {
     s.focused = focused;
-    if (!focused)
+    if (!focused) {
         s.pressed = s.tracking = s.spaceDown = false;
+    }
     showChange(hwnd, ODA_FOCUS);
-    if (isPush(typeOf(w)))
+    if (isPush(typeOf(w))) {
         repaintDefaultButtons(w);
+    }
     return 0;
 }
 
 LRESULT dialogCode(const kernel::Window& w) {
     const DWORD type = typeOf(w);
-    if (type == BS_GROUPBOX)
+    if (type == BS_GROUPBOX) {
         return DLGC_STATIC;
-    if (isRadio(type))
+    }
+    if (isRadio(type)) {
         return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    if (isPush(type))
+    }
+    if (isPush(type)) {
         return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    }
     return DLGC_BUTTON;
 }
 
@@ -281,15 +303,17 @@ LRESULT onPaint(HWND hwnd, kernel::Window& w, const ButtonState& s) {
 // reaches a group on its checked button (dialog.c test_focus 1, 2).
 LRESULT onSetCheck(HWND hwnd, kernel::Window& w, ButtonState& s, WPARAM check) {
     const DWORD type = typeOf(w);
-    if (!isCheckBox(type) && !isRadio(type))
+    if (!isCheckBox(type) && !isRadio(type)) {
         return 0;
+    }
     const int wanted = type == BS_3STATE || type == BS_AUTO3STATE ? static_cast<int>(check % 3)
                                                                   : (check != 0 ? BST_CHECKED : 0);
     if (isRadio(type)) {
-        if (wanted != BST_UNCHECKED)
+        if (wanted != BST_UNCHECKED) {
             w.style |= WS_TABSTOP;
-        else
+        } else {
             w.style &= ~static_cast<DWORD>(WS_TABSTOP);
+        }
     }
     if (wanted != s.check) {
         s.check = wanted;
@@ -311,8 +335,9 @@ LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         w->extension = std::make_unique<ButtonState>();
         return 0;
     }
-    if (s == nullptr)
+    if (s == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     switch (msg) {
     case WM_PAINT:
         return onPaint(hwnd, *w, *s);
@@ -350,8 +375,9 @@ LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return 0;
     case BM_SETSTYLE:
         w->style = (w->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-        if (lParam != 0)
+        if (lParam != 0) {
             InvalidateRect(hwnd, nullptr, FALSE);
+        }
         return 0;
     case WM_ENABLE:
         // An owner-drawn button is drawn whole again (o5); the others at their next paint.

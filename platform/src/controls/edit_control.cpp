@@ -248,8 +248,9 @@ static ShownRows shownRows(const EditControlState& s) {
             row.to = shown.text.size();
             row.selectedFrom = std::clamp(sel.start, v.start, v.end) - v.start;
             row.selectedTo = std::clamp(sel.end, v.start, v.end) - v.start;
-            if (i == caretLine)
+            if (i == caretLine) {
                 row.caret = m.caret - v.start;
+            }
         } else if (lines.empty() && r == 0) {
             row.caret = 0;
         }
@@ -268,8 +269,9 @@ static void invalidateChangedRows(HWND hwnd, const EditControlState& s, const Sh
     RECT client{};
     GetClientRect(hwnd, &client);
     for (std::size_t r = 0; r < after.rows.size(); ++r) {
-        if (before.sameRow(after, r))
+        if (before.sameRow(after, r)) {
             continue;
+        }
         const int top = s.format.top + static_cast<int>(r) * lineHeight();
         // The caret and the selection reach a pixel past the row's text.
         const RECT row{client.left, top - 1, client.right, top + lineHeight() + 1};

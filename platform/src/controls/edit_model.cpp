@@ -18,21 +18,24 @@ using pocket::text::isLowSurrogate;
 
 // True when pos lies between the two halves of a CRLF or of a surrogate pair.
 bool splitsPair(std::u16string_view t, std::size_t pos) {
-    if (pos == 0 || pos >= t.size())
+    if (pos == 0 || pos >= t.size()) {
         return false;
+    }
     return (t[pos - 1] == u'\r' && t[pos] == u'\n') ||
            (isHighSurrogate(t[pos - 1]) && isLowSurrogate(t[pos]));
 }
 
 std::size_t nextBoundary(std::u16string_view t, std::size_t pos) {
-    if (pos >= t.size())
+    if (pos >= t.size()) {
         return t.size();
+    }
     return splitsPair(t, pos + 1) ? pos + 2 : pos + 1;
 }
 
 std::size_t prevBoundary(std::u16string_view t, std::size_t pos) {
-    if (pos == 0)
+    if (pos == 0) {
         return 0;
+    }
     return splitsPair(t, pos - 1) ? pos - 2 : pos - 1;
 }
 
@@ -40,8 +43,9 @@ std::size_t prevBoundary(std::u16string_view t, std::size_t pos) {
 // `forward` is false, past it otherwise).
 std::size_t settle(std::u16string_view t, std::size_t pos, bool forward) {
     pos = std::min(pos, t.size());
-    if (splitsPair(t, pos))
+    if (splitsPair(t, pos)) {
         return forward ? pos + 1 : pos - 1;
+    }
     return pos;
 }
 
@@ -73,8 +77,9 @@ bool plainAscii(char16_t c) {
 // Whether a line may break after text[q]: after a space or tab, or where the program's word-break
 // procedure says a delimiter is.
 bool breaksAfter(const EditState& s, std::size_t q) {
-    if (s.wordBreak == nullptr)
+    if (s.wordBreak == nullptr) {
         return gfx::isWrapSpace(s.text[q]);
+    }
     auto* text = const_cast<char16_t*>(s.text.data());
     return s.wordBreak(text, int(q), int(s.text.size()), WB_ISDELIMITER) != 0;
 }
@@ -90,10 +95,12 @@ int advanceAt(const EditState& s, std::size_t q, std::size_t n, int x) {
         return width * int(n - q);
     }
     const char16_t c = s.text[q];
-    if (c == u'\t')
+    if (c == u'\t') {
         return s.tabStops.next(x) - x;
-    if (c < 128 && n == q + 1)
+    }
+    if (c < 128 && n == q + 1) {
         return asciiWidths(s)[c];
+    }
     return metricsOf(s).runWidth(std::u16string_view(s.text).substr(q, n - q));
 }
 
@@ -139,17 +146,19 @@ VisualLine lineFrom(const EditState& s, std::size_t start) {
     int width = 0;
     const std::array<std::int16_t, 128>& ascii = asciiWidths(s);
     for (std::size_t q = start;;) {
-        if (q == t.size() || (s.multiLine && crlfAt(t, q)))
+        if (q == t.size() || (s.multiLine && crlfAt(t, q))) {
             return hardEnd(q);
+        }
         // Most text is plain ASCII: one unit, its width from the table.
         const bool plain = plainAscii(t[q]);
         std::size_t n = plain ? q + 1 : nextBoundary(t, q);
         if (wraps) {
             width += plain ? ascii[t[q]] : advanceAt(s, q, n, width);
-            if (breaksAfter(s, q))
+            if (breaksAfter(s, q)) {
                 afterSpace = n;
-            else if (width > s.clientWidth)
+            } else if (width > s.clientWidth) {
                 break;
+            }
         }
         fits = n;
         q = n;
@@ -157,8 +166,9 @@ VisualLine lineFrom(const EditState& s, std::size_t start) {
     std::size_t brk = afterSpace != std::u16string::npos ? afterSpace
                       : fits == start                    ? nextBoundary(t, start)
                                                          : fits;
-    if (brk == t.size() || (s.multiLine && crlfAt(t, brk)))
+    if (brk == t.size() || (s.multiLine && crlfAt(t, brk))) {
         return hardEnd(brk);
+    }
     return {start, brk, brk, true};
 }
 
@@ -168,11 +178,13 @@ template <typename Known>
 void layoutFrom(const EditState& s, std::size_t start, std::vector<VisualLine>& out, Known known) {
     for (;;) {
         const VisualLine& line = out.emplace_back(lineFrom(s, start));
-        if (line.next == s.text.size() && !line.wrapped && line.end == line.next)
+        if (line.next == s.text.size() && !line.wrapped && line.end == line.next) {
             return;
+        }
         start = line.next;
-        if (known(start))
+        if (known(start)) {
             return;
+        }
     }
 }
 
@@ -182,15 +194,17 @@ void layoutFrom(const EditState& s, std::size_t start, std::vector<VisualLine>& 
 // change's length. A line's breaks depend only on the text from its start to a little past its
 // end, so this gives exactly what a whole layout gives.
 void relayoutAfterEdit(EditState& s, std::size_t start, std::size_t removed, std::size_t inserted) {
-    if (!s.linesValid)
+    if (!s.linesValid) {
         return;
+    }
     std::vector<VisualLine>& old = s.lines;
     auto containing =
         std::upper_bound(old.begin(), old.end(), start,
                          [](std::size_t p, const VisualLine& l) { return p < l.start; });
     std::size_t from = std::size_t(containing - old.begin()) - 1;
-    if (from > 0 && old[from - 1].wrapped)
+    if (from > 0 && old[from - 1].wrapped) {
         --from;
+    }
     const std::size_t changeEnd = start + inserted;
     const auto shift = [&](std::size_t p) { return p - removed + inserted; };
     // The old lines that begin past the change, any of which the new lines may meet.
@@ -201,33 +215,38 @@ void relayoutAfterEdit(EditState& s, std::size_t start, std::size_t removed, std
     std::vector<VisualLine> fresh;
     std::size_t resume = old.size();
     layoutFrom(s, old[from].start, fresh, [&](std::size_t lineStart) {
-        if (lineStart < changeEnd)
+        if (lineStart < changeEnd) {
             return false;
-        while (k < old.size() && shift(old[k].start) < lineStart)
+        }
+        while (k < old.size() && shift(old[k].start) < lineStart) {
             ++k;
+        }
         if (k < old.size() && shift(old[k].start) == lineStart) {
             resume = k;
             return true;
         }
         return false;
     });
-    for (std::size_t i = resume; i < old.size(); ++i)
+    for (std::size_t i = resume; i < old.size(); ++i) {
         old[i] = {shift(old[i].start), shift(old[i].end), shift(old[i].next), old[i].wrapped};
+    }
     old.erase(old.begin() + std::ptrdiff_t(from), old.begin() + std::ptrdiff_t(resume));
     old.insert(old.begin() + std::ptrdiff_t(from), fresh.begin(), fresh.end());
 }
 
 // Replaces text[pos, pos + count) with `insert`, keeping the layout up to date.
 void replaceText(EditState& s, std::size_t pos, std::size_t count, std::u16string_view insert) {
-    if (std::u16string_view(s.text).substr(pos, count) != insert)
+    if (std::u16string_view(s.text).substr(pos, count) != insert) {
         ++s.revision;
+    }
     s.text.replace(pos, count, insert);
     relayoutAfterEdit(s, pos, count, insert.size());
 }
 
 int lineOffset(const EditState& s, const VisualLine& line) {
-    if (s.align == Align::Left || s.clientWidth <= 0)
+    if (s.align == Align::Left || s.clientWidth <= 0) {
         return 0;
+    }
     int spare = std::max(0, s.clientWidth - xInLine(s, line.start, line.end));
     return s.align == Align::Right ? spare : spare / 2;
 }
@@ -238,8 +257,9 @@ std::size_t lineOf(const EditState& s, std::size_t pos, bool atLineEnd) {
     auto it = std::upper_bound(lines.begin(), lines.end(), pos,
                                [](std::size_t p, const VisualLine& l) { return p < l.start; });
     std::size_t i = it == lines.begin() ? 0 : std::size_t(it - lines.begin()) - 1;
-    if (atLineEnd && i > 0 && lines[i - 1].wrapped && lines[i - 1].end == pos)
+    if (atLineEnd && i > 0 && lines[i - 1].wrapped && lines[i - 1].end == pos) {
         return i - 1;
+    }
     return i;
 }
 
@@ -256,8 +276,9 @@ Hit hitInLine(const EditState& s, const VisualLine& line, int x) {
     while (q < line.end) {
         std::size_t n = nextBoundary(s.text, q);
         int nx = qx + advanceAt(s, q, n, qx - offset);
-        if (2 * x < qx + nx)
+        if (2 * x < qx + nx) {
             return {q, false};
+        }
         q = n;
         qx = nx;
     }
@@ -321,12 +342,14 @@ void recordUndo(EditState& s, std::size_t start, const std::u16string& removed,
 std::u16string_view fitted(EditState& s, std::size_t removed, std::u16string_view insert) {
     const std::size_t kept = s.text.size() - removed;
     const std::size_t room = kept >= s.limit ? 0 : s.limit - kept;
-    if (insert.size() <= room)
+    if (insert.size() <= room) {
         return insert;
+    }
     s.limitHit = true;
     std::size_t n = room;
-    if (splitsPair(insert, n))
+    if (splitsPair(insert, n)) {
         --n;
+    }
     return insert.substr(0, n);
 }
 
@@ -337,8 +360,9 @@ void applyEdit(EditState& s, std::size_t start, std::size_t end, std::u16string_
     assert(start <= end && end <= s.text.size());
     insert = fitted(s, end - start, insert);
     std::u16string removed = s.text.substr(start, end - start);
-    if (removed.empty() && insert.empty())
+    if (removed.empty() && insert.empty()) {
         return;
+    }
     const std::uint64_t revision = s.revision;
     replaceText(s, start, end - start, insert);
     // A box that cannot scroll takes no insertion that would leave it more lines than it shows.
@@ -368,8 +392,9 @@ bool hasSelection(const EditState& s) {
 // A single-line control keeps only the first line of what it is given.
 std::u16string_view firstLine(std::u16string_view t) {
     std::size_t lf = t.find(u'\n');
-    if (lf == std::u16string_view::npos)
+    if (lf == std::u16string_view::npos) {
         return t;
+    }
     return t.substr(0, lf > 0 && t[lf - 1] == u'\r' ? lf - 1 : lf);
 }
 
@@ -377,8 +402,9 @@ std::u16string_view firstLine(std::u16string_view t) {
 
 void moveCaret(EditState& s, std::size_t pos, bool extend, bool atLineEnd = false) {
     s.caret = pos;
-    if (!extend)
+    if (!extend) {
         s.anchor = pos;
+    }
     s.caretAtLineEnd = atLineEnd;
     s.goalX = -1;
     scrollCaret(s);
@@ -391,10 +417,12 @@ bool isBlank(char16_t c) {
 // Ctrl+arrow stops: the start and end of the text, each word's first character and each
 // line's end.
 bool isWordStop(std::u16string_view t, std::size_t pos) {
-    if (pos == 0 || pos >= t.size())
+    if (pos == 0 || pos >= t.size()) {
         return true;
-    if (t[pos] == u'\r' && pos + 1 < t.size() && t[pos + 1] == u'\n')
+    }
+    if (t[pos] == u'\r' && pos + 1 < t.size() && t[pos + 1] == u'\n') {
         return true;
+    }
     return !isBlank(t[pos]) && isBlank(t[pos - 1]);
 }
 
@@ -414,8 +442,9 @@ void moveWord(EditState& s, bool forward, bool extend) {
 }
 
 void moveHorizontal(EditState& s, bool forward, Modifiers mods) {
-    if (mods.ctrl)
+    if (mods.ctrl) {
         return moveWord(s, forward, mods.shift);
+    }
     moveCaret(s, forward ? nextBoundary(s.text, s.caret) : prevBoundary(s.text, s.caret),
               mods.shift);
 }
@@ -432,55 +461,66 @@ void moveVertical(EditState& s, long delta, bool extend) {
 }
 
 void moveHomeEnd(EditState& s, bool end, Modifiers mods) {
-    if (mods.ctrl)
+    if (mods.ctrl) {
         return moveCaret(s, end ? s.text.size() : 0, mods.shift);
+    }
     const VisualLine& line = layout(s)[caretLine(s)];
-    if (end)
+    if (end) {
         moveCaret(s, line.end, mods.shift, line.wrapped);
-    else
+    } else {
         moveCaret(s, line.start, mods.shift);
+    }
 }
 
 void deleteForward(EditState& s, Modifiers mods, ClipboardAccess& clip) {
-    if (mods.shift)
+    if (mods.shift) {
         return cut(s, clip);
-    if (s.readOnly)
+    }
+    if (s.readOnly) {
         return;
-    if (hasSelection(s))
+    }
+    if (hasSelection(s)) {
         return replaceSelection(s, u"", UndoKind::DeleteForward);
+    }
     // Ctrl+Delete takes the rest of the line.
     std::size_t to = mods.ctrl ? hardLineEnd(s.text, s.caret) : nextBoundary(s.text, s.caret);
     applyEdit(s, s.caret, to, u"", UndoKind::DeleteForward);
 }
 
 void deleteBackward(EditState& s) {
-    if (s.readOnly)
+    if (s.readOnly) {
         return;
-    if (hasSelection(s))
+    }
+    if (hasSelection(s)) {
         return replaceSelection(s, u"", UndoKind::DeleteBackward);
+    }
     applyEdit(s, prevBoundary(s.text, s.caret), s.caret, u"", UndoKind::DeleteBackward);
 }
 
 void typeText(EditState& s, std::u16string_view text) {
-    if (!s.readOnly)
+    if (!s.readOnly) {
         replaceSelection(s, text, UndoKind::Insert);
+    }
 }
 
 } // namespace
 
 int FixedWidthMetrics::runWidth(std::u16string_view run) const {
     int codePoints = 0;
-    for (std::size_t i = 0; i < run.size(); ++i)
-        if (!(isLowSurrogate(run[i]) && i > 0 && isHighSurrogate(run[i - 1])))
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (!(isLowSurrogate(run[i]) && i > 0 && isHighSurrogate(run[i - 1]))) {
             ++codePoints;
+        }
+    }
     return codePoints * charWidth_;
 }
 
 // --- text and selection -----------------------------------------------------------------------
 
 void setText(EditState& s, std::u16string_view text) {
-    if (s.text != text)
+    if (s.text != text) {
         ++s.revision;
+    }
     s.text.assign(text);
     s.anchor = s.caret = 0;
     s.caretAtLineEnd = false;
@@ -493,8 +533,9 @@ void setText(EditState& s, std::u16string_view text) {
 }
 
 int getText(const EditState& s, char16_t* buffer, int limit) {
-    if (limit <= 0)
+    if (limit <= 0) {
         return 0;
+    }
     assert(buffer);
     std::size_t n = std::min(s.text.size(), std::size_t(limit) - 1);
     std::copy_n(s.text.data(), n, buffer);
@@ -541,13 +582,15 @@ void setLimit(EditState& s, std::size_t limit) {
 
 std::size_t getLine(const EditState& s, std::size_t index, char16_t* buffer, std::size_t room) {
     const auto& lines = layout(s);
-    if (s.multiLine && index >= lines.size())
+    if (s.multiLine && index >= lines.size()) {
         return 0;
+    }
     const VisualLine& line = lines[s.multiLine ? index : 0];
     const std::size_t n = std::min(room, line.end - line.start);
     std::copy_n(s.text.data() + line.start, n, buffer);
-    if (n < room)
+    if (n < room) {
         buffer[n] = 0;
+    }
     return n;
 }
 
@@ -558,10 +601,12 @@ bool canUndo(const EditState& s) {
 }
 
 bool undo(EditState& s) {
-    if (s.readOnly)
+    if (s.readOnly) {
         return false;
-    if (!s.canUndo)
+    }
+    if (!s.canUndo) {
         return true;
+    }
     UndoRecord& u = s.undo;
     assert(u.pos + u.inserted <= s.text.size());
     std::u16string taken = s.text.substr(u.pos, u.inserted);
@@ -587,14 +632,16 @@ void emptyUndoBuffer(EditState& s) {
 // A password box gives nothing away.
 void copy(const EditState& s, ClipboardAccess& clip) {
     Selection sel = getSel(s);
-    if (sel.start != sel.end && s.passwordChar == 0)
+    if (sel.start != sel.end && s.passwordChar == 0) {
         clip.setText(s.text.substr(sel.start, sel.end - sel.start));
+    }
 }
 
 // A read-only control still copies; it only keeps its text. A password box keeps its text too.
 void cut(EditState& s, ClipboardAccess& clip) {
-    if (s.passwordChar != 0)
+    if (s.passwordChar != 0) {
         return;
+    }
     copy(s, clip);
     clear(s);
 }
@@ -603,20 +650,24 @@ void cut(EditState& s, ClipboardAccess& clip) {
 // box, whose selection it then clears; a text of length 0 goes in as nothing over the selection,
 // which it takes away (an undoable change).
 void paste(EditState& s, ClipboardAccess& clip) {
-    if (s.readOnly)
+    if (s.readOnly) {
         return;
+    }
     std::optional<std::u16string> text = clip.text();
-    if (!text && s.passwordChar != 0 && hasSelection(s))
+    if (!text && s.passwordChar != 0 && hasSelection(s)) {
         return replaceSelection(s, u"", UndoKind::DeleteForward);
-    if (!text || (text->empty() && !hasSelection(s)))
+    }
+    if (!text || (text->empty() && !hasSelection(s))) {
         return;
+    }
     replaceSelection(s, s.multiLine ? std::u16string_view(*text) : firstLine(*text),
                      UndoKind::Insert);
 }
 
 void clear(EditState& s) {
-    if (!s.readOnly && hasSelection(s))
+    if (!s.readOnly && hasSelection(s)) {
         replaceSelection(s, u"", UndoKind::DeleteForward);
+    }
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -639,16 +690,19 @@ void onChar(EditState& s, char16_t ch, ClipboardAccess& clip) {
     // Enter and Tab the dialog takes are not typed; a single-line box never takes a tab.
     case u'\r':
     case u'\n':
-        if (s.multiLine && (s.wantReturn || !s.dialogMode))
+        if (s.multiLine && (s.wantReturn || !s.dialogMode)) {
             typeText(s, u"\r\n");
+        }
         return;
     case u'\t':
-        if (s.multiLine && !s.dialogMode)
+        if (s.multiLine && !s.dialogMode) {
             typeText(s, u"\t");
+        }
         return;
     default:
-        if (ch >= 0x20 && ch != 0x7F)
+        if (ch >= 0x20 && ch != 0x7F) {
             typeText(s, std::u16string_view(&ch, 1));
+        }
         return;
     }
 }
@@ -674,10 +728,11 @@ void onKeyDown(EditState& s, unsigned vk, Modifiers mods, ClipboardAccess& clip)
     case VK_DELETE:
         return deleteForward(s, mods, clip);
     case VK_INSERT:
-        if (mods.ctrl)
+        if (mods.ctrl) {
             copy(s, clip);
-        else if (mods.shift)
+        } else if (mods.shift) {
             paste(s, clip);
+        }
         return;
     default:
         return;
@@ -691,8 +746,9 @@ void onTap(EditState& s, Point p, bool extend) {
 
 void onPenMove(EditState& s, Point p) {
     Hit hit = hitAt(s, p);
-    if (hit.pos != s.caret || hit.atLineEnd != s.caretAtLineEnd)
+    if (hit.pos != s.caret || hit.atLineEnd != s.caretAtLineEnd) {
         moveCaret(s, hit.pos, true, hit.atLineEnd);
+    }
 }
 
 // The word is found from the character under the pen (past a line's end, its last one): a run of
@@ -701,15 +757,17 @@ void onPenMove(EditState& s, Point p) {
 void selectWordAt(EditState& s, Point p) {
     Hit hit = hitAt(s, p);
     const VisualLine& line = layout(s)[lineOf(s, hit.pos, hit.atLineEnd)];
-    if (line.start == line.end)
+    if (line.start == line.end) {
         return moveCaret(s, line.start, false);
+    }
     std::size_t under = line.start;
     int offset = lineOffset(s, line), x = 0;
     for (std::size_t q = line.start; q < line.end; q = nextBoundary(s.text, q)) {
         under = q;
         x += advanceAt(s, q, nextBoundary(s.text, q), x);
-        if (p.x < offset + x)
+        if (p.x < offset + x) {
             break;
+        }
     }
     auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t'; };
     auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
@@ -718,16 +776,20 @@ void selectWordAt(EditState& s, Point p) {
     if (!isBreak(t[under])) {
         // From spaces back onto the word before them, if their line has one.
         std::size_t word = under;
-        while (isSpace(t[word]) && word > 0 && !isBreak(t[word - 1]))
+        while (isSpace(t[word]) && word > 0 && !isBreak(t[word - 1])) {
             --word;
+        }
         start = word;
-        while (!isSpace(t[word]) && start > 0 && !isBlank(t[start - 1]))
+        while (!isSpace(t[word]) && start > 0 && !isBlank(t[start - 1])) {
             --start;
+        }
         end = word;
-        while (end < t.size() && !isBlank(t[end]))
+        while (end < t.size() && !isBlank(t[end])) {
             ++end;
-        while (end < t.size() && isSpace(t[end]))
+        }
+        while (end < t.size() && isSpace(t[end])) {
             ++end;
+        }
     }
     s.anchor = start;
     s.caret = end;
@@ -763,8 +825,9 @@ void setTabStops(EditState& s, gfx::TabStops tabs) {
 }
 
 const std::vector<VisualLine>& layout(const EditState& s) {
-    if (s.linesValid)
+    if (s.linesValid) {
         return s.lines;
+    }
     s.lines.clear();
     layoutFrom(s, 0, s.lines, [](std::size_t) { return false; });
     s.linesValid = true;
@@ -817,10 +880,11 @@ Point caretPoint(const EditState& s) {
 
 void scrollCaret(EditState& s) {
     std::size_t line = caretLine(s), visible = visibleLineCount(s);
-    if (line < s.firstVisibleLine)
+    if (line < s.firstVisibleLine) {
         s.firstVisibleLine = line;
-    else if (line >= s.firstVisibleLine + visible)
+    } else if (line >= s.firstVisibleLine + visible) {
         s.firstVisibleLine = line + 1 - visible;
+    }
     s.firstVisibleLine = std::min(s.firstVisibleLine, maxFirstLine(s));
 }
 

@@ -25,8 +25,9 @@ bool named(const xmlNode* n, const char* name) {
 
 std::u16string attribute(const xmlNode* n, const char* name) {
     xmlChar* value = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
-    if (value == nullptr)
+    if (value == nullptr) {
         return {};
+    }
     std::u16string out = text::utf8ToUtf16Replacing(reinterpret_cast<const char*>(value));
     xmlFree(value);
     return out;
@@ -60,17 +61,20 @@ class Reader {
     std::vector<std::u16string> pendingAnchors_; // met between blocks: they belong to the next
 
     void finish() {
-        if (!open_)
+        if (!open_) {
             return;
+        }
         open_ = false;
         // Trailing white space and empty spans go; an empty block is dropped (its anchors move on).
         while (!block_.spans.empty()) {
             std::u16string& t = block_.spans.back().text;
             while (block_.kind != BlockKind::Preformatted && !t.empty() && isSpace(t.back()) &&
-                   t != u"\n")
+                   t != u"\n") {
                 t.pop_back();
-            if (!t.empty())
+            }
+            if (!t.empty()) {
                 break;
+            }
             block_.spans.pop_back();
         }
         if (block_.spans.empty()) {
@@ -92,17 +96,20 @@ class Reader {
     }
 
     void ensureBlock() {
-        if (!open_)
+        if (!open_) {
             begin(lists_.empty() ? BlockKind::Paragraph : BlockKind::ListItem);
+        }
     }
 
     void anchor(const std::u16string& name) {
-        if (name.empty())
+        if (name.empty()) {
             return;
-        if (open_)
+        }
+        if (open_) {
             block_.anchors.push_back(name);
-        else
+        } else {
             pendingAnchors_.push_back(name);
+        }
     }
 
     // Text in the flow: each run of white space is one blank, none at the start of a block or
@@ -114,12 +121,15 @@ class Reader {
             for (std::size_t i = 0; i <= raw.size(); ++i) {
                 if (i == raw.size() || raw[i] == u'\n') {
                     std::u16string_view line = raw.substr(start, i - start);
-                    if (!line.empty() && line.back() == u'\r')
+                    if (!line.empty() && line.back() == u'\r') {
                         line.remove_suffix(1);
-                    if (!line.empty())
+                    }
+                    if (!line.empty()) {
                         addText(line, style);
-                    if (i < raw.size() && !(i == 0 && block_.spans.empty()))
+                    }
+                    if (i < raw.size() && !(i == 0 && block_.spans.empty())) {
                         lineBreak(style);
+                    }
                     start = i + 1;
                 }
             }
@@ -127,25 +137,30 @@ class Reader {
         }
         std::u16string folded;
         for (char16_t c : raw) {
-            if (!isSpace(c))
+            if (!isSpace(c)) {
                 folded += c;
-            else if (folded.empty() || folded.back() != u' ')
+            } else if (folded.empty() || folded.back() != u' ') {
                 folded += u' ';
+            }
         }
-        if (!open_ && folded.find_first_not_of(u' ') == std::u16string::npos)
+        if (!open_ && folded.find_first_not_of(u' ') == std::u16string::npos) {
             return;
+        }
         ensureBlock();
-        if (!folded.empty() && folded.front() == u' ' && lastCharIsBlank())
+        if (!folded.empty() && folded.front() == u' ' && lastCharIsBlank()) {
             folded.erase(0, 1);
-        if (!folded.empty())
+        }
+        if (!folded.empty()) {
             addText(folded, style);
+        }
     }
 
     // Whether the block so far ends where a blank would be dropped: empty, a blank, a break.
     bool lastCharIsBlank() const {
         for (auto it = block_.spans.rbegin(); it != block_.spans.rend(); ++it) {
-            if (!it->text.empty())
+            if (!it->text.empty()) {
                 return it->text.back() == u' ' || it->text == u"\n";
+            }
         }
         return true;
     }
@@ -169,8 +184,9 @@ class Reader {
 
     void listItem() {
         begin(BlockKind::ListItem);
-        if (lists_.empty())
+        if (lists_.empty()) {
             return;
+        }
         List& list = lists_.back();
         block_.marker = list.ordered ? text::utf8ToUtf16Replacing(std::to_string(list.next++) + ".")
                                      : std::u16string(u"\u2022");
@@ -179,29 +195,34 @@ class Reader {
     void walk(const xmlNode* node, const Style& style, int depth) {
         for (const xmlNode* n = node; n != nullptr; n = n->next) {
             if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-                if (n->content != nullptr)
+                if (n->content != nullptr) {
                     text(text::utf8ToUtf16Replacing(reinterpret_cast<const char*>(n->content)),
                          style);
+                }
                 continue;
             }
-            if (n->type != XML_ELEMENT_NODE)
+            if (n->type != XML_ELEMENT_NODE) {
                 continue;
+            }
             element(n, style, depth);
         }
     }
 
     void element(const xmlNode* n, Style style, int depth) {
         if (named(n, "script") || named(n, "style") || named(n, "noscript") || named(n, "select") ||
-            named(n, "textarea"))
+            named(n, "textarea")) {
             return;
+        }
         if (named(n, "title")) {
-            if (doc_.title.empty())
+            if (doc_.title.empty()) {
                 doc_.title = foldedText(n);
+            }
             return;
         }
         anchor(attribute(n, "id"));
-        if (named(n, "a"))
+        if (named(n, "a")) {
             anchor(attribute(n, "name"));
+        }
         if (named(n, "br")) {
             lineBreak(style);
             return;
@@ -227,14 +248,17 @@ class Reader {
             block = false;
         }
         if (named(n, "b") || named(n, "strong") || kind == BlockKind::Heading1 ||
-            kind == BlockKind::Heading2 || kind == BlockKind::Heading3)
+            kind == BlockKind::Heading2 || kind == BlockKind::Heading3) {
             style.bold = true;
-        if (named(n, "i") || named(n, "em") || named(n, "cite") || named(n, "var"))
+        }
+        if (named(n, "i") || named(n, "em") || named(n, "cite") || named(n, "var")) {
             style.italic = true;
+        }
         if (named(n, "a")) {
             std::u16string href = attribute(n, "href");
-            if (!href.empty())
+            if (!href.empty()) {
                 style.link = href;
+            }
         }
         if (list) {
             finish();
@@ -244,8 +268,9 @@ class Reader {
         } else if (block) {
             begin(kind != BlockKind::Paragraph || lists_.empty() ? kind : BlockKind::ListItem);
         }
-        if (depth < 256)
+        if (depth < 256) {
             walk(n->children, style, depth + 1);
+        }
         if (list) {
             finish();
             lists_.pop_back();
@@ -262,13 +287,15 @@ class Reader {
         xmlFree(content);
         std::u16string out;
         for (char16_t c : raw) {
-            if (!isSpace(c))
+            if (!isSpace(c)) {
                 out += c;
-            else if (!out.empty() && out.back() != u' ')
+            } else if (!out.empty() && out.back() != u' ') {
                 out += u' ';
+            }
         }
-        while (!out.empty() && out.back() == u' ')
+        while (!out.empty() && out.back() == u' ') {
             out.pop_back();
+        }
         return out;
     }
 };
@@ -280,15 +307,17 @@ struct DocFree {
 } // namespace
 
 Document readHelpPage(std::string_view html) {
-    if (html.empty())
+    if (html.empty()) {
         return {};
+    }
     const int options =
         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
     std::unique_ptr<xmlDoc, DocFree> doc(
         htmlReadMemory(html.data(), static_cast<int>(std::min<std::size_t>(html.size(), 1 << 24)),
                        "page.htm", "UTF-8", options));
-    if (!doc)
+    if (!doc) {
         return {};
+    }
     return Reader().read(doc->children);
 }
 

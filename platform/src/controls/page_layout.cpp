@@ -49,8 +49,9 @@ class Setter {
         // Items of one list sit close; the first one is a paragraph away from what was before.
         const bool nextItem = b.kind == BlockKind::ListItem && previous_ == BlockKind::ListItem;
         y += out_.pieces.empty() ? 0 : gapAbove(nextItem ? b.kind : BlockKind::Paragraph);
-        if (b.kind != BlockKind::ListItem && !out_.pieces.empty())
+        if (b.kind != BlockKind::ListItem && !out_.pieces.empty()) {
             y += gapAbove(b.kind) - gapAbove(BlockKind::Paragraph);
+        }
         previous_ = b.kind;
         // Deep lists indent no further than half the page, so their text stays on it.
         const int room = out_.width - 2 * kPageMargin;
@@ -59,11 +60,13 @@ class Setter {
             const Face face{0, false, false};
             const int markerLeft = left_;
             left_ += std::min(kIndent, room / 4);
-            if (!b.marker.empty())
+            if (!b.marker.empty()) {
                 out_.pieces.push_back(Piece{markerLeft, y, face, b.marker, -1});
+            }
         }
-        for (const std::u16string& name : b.anchors)
+        for (const std::u16string& name : b.anchors) {
             out_.anchors.push_back(Anchor{name, y});
+        }
         right_ = std::max(left_ + 1, out_.width - kPageMargin);
         x_ = left_;
         top_ = y;
@@ -90,8 +93,9 @@ class Setter {
 
     int linkIndex(const std::u16string& target) {
         // Consecutive spans of one link (a bold word inside it) are one link.
-        if (lastLink_ >= 0 && out_.links[static_cast<std::size_t>(lastLink_)].target == target)
+        if (lastLink_ >= 0 && out_.links[static_cast<std::size_t>(lastLink_)].target == target) {
             return lastLink_;
+        }
         out_.links.push_back(LinkArea{target, {}});
         lastLink_ = static_cast<int>(out_.links.size()) - 1;
         return lastLink_;
@@ -107,10 +111,11 @@ class Setter {
         if (link >= 0) {
             std::vector<gfx::Rect>& rects = out_.links[static_cast<std::size_t>(link)].rects;
             const gfx::Rect r{x_, top_, x_ + width, top_ + lineHeight_};
-            if (!rects.empty() && rects.back().top == r.top && rects.back().right >= r.left)
+            if (!rects.empty() && rects.back().top == r.top && rects.back().right >= r.left) {
                 rects.back().right = r.right;
-            else
+            } else {
                 rects.push_back(r);
+            }
         }
         x_ += width;
     }
@@ -122,36 +127,43 @@ class Setter {
         std::size_t i = 0;
         while (i < text.size()) {
             std::size_t end = i;
-            while (end < text.size() && text[end] != u' ')
+            while (end < text.size() && text[end] != u' ') {
                 ++end;
+            }
             std::size_t blanks = end;
-            while (blanks < text.size() && text[blanks] == u' ')
+            while (blanks < text.size() && text[blanks] == u' ') {
                 ++blanks;
+            }
             std::u16string_view word = text.substr(i, end - i);
             std::u16string_view tail = text.substr(end, blanks - end);
             int w = m.width(word);
             // Preformatted lines wrap too: the page has no room beside it to scroll to.
-            if (x_ > left_ && x_ + w > right_)
+            if (x_ > left_ && x_ + w > right_) {
                 newLine();
+            }
             while (x_ + w > right_ && word.size() > 1) {
                 // Wider than a whole line: as much as fits, the rest on the next.
                 std::size_t fit = 1;
-                while (fit < word.size() && x_ + m.width(word.substr(0, fit + 1)) <= right_)
+                while (fit < word.size() && x_ + m.width(word.substr(0, fit + 1)) <= right_) {
                     ++fit;
-                if (fit < word.size() && word[fit] >= 0xDC00 && word[fit] <= 0xDFFF)
+                }
+                if (fit < word.size() && word[fit] >= 0xDC00 && word[fit] <= 0xDFFF) {
                     --fit;
+                }
                 fit = std::max<std::size_t>(fit, 1);
                 place(word.substr(0, fit), face, link, m.width(word.substr(0, fit)));
                 newLine();
                 word.remove_prefix(fit);
                 w = m.width(word);
             }
-            if (x_ == left_ && !keepSpaces && word.empty())
+            if (x_ == left_ && !keepSpaces && word.empty()) {
                 tail = {};
+            }
             std::u16string piece(word);
             piece += tail;
-            if (!piece.empty())
+            if (!piece.empty()) {
                 place(piece, face, link, m.width(piece));
+            }
             i = blanks;
         }
     }
@@ -164,8 +176,9 @@ PageLayout layoutPage(const Document& doc, int width, const PageMetrics& metrics
     out.width = std::max(width, 2 * kPageMargin + 1);
     Setter setter(out, metrics);
     int y = kPageMargin;
-    for (const Block& b : doc.blocks)
+    for (const Block& b : doc.blocks) {
         setter.block(b, y);
+    }
     out.height = y + kPageMargin;
     return out;
 }
@@ -173,8 +186,9 @@ PageLayout layoutPage(const Document& doc, int width, const PageMetrics& metrics
 int linkAt(const PageLayout& layout, gfx::Point p) {
     for (std::size_t i = 0; i < layout.links.size(); ++i) {
         for (const gfx::Rect& r : layout.links[i].rects) {
-            if (r.contains(p))
+            if (r.contains(p)) {
                 return static_cast<int>(i);
+            }
         }
     }
     return -1;
@@ -182,8 +196,9 @@ int linkAt(const PageLayout& layout, gfx::Point p) {
 
 int anchorTop(const PageLayout& layout, std::u16string_view name) {
     for (const Anchor& a : layout.anchors) {
-        if (a.name == name)
+        if (a.name == name) {
             return a.top;
+        }
     }
     return -1;
 }

@@ -27,8 +27,9 @@ constexpr int kDragStart = 4; // pixels the pen moves before the page follows it
 constexpr int kSizes[4] = {gfx::kDialogFontPixels, 16, 14, 12};
 
 std::filesystem::path obliqueOf(const std::filesystem::path& upright) {
-    if (upright.empty())
+    if (upright.empty()) {
         return {};
+    }
     std::string stem = upright.stem().string();
     stem += stem.find("-Bold") != std::string::npos ? "Oblique" : "-Oblique";
     std::filesystem::path oblique = upright.parent_path() / (stem + upright.extension().string());
@@ -53,12 +54,14 @@ const PageFonts& pageFonts() {
                     const Face face{level, b == 1, i == 1};
                     const bool heavy = b == 1 || level > 0; // headings are bold
                     std::filesystem::path file = heavy ? bold : regular;
-                    if (i == 1)
+                    if (i == 1) {
                         file = obliqueOf(file);
+                    }
                     std::string error;
                     std::unique_ptr<gfx::Font> font = gfx::Font::load(file, kSizes[level], error);
-                    if (!font)
+                    if (!font) {
                         throw std::runtime_error("help pages: " + error);
+                    }
                     const int index = faceIndex(face);
                     f.metrics[static_cast<std::size_t>(index)] = font.get();
                     f.faces[static_cast<std::size_t>(index)] = font.get();
@@ -99,8 +102,9 @@ void syncScrollBar(HWND hwnd, const PageViewState& s) {
 
 void scrollTo(HWND hwnd, PageViewState& s, int y) {
     const int clamped = std::clamp(y, 0, maxScroll(hwnd, s));
-    if (clamped == s.scroll)
+    if (clamped == s.scroll) {
         return;
+    }
     s.scroll = clamped;
     syncScrollBar(hwnd, s);
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -192,11 +196,13 @@ LRESULT onPenDown(HWND hwnd, PageViewState& s, LPARAM lParam) {
 
 // The pen dragged over the page moves it with the pen, as a finger moves paper.
 LRESULT onPenMove(HWND hwnd, PageViewState& s, LPARAM lParam) {
-    if (GetCapture() != hwnd)
+    if (GetCapture() != hwnd) {
         return 0;
+    }
     const POINT p = pointOf(lParam);
-    if (!s.dragging && std::abs(p.y - s.down.y) + std::abs(p.x - s.down.x) < kDragStart)
+    if (!s.dragging && std::abs(p.y - s.down.y) + std::abs(p.x - s.down.x) < kDragStart) {
         return 0;
+    }
     s.dragging = true;
     s.pressedLink = -1;
     scrollTo(hwnd, s, s.scrollAtDown - (p.y - s.down.y));
@@ -205,14 +211,16 @@ LRESULT onPenMove(HWND hwnd, PageViewState& s, LPARAM lParam) {
 }
 
 LRESULT onPenUp(HWND hwnd, PageViewState& s, LPARAM lParam) {
-    if (GetCapture() == hwnd)
+    if (GetCapture() == hwnd) {
         ReleaseCapture();
+    }
     const POINT p = pointOf(lParam);
     const int link = s.pressedLink;
     s.pressedLink = -1;
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (s.dragging || link < 0 || linkAt(s.layout, gfx::Point{p.x, p.y + s.scroll}) != link)
+    if (s.dragging || link < 0 || linkAt(s.layout, gfx::Point{p.x, p.y + s.scroll}) != link) {
         return 0;
+    }
     s.activated = s.layout.links[static_cast<std::size_t>(link)].target;
     const int id = GetDlgCtrlID(hwnd);
     SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(id, HPN_LINK),
@@ -246,11 +254,13 @@ LRESULT onPaint(HWND hwnd, const PageViewState& s) {
 
 LRESULT CALLBACK pageViewWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
-    if (w != nullptr && w->extension == nullptr)
+    if (w != nullptr && w->extension == nullptr) {
         w->extension = std::make_unique<PageViewState>();
+    }
     PageViewState* s = stateOf(hwnd);
-    if (s == nullptr)
+    if (s == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     switch (msg) {
     case WM_PAINT:
         return onPaint(hwnd, *s);
@@ -278,8 +288,9 @@ LRESULT CALLBACK pageViewWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case HPM_SCROLLTOANCHOR: {
         const auto* name = reinterpret_cast<LPCWSTR>(lParam);
         const int top = name != nullptr ? anchorTop(s->layout, name) : -1;
-        if (top < 0)
+        if (top < 0) {
             return FALSE;
+        }
         scrollTo(hwnd, *s, top - kPageMargin);
         return TRUE;
     }
@@ -306,22 +317,25 @@ void paintPageView(HDC dc, const gfx::Rect& client, const PageViewState& state) 
         const Piece& p = pieces[i];
         const gfx::Font& font = *fonts.faces[static_cast<std::size_t>(faceIndex(p.face))];
         const int top = client.top + p.top - state.scroll;
-        if (top >= client.bottom || top + font.lineHeight() <= client.top)
+        if (top >= client.bottom || top + font.lineHeight() <= client.top) {
             continue;
+        }
         const bool link = p.link >= 0;
         const gfx::Color colour = !link                         ? gfx::colors::kWindowText
                                   : p.link == state.pressedLink ? kPressedLink
                                                                 : kLinkColour;
         const int x = client.left + p.x;
         fb.text(font, x, top, p.text, colour);
-        if (!link)
+        if (!link) {
             continue;
+        }
         // A link is underlined from its first word to its last on each line, blanks between.
         std::u16string_view shown = p.text;
         const bool more =
             i + 1 < pieces.size() && pieces[i + 1].link == p.link && pieces[i + 1].top == p.top;
-        while (!more && !shown.empty() && shown.back() == u' ')
+        while (!more && !shown.empty() && shown.back() == u' ') {
             shown.remove_suffix(1);
+        }
         fb.hline(x, x + font.width(shown), top + font.ascent() + 1, colour);
     }
     fb.popClip();

@@ -65,12 +65,14 @@ LRESULT onPaint(HWND hwnd, kernel::Window& w, const StaticState& s) {
     const RECT all{rect.left, rect.top, rect.right, rect.bottom};
     const DWORD type = typeOf(w);
     if (type == SS_BITMAP || type == SS_ICON) {
-        if (brush != nullptr)
+        if (brush != nullptr) {
             FillRect(dc, &all, brush);
-        if (s.bitmap != nullptr)
+        }
+        if (s.bitmap != nullptr) {
             gfx::drawBitmap(dc, rect, s.bitmap);
-        else if (s.icon != nullptr)
+        } else if (s.icon != nullptr) {
             DrawIcon(dc, rect.left, rect.top, s.icon);
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -94,10 +96,11 @@ LRESULT onPaint(HWND hwnd, kernel::Window& w, const StaticState& s) {
 // STM_SETIMAGE (a bitmap or, with IMAGE_ICON, an icon) and STM_SETICON: the old picture back.
 LRESULT onSetImage(HWND hwnd, StaticState& s, bool icon, HANDLE image) {
     HANDLE old = icon ? static_cast<HANDLE>(s.icon) : static_cast<HANDLE>(s.bitmap);
-    if (icon)
+    if (icon) {
         s.icon = static_cast<HICON>(image);
-    else
+    } else {
         s.bitmap = static_cast<HBITMAP>(image);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(old);
 }
@@ -106,13 +109,16 @@ LRESULT onSetImage(HWND hwnd, StaticState& s, bool icon, HANDLE image) {
 
 LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     kernel::Window* w = kernel::kernel().windows.find(hwnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         return 0;
-    if (msg == WM_CREATE)
+    }
+    if (msg == WM_CREATE) {
         return onCreate(*w, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    }
     StaticState* s = staticOf(*w);
-    if (s == nullptr)
+    if (s == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     switch (msg) {
     case WM_PAINT:
         return onPaint(hwnd, *w, *s);

@@ -32,8 +32,9 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
         inArgument = true;
         if (c == '\\') {
             size_t run = 0;
-            while (i + run < text.size() && text[i + run] == '\\')
+            while (i + run < text.size() && text[i + run] == '\\') {
                 ++run;
+            }
             i += run;
             if (i < text.size() && text[i] == '"') {
                 current.append(run / 2, '\\');
@@ -60,14 +61,16 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
         current.push_back(c);
         ++i;
     }
-    if (inArgument)
+    if (inArgument) {
         arguments.push_back(std::move(current));
+    }
     return arguments;
 }
 
 std::string quoteArgument(std::string_view argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos) {
         return std::string(argument);
+    }
     std::string out = "\"";
     size_t backslashes = 0;
     for (char c : argument) {
@@ -92,11 +95,13 @@ std::string_view skipProgramName(std::string_view line) {
         size_t close = line.find('"', 1);
         i = close == std::string_view::npos ? line.size() : close + 1;
     } else {
-        while (i < line.size() && !isBlank(line[i]))
+        while (i < line.size() && !isBlank(line[i])) {
             ++i;
+        }
     }
-    while (i < line.size() && isBlank(line[i]))
+    while (i < line.size() && isBlank(line[i])) {
         ++i;
+    }
     return line.substr(i);
 }
 
@@ -104,9 +109,11 @@ std::string joinCommandLine(const std::vector<std::string>& argv) {
     std::string line;
     if (!argv.empty()) {
         std::string name;
-        for (char c : argv[0])
-            if (c != '"')
+        for (char c : argv[0]) {
+            if (c != '"') {
                 name.push_back(c);
+            }
+        }
         bool quote = name.empty() || name.find_first_of(" \t") != std::string::npos;
         line = quote ? "\"" + name + "\"" : name;
     }

@@ -61,8 +61,9 @@ void clearDebugOutput() {
 } // namespace pocket::desktop
 
 extern "C" void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
-    if (lpOutputString == nullptr)
+    if (lpOutputString == nullptr) {
         return;
+    }
     size_t length = std::strlen(lpOutputString);
     {
         std::lock_guard guard(pocket::desktop::gMutex);

@@ -8,11 +8,13 @@ namespace pocket::desktop {
 
 Expected<std::filesystem::path> desktopHivePath(const Environment& environment) {
     const char* chosen = environment("SETUPLAUNCHER_REGISTRY");
-    if (chosen != nullptr && chosen[0] != '\0')
+    if (chosen != nullptr && chosen[0] != '\0') {
         return std::filesystem::path(chosen);
+    }
     Expected<std::filesystem::path> folder = stashpointFolder(UserFolder::Data, environment);
-    if (!folder)
+    if (!folder) {
         return unexpected(folder.error());
+    }
     return *folder / "desktop.reg";
 }
 
@@ -30,8 +32,9 @@ DesktopRegistry::DesktopRegistry(const std::filesystem::path& path) {
 }
 
 DesktopRegistry::~DesktopRegistry() {
-    if (hive_ != nullptr)
+    if (hive_ != nullptr) {
         registry::setActiveHive(nullptr);
+    }
 }
 
 } // namespace pocket::desktop

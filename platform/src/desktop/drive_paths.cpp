@@ -35,53 +35,66 @@ bool isSeparator(char c) {
 std::string hostToDrivePath(std::string_view hostPath) {
     assert(!hostPath.empty() && hostPath[0] == '/');
     std::string out = "Z:";
-    for (char c : utf8ToAnsi(hostPath))
+    for (char c : utf8ToAnsi(hostPath)) {
         out.push_back(c == '/' ? '\\' : c);
-    if (out.size() == 2)
+    }
+    if (out.size() == 2) {
         out.push_back('\\');
+    }
     return out;
 }
 
 std::variant<std::string, std::uint32_t> driveToHostPath(std::string_view path,
                                                          std::string_view hostDirectory) {
-    if (path.empty())
+    if (path.empty()) {
         return static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND);
-    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))
+    }
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
         return static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND); // a network path
+    }
     bool rooted = false;
     if (path.size() >= 2 && path[1] == ':') {
-        if (path[0] != 'Z' && path[0] != 'z')
+        if (path[0] != 'Z' && path[0] != 'z') {
             return static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND);
+        }
         path.remove_prefix(2);
     }
-    if (!path.empty() && isSeparator(path[0]))
+    if (!path.empty() && isSeparator(path[0])) {
         rooted = true;
+    }
     std::string rest = ansiToUtf8(path);
-    for (char& c : rest)
-        if (c == '\\')
+    for (char& c : rest) {
+        if (c == '\\') {
             c = '/';
-    if (rooted)
+        }
+    }
+    if (rooted) {
         return rest;
+    }
     std::string host(hostDirectory);
-    if (host.empty() || host.back() != '/')
+    if (host.empty() || host.back() != '/') {
         host.push_back('/');
+    }
     return host + rest;
 }
 
 std::variant<std::string, std::uint32_t> hostCurrentDirectory() {
     std::string buffer(256, '\0');
     for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr)
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
             break;
-        if (errno != ERANGE)
+        }
+        if (errno != ERANGE) {
             return static_cast<std::uint32_t>(errno == EACCES ? ERROR_ACCESS_DENIED
                                                               : ERROR_PATH_NOT_FOUND);
+        }
         buffer.resize(buffer.size() * 2);
     }
     buffer.resize(std::strlen(buffer.c_str()));
     // Linux marks a directory outside this process's root with a leading "(unreachable)".
-    if (buffer.empty() || buffer[0] != '/')
+    if (buffer.empty() || buffer[0] != '/') {
         return static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND);
+    }
     return buffer;
 }
 
@@ -100,8 +113,9 @@ extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer
         return 0;
     }
     std::string shown = pocket::desktop::hostToDrivePath(std::get<std::string>(host));
-    if (shown.size() + 1 > nBufferLength)
+    if (shown.size() + 1 > nBufferLength) {
         return static_cast<DWORD>(shown.size() + 1);
+    }
     std::memcpy(lpBuffer, shown.c_str(), shown.size() + 1);
     return static_cast<DWORD>(shown.size());
 }

@@ -20,9 +20,10 @@ int main(int argc, char** argv) {
                      pocket::desktop::escapeForTerminal(path.error()).c_str());
     } else {
         registry.emplace(*path);
-        if (!registry->opened())
+        if (!registry->opened()) {
             std::fprintf(stderr, "desktop registry unreadable: %s\n",
                          pocket::desktop::escapeForTerminal(registry->error()).c_str());
+        }
     }
 
     // There is no start-up information on this host, so the show command is always the default.

@@ -104,16 +104,18 @@ DWORD errorFromErrno(int error) {
 DWORD checkProgram(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT)
+        if (errno != ENOENT) {
             return errorFromErrno(errno);
+        }
         std::string folder = path.substr(0, path.find_last_of('/') + 1);
         struct stat parent {};
         bool folderExists =
             folder.empty() || (stat(folder.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode));
         return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     }
-    if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+    if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) {
         return ERROR_ACCESS_DENIED;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -236,34 +238,42 @@ extern "C" BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo) {
     info->hProcess = nullptr;
     std::string_view given = info->lpFile != nullptr ? info->lpFile : "";
     std::string_view file = unquoted(given);
-    if (info->lpVerb != nullptr && info->lpVerb[0] != '\0' && strcasecmp(info->lpVerb, "open") != 0)
+    if (info->lpVerb != nullptr && info->lpVerb[0] != '\0' &&
+        strcasecmp(info->lpVerb, "open") != 0) {
         return fail(info, file, ERROR_NO_ASSOCIATION);
+    }
     // No file at all is a wrong call; two quotes around nothing a name that is no file's (f5 to
     // f9).
-    if (given.empty())
+    if (given.empty()) {
         return fail(info, file, ERROR_INVALID_PARAMETER);
-    if (file.empty())
+    }
+    if (file.empty()) {
         return fail(info, given, ERROR_INVALID_NAME);
+    }
 
     auto here = pocket::desktop::hostCurrentDirectory();
-    if (auto* error = std::get_if<std::uint32_t>(&here))
+    if (auto* error = std::get_if<std::uint32_t>(&here)) {
         return fail(info, file, *error);
+    }
     const std::string& directory = std::get<std::string>(here);
 
     auto program = findProgram(file, directory);
-    if (auto* error = std::get_if<DWORD>(&program))
+    if (auto* error = std::get_if<DWORD>(&program)) {
         return fail(info, file, *error);
+    }
     auto folder = startFolder(*info, directory);
-    if (auto* error = std::get_if<DWORD>(&folder))
+    if (auto* error = std::get_if<DWORD>(&folder)) {
         return fail(info, file, *error);
+    }
 
     std::vector<std::string> arguments =
         pocket::desktop::splitCommandLine(info->lpParameters != nullptr ? info->lpParameters : "");
     arguments.insert(arguments.begin(), std::get<std::string>(program));
     if (DWORD error = spawnDetached(std::get<std::string>(program), std::move(arguments),
                                     std::get<std::string>(folder));
-        error != ERROR_SUCCESS)
+        error != ERROR_SUCCESS) {
         return fail(info, file, error);
+    }
 
     {
         std::lock_guard guard(gRecordMutex);

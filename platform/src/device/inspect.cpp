@@ -28,21 +28,26 @@ RECT rectOf(const gfx::Rect& r) {
 }
 
 WindowKind kindOf(const Window& w) {
-    if (dialog::isDialog(w))
+    if (dialog::isDialog(w)) {
         return WindowKind::Dialog;
-    if (controls::editOf(w) != nullptr)
+    }
+    if (controls::editOf(w) != nullptr) {
         return WindowKind::Edit;
+    }
     if (controls::buttonOf(w) != nullptr) {
         const DWORD style = w.style & 0x0F;
         return style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON ? WindowKind::PushButton
                                                                    : WindowKind::Button;
     }
-    if (controls::staticOf(w) != nullptr)
+    if (controls::staticOf(w) != nullptr) {
         return WindowKind::Static;
-    if (shell::menuBarOf(w) != nullptr)
+    }
+    if (shell::menuBarOf(w) != nullptr) {
         return WindowKind::MenuBar;
-    if (shell::popupMenuOf(w) != nullptr)
+    }
+    if (shell::popupMenuOf(w) != nullptr) {
         return WindowKind::PopupMenu;
+    }
     return WindowKind::Plain;
 }
 
@@ -122,8 +127,9 @@ EventKind kindOf(kernel::EventKind kind) {
 std::vector<WindowView> topLevelWindows() {
     std::vector<WindowView> out;
     for (HWND h : windows().topLevel()) {
-        if (const Window* w = windows().find(h))
+        if (const Window* w = windows().find(h)) {
             out.push_back(viewOf(*w));
+        }
     }
     return out;
 }
@@ -132,8 +138,9 @@ std::vector<WindowView> children(HWND parent) {
     std::vector<WindowView> out;
     if (const Window* w = windows().find(parent)) {
         for (HWND h : w->children) {
-            if (const Window* child = windows().find(h))
+            if (const Window* child = windows().find(h)) {
                 out.push_back(viewOf(*child));
+            }
         }
     }
     return out;
@@ -141,8 +148,9 @@ std::vector<WindowView> children(HWND parent) {
 
 std::vector<WindowView> descendants(HWND parent) {
     std::vector<WindowView> out;
-    if (const Window* w = windows().find(parent))
+    if (const Window* w = windows().find(parent)) {
         collect(*w, out);
+    }
     return out;
 }
 
@@ -166,16 +174,18 @@ std::optional<WindowView> windowAt(POINT screenPoint) {
 
 std::optional<PixelsView> paintedPixels(HWND topLevel) {
     const Window* w = windows().find(topLevel);
-    if (w == nullptr || w->isChild() || !w->surface)
+    if (w == nullptr || w->isChild() || !w->surface) {
         return std::nullopt;
+    }
     return PixelsView{w->surface->width(), w->surface->height(), w->surface->pixels()};
 }
 
 std::optional<TextView> editText(HWND edit) {
     const Window* w = windows().find(edit);
     const controls::EditControlState* state = w != nullptr ? controls::editOf(*w) : nullptr;
-    if (state == nullptr)
+    if (state == nullptr) {
         return std::nullopt;
+    }
     const edit::Selection selection = edit::getSel(state->model);
     return TextView{state->model.text, selection.start, selection.end};
 }
@@ -183,8 +193,9 @@ std::optional<TextView> editText(HWND edit) {
 std::optional<DialogView> dialog(HWND window) {
     const Window* w = windows().find(window);
     const dialog::DialogState* state = dialog::dialogOf(window);
-    if (w == nullptr || state == nullptr)
+    if (w == nullptr || state == nullptr) {
         return std::nullopt;
+    }
     return DialogView{state->doneButton, dialog::closeBoxRect(*w),
                       static_cast<int>(kernel::WindowManager::nonClientInsets(*w).left)};
 }
@@ -196,8 +207,9 @@ RECT navigationBarOk() {
 std::optional<MenuBarView> menuBar() {
     const Window* bar = shell::visibleMenuBar();
     const shell::MenuBarState* state = bar != nullptr ? shell::menuBarOf(*bar) : nullptr;
-    if (state == nullptr)
+    if (state == nullptr) {
         return std::nullopt;
+    }
     MenuBarView view{bar->handle, state->owner, {}};
     const std::vector<gfx::Rect> rects = shell::menuBarButtonRects(*state);
     for (std::size_t i = 0; i < state->buttons.size() && i < rects.size(); ++i) {
@@ -213,15 +225,17 @@ std::vector<PopupMenuView> openMenus() {
     for (HWND h : windows().topLevel()) {
         const Window* w = windows().find(h);
         const shell::PopupMenuState* menu = w != nullptr ? shell::popupMenuOf(*w) : nullptr;
-        if (menu == nullptr || !w->visible())
+        if (menu == nullptr || !w->visible()) {
             continue;
+        }
         PopupMenuView view{w->handle, {}, menu->highlighted};
         const RECT r = windows().screenRect(*w);
         const gfx::Rect placed{r.left, r.top, r.right, r.bottom};
         for (std::size_t i = 0; i < menu->texts.size() && i < menu->look.size(); ++i) {
             std::u16string shown = gfx::withoutMnemonics(menu->texts[i]);
-            if (std::size_t tab = shown.find(u'\t'); tab != std::u16string::npos)
+            if (std::size_t tab = shown.find(u'\t'); tab != std::u16string::npos) {
                 shown.resize(tab);
+            }
             const gfx::MenuItem& look = menu->look[i];
             view.items.push_back(MenuItemView{
                 std::move(shown), look.separator, look.enabled, look.hasSubmenu,

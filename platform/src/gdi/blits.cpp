@@ -15,8 +15,9 @@ namespace {
 
 DeviceContext* validDC(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
+    }
     return dc;
 }
 
@@ -32,10 +33,11 @@ std::vector<int> stretchMap(int m, int n, bool mirrored) {
     std::vector<int> map(static_cast<std::size_t>(std::max(m, 0)));
     for (int i = 0; i < m; ++i) {
         long long k = 0;
-        if (m >= n)
+        if (m >= n) {
             k = static_cast<long long>(i) * n / m;
-        else // the last source pixel that lands on i
+        } else { // the last source pixel that lands on i
             k = (static_cast<long long>(i + 1) * n + m - 1) / m - 1;
+        }
         k = std::clamp<long long>(k, 0, n - 1);
         map[static_cast<std::size_t>(i)] = static_cast<int>(mirrored ? n - 1 - k : k);
     }
@@ -51,8 +53,9 @@ struct SourceReader {
 
     Rgb at(int x, int y) const {
         const Rgb c = src.get(x, y);
-        if (src.monochrome && !dstMonochrome)
+        if (src.monochrome && !dstMonochrome) {
             return c == 0 ? dstDC.state.textColor : dstDC.state.bkColor;
+        }
         if (!src.monochrome && dstMonochrome) {
             const Rgb bk = srcDC != nullptr ? srcDC->state.bkColor : 0xFFFFFF;
             return c == bk ? 0xFFFFFF : 0x000000;
@@ -72,8 +75,9 @@ struct BlitRequest {
 bool blit(DeviceContext& dst, HDC srcHandle, const BlitRequest& r, DWORD rop,
           std::optional<Rgb> transparent = std::nullopt) {
     Target t = targetOf(dst);
-    if (!t.valid() || r.dst.empty())
+    if (!t.valid() || r.dst.empty()) {
         return true;
+    }
     const bool needSource = transparent.has_value() || ropUsesSource(rop);
     DeviceContext* src = srcHandle != nullptr ? findDC(srcHandle) : nullptr;
     if (needSource && src == nullptr) {
@@ -85,8 +89,9 @@ bool blit(DeviceContext& dst, HDC srcHandle, const BlitRequest& r, DWORD rop,
     if (src != nullptr && src->kind == DcKind::Window) {
         s.clip = Region(s.surface.bounds());
     }
-    if (needSource && !s.surface.valid())
+    if (needSource && !s.surface.valid()) {
         return true;
+    }
     const Brush& brush = brushOf(dst.state.brush);
     const BrushPaint paint(brush, dst, t);
     const SourceReader reader{s.surface, src, dst, t.surface.monochrome};
@@ -102,11 +107,13 @@ bool blit(DeviceContext& dst, HDC srcHandle, const BlitRequest& r, DWORD rop,
                 if (needSource) {
                     const int sx =
                         r.src.left + xs[static_cast<std::size_t>(x - area.left)] + s.offset.x;
-                    if (sx < 0 || sy < 0 || sx >= s.surface.width || sy >= s.surface.height)
+                    if (sx < 0 || sy < 0 || sx >= s.surface.width || sy >= s.surface.height) {
                         continue;
+                    }
                     source = reader.at(sx, sy);
-                    if (transparent && source == *transparent)
+                    if (transparent && source == *transparent) {
                         continue;
+                    }
                 }
                 if (transparent) {
                     t.surface.put(x, y, source);
@@ -140,8 +147,9 @@ bool drawIconAt(DeviceContext& dc, int x, int y, HICON icon, int cx, int cy, UIN
         return false;
     }
     Target t = targetOf(dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return true;
+    }
     const int w = cx > 0 ? cx : image->width, h = cy > 0 ? cy : image->height;
     const std::vector<int> xs = stretchMap(w, std::max(1, image->width), false);
     const std::vector<int> ys = stretchMap(h, std::max(1, image->height), false);
@@ -159,8 +167,9 @@ bool drawIconAt(DeviceContext& dc, int x, int y, HICON icon, int cx, int cy, UIN
                     continue;
                 }
                 if ((flags & DI_IMAGE) == 0) { // the mask alone: black where the icon shows
-                    if (alpha != 0)
+                    if (alpha != 0) {
                         t.surface.put(px, py, 0);
+                    }
                     continue;
                 }
                 blend(t, px, py, rgbOf(c), alpha);
@@ -181,8 +190,9 @@ extern "C" {
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     const DeviceContext* src = hdcSrc != nullptr ? findDC(hdcSrc) : nullptr;
     BlitRequest r = request(*dc, src, x, y, cx, cy, x1, y1, cx, cy);
     r.mirrorX = r.mirrorY = false;
@@ -192,8 +202,9 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
     DeviceContext* dc = validDC(hdcDest);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     const DeviceContext* src = hdcSrc != nullptr ? findDC(hdcSrc) : nullptr;
     return blit(*dc, hdcSrc, request(*dc, src, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc),
                 rop)
@@ -219,9 +230,10 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
 BOOL WINAPI TransparentImage(HDC hdcDest, LONG DstX, LONG DstY, LONG DstCx, LONG DstCy, HANDLE hSrc,
                              LONG SrcX, LONG SrcY, LONG SrcCx, LONG SrcCy,
                              COLORREF TransparentColor) {
-    if (findDC(static_cast<HDC>(hSrc)) != nullptr)
+    if (findDC(static_cast<HDC>(hSrc)) != nullptr) {
         return TransparentBlt(hdcDest, DstX, DstY, DstCx, DstCy, static_cast<HDC>(hSrc), SrcX, SrcY,
                               SrcCx, SrcCy, TransparentColor);
+    }
     if (!bitmapBounds(static_cast<HBITMAP>(hSrc))) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -230,8 +242,9 @@ BOOL WINAPI TransparentImage(HDC hdcDest, LONG DstX, LONG DstY, LONG DstCx, LONG
     HGDIOBJ old = SelectObject(memory, hSrc);
     const BOOL ok = old != nullptr && TransparentBlt(hdcDest, DstX, DstY, DstCx, DstCy, memory,
                                                      SrcX, SrcY, SrcCx, SrcCy, TransparentColor);
-    if (old != nullptr)
+    if (old != nullptr) {
         SelectObject(memory, old);
+    }
     DeleteDC(memory);
     return ok;
 }
@@ -245,8 +258,9 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
                        UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
     (void)istepIfAniCur;
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (hbrFlickerFreeDraw != nullptr) {
         const resources::Bitmap* image = resources::iconPixels(hIcon);
         if (image != nullptr) {

@@ -14,15 +14,17 @@ Rect normalised(int x1, int y1, int x2, int y2) {
 }
 
 int kindOf(const Region& r) {
-    if (r.empty())
+    if (r.empty()) {
         return NULLREGION;
+    }
     return r.isSimple() ? SIMPLEREGION : COMPLEXREGION;
 }
 
 Region* regionOf(HRGN h) {
     RegionObject* r = objectAs<RegionObject>(h);
-    if (r == nullptr)
+    if (r == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
+    }
     return r != nullptr ? &r->region : nullptr;
 }
 
@@ -74,8 +76,9 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect) {
 
 BOOL WINAPI SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
     Region* r = regionOf(hrgn);
-    if (r == nullptr)
+    if (r == nullptr) {
         return FALSE;
+    }
     *r = Region(normalised(left, top, right, bottom));
     return TRUE;
 }
@@ -83,31 +86,35 @@ BOOL WINAPI SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
 int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
     Region* dst = regionOf(hrgnDst);
     Region* a = regionOf(hrgnSrc1);
-    if (dst == nullptr || a == nullptr || iMode < RGN_AND || iMode > RGN_COPY)
+    if (dst == nullptr || a == nullptr || iMode < RGN_AND || iMode > RGN_COPY) {
         return ERROR;
+    }
     if (iMode == RGN_COPY) {
         *dst = *a;
         return kindOf(*dst);
     }
     Region* b = regionOf(hrgnSrc2);
-    if (b == nullptr)
+    if (b == nullptr) {
         return ERROR;
+    }
     *dst = combined(*a, *b, iMode);
     return kindOf(*dst);
 }
 
 int WINAPI OffsetRgn(HRGN hrgn, int x, int y) {
     Region* r = regionOf(hrgn);
-    if (r == nullptr)
+    if (r == nullptr) {
         return ERROR;
+    }
     *r = r->offset(x, y);
     return kindOf(*r);
 }
 
 int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc) {
     Region* r = regionOf(hrgn);
-    if (r == nullptr || lprc == nullptr)
+    if (r == nullptr || lprc == nullptr) {
         return ERROR;
+    }
     const Rect b = r->bounds();
     *lprc = RECT{b.left, b.top, b.right, b.bottom};
     return kindOf(*r);
@@ -120,16 +127,18 @@ BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y) {
 
 BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect) {
     Region* r = regionOf(hrgn);
-    if (r == nullptr || lprect == nullptr)
+    if (r == nullptr || lprect == nullptr) {
         return FALSE;
+    }
     return r->intersects(normalised(lprect->left, lprect->top, lprect->right, lprect->bottom));
 }
 
 BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2) {
     Region* a = regionOf(hrgn1);
     Region* b = regionOf(hrgn2);
-    if (a == nullptr || b == nullptr)
+    if (a == nullptr || b == nullptr) {
         return ERROR;
+    }
     return *a == *b;
 }
 
@@ -141,8 +150,9 @@ BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
         return FALSE;
     }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     const Region area =
         r->offset(dc->state.viewport.x + t.offset.x, dc->state.viewport.y + t.offset.y);
     fillArea(t, area, BrushPaint(brushOf(hbr), *dc, t));
@@ -170,8 +180,9 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
         return effectiveKind(*dc);
     }
     Region* r = regionOf(hrgn);
-    if (r == nullptr)
+    if (r == nullptr) {
         return ERROR;
+    }
     dc->state.clip = mode == RGN_COPY ? *r : combined(currentClip(*dc), *r, mode);
     return effectiveKind(*dc);
 }
@@ -216,10 +227,12 @@ int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
 int WINAPI GetClipRgn(HDC hdc, HRGN hrgn) {
     DeviceContext* dc = findDC(hdc);
     Region* r = regionOf(hrgn);
-    if (dc == nullptr || r == nullptr)
+    if (dc == nullptr || r == nullptr) {
         return -1;
-    if (!dc->state.clip)
+    }
+    if (!dc->state.clip) {
         return 0;
+    }
     *r = *dc->state.clip;
     return 1;
 }

@@ -33,20 +33,23 @@ DcTable& dcTable() {
 
 void retain(const DcState& s) {
     for (HGDIOBJ h : {static_cast<HGDIOBJ>(s.pen), static_cast<HGDIOBJ>(s.brush),
-                      static_cast<HGDIOBJ>(s.font), static_cast<HGDIOBJ>(s.bitmap)})
+                      static_cast<HGDIOBJ>(s.font), static_cast<HGDIOBJ>(s.bitmap)}) {
         selectionAdded(h);
+    }
 }
 
 void release(const DcState& s) {
     for (HGDIOBJ h : {static_cast<HGDIOBJ>(s.pen), static_cast<HGDIOBJ>(s.brush),
-                      static_cast<HGDIOBJ>(s.font), static_cast<HGDIOBJ>(s.bitmap)})
+                      static_cast<HGDIOBJ>(s.font), static_cast<HGDIOBJ>(s.bitmap)}) {
         selectionDropped(h);
+    }
 }
 
 // A bitmap is in one DC at a time: the DC whose current state holds it.
 void markBitmap(HBITMAP bitmap, HDC into) {
-    if (Bitmap* b = objectAs<Bitmap>(bitmap))
+    if (Bitmap* b = objectAs<Bitmap>(bitmap)) {
         b->selectedInto = into;
+    }
 }
 
 kernel::Process* creator() {
@@ -57,15 +60,17 @@ kernel::Process* creator() {
 
 gfx::Framebuffer& screenScratch() {
     gfx::Framebuffer& fb = dcTable().screen;
-    if (fb.width() != gfx::kScreenWidth || fb.height() != gfx::kScreenHeight)
+    if (fb.width() != gfx::kScreenWidth || fb.height() != gfx::kScreenHeight) {
         fb = gfx::Framebuffer(gfx::kScreenWidth, gfx::kScreenHeight, 0xFFFFFFFFu);
+    }
     return fb;
 }
 
 DeviceContext* validDC(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
+    }
     return dc;
 }
 
@@ -91,8 +96,9 @@ HDC createDC(DcKind kind, HWND window, bool wholeWindow) {
     dc->state.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     dc->state.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     dc->state.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    if (kind == DcKind::Memory)
+    if (kind == DcKind::Memory) {
         dc->state.bitmap = defaultBitmap();
+    }
     retain(dc->state);
     HDC handle = dc->handle;
     t.dcs.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(dc));
@@ -102,14 +108,16 @@ HDC createDC(DcKind kind, HWND window, bool wholeWindow) {
 void destroyDC(HDC hdc) {
     DcTable& t = dcTable();
     auto it = t.dcs.find(reinterpret_cast<std::uintptr_t>(hdc));
-    if (it == t.dcs.end())
+    if (it == t.dcs.end()) {
         return;
+    }
     std::unique_ptr<DeviceContext> dc = std::move(it->second);
     t.dcs.erase(it);
     markBitmap(dc->state.bitmap, nullptr);
     release(dc->state);
-    for (const DcState& s : dc->saved)
+    for (const DcState& s : dc->saved) {
         release(s);
+    }
 }
 
 gfx::Rect deviceBounds(const DeviceContext& dc) {
@@ -144,29 +152,34 @@ Target targetOf(const DeviceContext& dc) {
         break;
     case DcKind::Window: {
         std::optional<kernel::WindowDrawing> d = kernel::windowDrawing(dc.window, dc.wholeWindow);
-        if (!d)
+        if (!d) {
             return {};
+        }
         t.surface = surfaceOf(*d->surface);
         t.offset = d->origin;
         t.clip = std::move(d->visible);
         break;
     }
     }
-    if (dc.paintRegion)
+    if (dc.paintRegion) {
         t.clip = t.clip.intersected(dc.paintRegion->offset(t.offset.x, t.offset.y));
-    if (dc.state.clip)
+    }
+    if (dc.state.clip) {
         t.clip = t.clip.intersected(dc.state.clip->offset(t.offset.x, t.offset.y));
+    }
     return t;
 }
 
 void releaseDCsOf(kernel::Process* process) {
     std::vector<HDC> owned;
     for (const auto& [token, dc] : dcTable().dcs) {
-        if (dc->owner == process)
+        if (dc->owner == process) {
             owned.push_back(dc->handle);
+        }
     }
-    for (HDC h : owned)
+    for (HDC h : owned) {
         destroyDC(h);
+    }
 }
 
 void resetForBoot() {
@@ -213,8 +226,9 @@ using namespace pocket::gdi;
 extern "C" {
 
 HDC WINAPI GetDC(HWND hWnd) {
-    if (hWnd == nullptr)
+    if (hWnd == nullptr) {
         return createDC(DcKind::Screen, nullptr, false);
+    }
     if (!IsWindow(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -223,8 +237,9 @@ HDC WINAPI GetDC(HWND hWnd) {
 }
 
 HDC WINAPI GetWindowDC(HWND hWnd) {
-    if (hWnd == nullptr)
+    if (hWnd == nullptr) {
         return createDC(DcKind::Screen, nullptr, false);
+    }
     if (!IsWindow(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -236,8 +251,9 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
     (void)hWnd;
     DeviceContext* dc = findDC(hDC);
     // Only the DCs GetDC and GetWindowDC gave are released; a memory DC is DeleteDC's.
-    if (dc == nullptr || dc->kind == DcKind::Memory || dc->paintRegion)
+    if (dc == nullptr || dc->kind == DcKind::Memory || dc->paintRegion) {
         return 0;
+    }
     destroyDC(hDC);
     return 1;
 }
@@ -257,16 +273,18 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 
 BOOL WINAPI DeleteDC(HDC hdc) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     destroyDC(hdc);
     return TRUE;
 }
 
 int WINAPI SaveDC(HDC hdc) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     dc->saved.push_back(dc->state);
     retain(dc->state);
     return static_cast<int>(dc->saved.size());
@@ -276,8 +294,9 @@ int WINAPI SaveDC(HDC hdc) {
 // states saved after it are dropped.
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     const int depth = static_cast<int>(dc->saved.size());
     const int level = nSavedDC < 0 ? depth + 1 + nSavedDC : nSavedDC;
     if (nSavedDC == 0 || level < 1 || level > depth) {
@@ -287,21 +306,24 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     // A bitmap that another DC took meanwhile cannot come back.
     const HBITMAP wanted = dc->saved[static_cast<std::size_t>(level - 1)].bitmap;
     if (const Bitmap* b = objectAs<Bitmap>(wanted);
-        b != nullptr && b->selectedInto != nullptr && b->selectedInto != hdc)
+        b != nullptr && b->selectedInto != nullptr && b->selectedInto != hdc) {
         return FALSE;
+    }
     markBitmap(dc->state.bitmap, nullptr);
     release(dc->state);
     dc->state = dc->saved[static_cast<std::size_t>(level - 1)];
-    for (int i = level; i < depth; ++i)
+    for (int i = level; i < depth; ++i) {
         release(dc->saved[static_cast<std::size_t>(i)]);
+    }
     dc->saved.resize(static_cast<std::size_t>(level - 1));
     markBitmap(dc->state.bitmap, hdc);
     return TRUE;
 }
 
 int WINAPI GetDeviceCaps(HDC hdc, int nIndex) {
-    if (validDC(hdc) == nullptr)
+    if (validDC(hdc) == nullptr) {
         return 0;
+    }
     switch (nIndex) {
     case HORZRES:
         return gfx::kScreenWidth;
@@ -325,8 +347,9 @@ int WINAPI GetDeviceCaps(HDC hdc, int nIndex) {
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return nullptr;
+    }
     auto swap = [&](auto& slot) -> HGDIOBJ {
         HGDIOBJ old = slot;
         selectionAdded(h);
@@ -354,12 +377,15 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (std::holds_alternative<Pen>(o->value))
+    if (std::holds_alternative<Pen>(o->value)) {
         return swap(dc->state.pen);
-    if (std::holds_alternative<Brush>(o->value))
+    }
+    if (std::holds_alternative<Brush>(o->value)) {
         return swap(dc->state.brush);
-    if (std::holds_alternative<Font>(o->value))
+    }
+    if (std::holds_alternative<Font>(o->value)) {
         return swap(dc->state.font);
+    }
     if (std::holds_alternative<RegionObject>(o->value)) {
         const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
         return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(kind));
@@ -370,8 +396,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return nullptr;
+    }
     switch (type) {
     case OBJ_PEN:
         return dc->state.pen;
@@ -389,8 +416,9 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return CLR_INVALID;
+    }
     const COLORREF old = colorRefFromRgb(dc->state.textColor);
     dc->state.textColor = rgbFromColorRef(color);
     return old;
@@ -403,8 +431,9 @@ COLORREF WINAPI GetTextColor(HDC hdc) {
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return CLR_INVALID;
+    }
     const COLORREF old = colorRefFromRgb(dc->state.bkColor);
     dc->state.bkColor = rgbFromColorRef(color);
     return old;
@@ -417,8 +446,9 @@ COLORREF WINAPI GetBkColor(HDC hdc) {
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     if (mode != TRANSPARENT && mode != OPAQUE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -435,8 +465,9 @@ int WINAPI GetBkMode(HDC hdc) {
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0xFFFFFFFF; // GDI_ERROR
+    }
     const UINT old = dc->state.textAlign;
     dc->state.textAlign = align;
     return old;
@@ -449,8 +480,9 @@ UINT WINAPI GetTextAlign(HDC hdc) {
 
 int WINAPI SetROP2(HDC hdc, int rop2) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -467,8 +499,9 @@ int WINAPI GetROP2(HDC hdc) {
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     const int old = dc->state.stretchMode;
     dc->state.stretchMode = mode;
     return old;
@@ -476,36 +509,42 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
 
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int X, int Y, LPPOINT lpPoint) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
-    if (lpPoint != nullptr)
+    }
+    if (lpPoint != nullptr) {
         *lpPoint = POINT{dc->state.viewport.x, dc->state.viewport.y};
+    }
     dc->state.viewport = {X, Y};
     return TRUE;
 }
 
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lpPoint) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr || lpPoint == nullptr)
+    if (dc == nullptr || lpPoint == nullptr) {
         return FALSE;
+    }
     *lpPoint = POINT{dc->state.viewport.x, dc->state.viewport.y};
     return TRUE;
 }
 
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int nXOrg, int nYOrg, LPPOINT lppt) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
-    if (lppt != nullptr)
+    }
+    if (lppt != nullptr) {
         *lppt = POINT{dc->state.brushOrigin.x, dc->state.brushOrigin.y};
+    }
     dc->state.brushOrigin = {nXOrg, nYOrg};
     return TRUE;
 }
 
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr || lppt == nullptr)
+    if (dc == nullptr || lppt == nullptr) {
         return FALSE;
+    }
     *lppt = POINT{dc->state.brushOrigin.x, dc->state.brushOrigin.y};
     return TRUE;
 }

@@ -120,8 +120,9 @@ Bitmap screenBitmap(int width, int height) {
     b.bitsPerPixel = 32;
     b.bits.assign(static_cast<std::size_t>(dibStride(width, 32) * height), std::byte{0});
     // A new bitmap is black, and opaque as the screen is.
-    for (std::size_t i = 3; i < b.bits.size(); i += 4)
+    for (std::size_t i = 3; i < b.bits.size(); i += 4) {
         b.bits[i] = std::byte{0xFF};
+    }
     return b;
 }
 
@@ -139,8 +140,9 @@ Font fontObject(const gfx::Font& face) {
 
 void makeStock() {
     Table& t = table();
-    if (t.stockMade)
+    if (t.stockMade) {
         return;
+    }
     t.stockMade = true;
     const std::pair<int, ObjectValue> stock[] = {
         {WHITE_BRUSH, solidBrush(0xFFFFFF)},     {LTGRAY_BRUSH, solidBrush(0xC0C0C0)},
@@ -149,15 +151,17 @@ void makeStock() {
         {WHITE_PEN, Pen{PS_SOLID, 1, 0xFFFFFF}}, {BLACK_PEN, Pen{PS_SOLID, 1, 0x000000}},
         {NULL_PEN, Pen{PS_NULL, 1, 0}},
     };
-    for (const auto& [index, value] : stock)
+    for (const auto& [index, value] : stock) {
         putAt(kStockBase + 2 * static_cast<std::uintptr_t>(index), value, true);
+    }
     const gfx::Font& system = gfx::standardFonts().text;
     constexpr std::uintptr_t kSystemFont = kStockBase + 2 * std::uintptr_t{SYSTEM_FONT};
     putAt(kSystemFont, fontObject(system), true);
     t.faceHandles[&system] = reinterpret_cast<HGDIOBJ>(kSystemFont);
-    for (int i = 0; i < kSystemColors; ++i)
+    for (int i = 0; i < kSystemColors; ++i) {
         putAt(kSystemBrushBase + 2 * static_cast<std::uintptr_t>(i),
               solidBrush(kSystemColorValues[i]), true);
+    }
     putAt(kDefaultBitmap, monochromeBitmap(1, 1), true);
 }
 
@@ -173,20 +177,24 @@ const gfx::Font& mapFont(const LOGFONTW& lf) {
     const gfx::FontStyle style =
         lf.lfWeight >= FW_SEMIBOLD ? gfx::FontStyle::Bold : gfx::FontStyle::Regular;
     std::u16string face;
-    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i] != 0; ++i)
+    for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i] != 0; ++i) {
         face.push_back(static_cast<char16_t>(lf.lfFaceName[i] < 128 ? std::tolower(lf.lfFaceName[i])
                                                                     : lf.lfFaceName[i]));
+    }
     const bool fixed = face.find(u"courier") != std::u16string::npos ||
                        face.find(u"mono") != std::u16string::npos ||
                        (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH ||
                        (face.empty() && (lf.lfPitchAndFamily & 0xF0) == FF_MODERN);
     std::filesystem::path file = fixed ? gfx::fixedPitchFontFile(style) : std::filesystem::path();
-    if (file.empty())
+    if (file.empty()) {
         file = gfx::findFontFile(style);
-    if (lf.lfItalic != 0)
+    }
+    if (lf.lfItalic != 0) {
         file = gfx::obliqueFontFile(file);
-    if (file.empty())
+    }
+    if (file.empty()) {
         return fallback;
+    }
     std::string error;
     auto at = [&](int em) { return gfx::sharedFont(file, std::clamp(em, 1, 256), error); };
     int em = gfx::kDialogFontPixels;
@@ -195,12 +203,14 @@ const gfx::Font& mapFont(const LOGFONTW& lf) {
     } else if (lf.lfHeight > 0) {
         const int cell = std::min<LONG>(lf.lfHeight, 256);
         const gfx::Font* probe = at(cell);
-        if (probe == nullptr)
+        if (probe == nullptr) {
             return fallback;
+        }
         em = std::max(1, cell * cell / std::max(1, probe->lineHeight()));
         for (const gfx::Font* f = at(em); f != nullptr && f->lineHeight() > cell && em > 1;
-             f = at(em))
+             f = at(em)) {
             --em;
+        }
     }
     const gfx::Font* font = at(em);
     return font != nullptr ? *font : fallback;
@@ -217,11 +227,13 @@ Surface Bitmap::surface() {
     s.green6 = green6;
     s.alpha = alpha;
     s.monochrome = bitsPerPixel == 1 && !dibSection;
-    if (external != nullptr)
+    if (external != nullptr) {
         return surfaceOf(*external);
+    }
     const std::ptrdiff_t stride = dibStride(width, bitsPerPixel);
-    if (bits.empty())
+    if (bits.empty()) {
         return s;
+    }
     if (bottomUp) {
         s.top = bits.data() + stride * (height - 1);
         s.stride = -stride;
@@ -254,10 +266,12 @@ HGDIOBJ addObject(ObjectValue value) {
 
 bool deleteObject(HGDIOBJ handle) {
     Object* o = findObject(handle);
-    if (o == nullptr)
+    if (o == nullptr) {
         return false;
-    if (o->stock)
+    }
+    if (o->stock) {
         return true;
+    }
     if (o->selections > 0) {
         o->deleteRequested = true;
         return true;
@@ -267,27 +281,32 @@ bool deleteObject(HGDIOBJ handle) {
 }
 
 void selectionAdded(HGDIOBJ handle) {
-    if (Object* o = findObject(handle))
+    if (Object* o = findObject(handle)) {
         ++o->selections;
+    }
 }
 
 void selectionDropped(HGDIOBJ handle) {
     Object* o = findObject(handle);
-    if (o == nullptr || o->selections == 0)
+    if (o == nullptr || o->selections == 0) {
         return;
-    if (--o->selections == 0 && o->deleteRequested)
+    }
+    if (--o->selections == 0 && o->deleteRequested) {
         table().objects.erase(reinterpret_cast<std::uintptr_t>(handle));
+    }
 }
 
 void dropObjectsOf(kernel::Process* process) {
-    if (process == nullptr)
+    if (process == nullptr) {
         return;
+    }
     std::erase_if(table().objects, [process](const auto& entry) {
         return entry.second.owner == process && entry.second.selections == 0;
     });
     for (auto& [token, object] : table().objects) {
-        if (object.owner == process)
+        if (object.owner == process) {
             object.deleteRequested = true;
+        }
     }
 }
 
@@ -301,8 +320,9 @@ void resetObjects() {
 }
 
 Surface bitmapSurface(HBITMAP bitmap) {
-    if (Bitmap* b = objectAs<Bitmap>(bitmap))
+    if (Bitmap* b = objectAs<Bitmap>(bitmap)) {
         return b->surface();
+    }
     if (resources::Bitmap* r = resources::bitmapPixelsForDrawing(bitmap)) {
         Surface s;
         s.width = r->width;
@@ -316,10 +336,12 @@ Surface bitmapSurface(HBITMAP bitmap) {
 }
 
 std::optional<gfx::Rect> bitmapBounds(HBITMAP bitmap) {
-    if (const Bitmap* b = objectAs<Bitmap>(bitmap))
+    if (const Bitmap* b = objectAs<Bitmap>(bitmap)) {
         return gfx::Rect{0, 0, b->width, b->height};
-    if (const resources::Bitmap* r = resources::bitmapPixels(bitmap))
+    }
+    if (const resources::Bitmap* r = resources::bitmapPixels(bitmap)) {
         return gfx::Rect{0, 0, r->width, r->height};
+    }
     return std::nullopt;
 }
 
@@ -330,19 +352,22 @@ Rgb systemColor(int index) {
 
 HBRUSH systemColorBrush(int index) {
     const int i = colorIndex(index);
-    if (i < 0)
+    if (i < 0) {
         return nullptr;
+    }
     makeStock();
     return reinterpret_cast<HBRUSH>(kSystemBrushBase + 2 * static_cast<std::uintptr_t>(i));
 }
 
 std::optional<Rgb> brushColorOf(HBRUSH brush) {
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value > 0 && value <= kSystemColors)
+    if (value > 0 && value <= kSystemColors) {
         return systemColor(static_cast<int>(value) - 1);
+    }
     const Brush* b = objectAs<Brush>(brush);
-    if (b == nullptr || b->hollow())
+    if (b == nullptr || b->hollow()) {
         return std::nullopt;
+    }
     return b->color;
 }
 
@@ -354,15 +379,17 @@ HBITMAP defaultBitmap() {
 HFONT fontHandle(const gfx::Font& face) {
     makeStock();
     Table& t = table();
-    if (auto it = t.faceHandles.find(&face); it != t.faceHandles.end())
+    if (auto it = t.faceHandles.find(&face); it != t.faceHandles.end()) {
         return static_cast<HFONT>(it->second);
+    }
     // The handle follows from the face itself, whoever asks for it first.
     const gfx::FontFacts& f = face.facts();
     const std::uintptr_t kind = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.fixedPitch ? 4 : 0);
     std::uintptr_t token = kFaceBase + 4 * (static_cast<std::uintptr_t>(f.pixelSize) * 8 + kind);
-    while (t.objects.count(token) != 0)
+    while (t.objects.count(token) != 0) {
         token +=
             std::uintptr_t{4} * 8 * 257; // another file of the same kind and size: past every size
+    }
     putAt(token, fontObject(face), true);
     auto* handle = reinterpret_cast<HGDIOBJ>(token);
     t.faceHandles[&face] = handle;
@@ -426,9 +453,11 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
     b.patternHeight = s.height;
     b.monochromePattern = s.bitsPerPixel == 1;
     b.pattern.reserve(static_cast<std::size_t>(s.width) * s.height);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
             b.pattern.push_back(s.get(x, y));
+        }
+    }
     return static_cast<HBRUSH>(addObject(std::move(b)));
 }
 
@@ -451,8 +480,9 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (nWidth == 0 || nHeight == 0)
+    if (nWidth == 0 || nHeight == 0) {
         return defaultBitmap();
+    }
     Bitmap b = nBitCount == 1 ? monochromeBitmap(nWidth, nHeight) : screenBitmap(nWidth, nHeight);
     if (lpBits != nullptr) {
         // The given rows are in the depth asked for, each padded to a 16-bit boundary.
@@ -464,9 +494,11 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         given.top = static_cast<std::byte*>(const_cast<void*>(lpBits));
         given.stride = ((static_cast<std::ptrdiff_t>(nWidth) * nBitCount + 15) / 16) * 2;
         Surface into = b.surface();
-        for (int y = 0; y < nHeight; ++y)
-            for (int x = 0; x < nWidth; ++x)
+        for (int y = 0; y < nHeight; ++y) {
+            for (int x = 0; x < nWidth; ++x) {
                 into.put(x, y, given.get(x, y));
+            }
+        }
     }
     return static_cast<HBITMAP>(addObject(std::move(b)));
 }
@@ -481,14 +513,16 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (cx == 0 || cy == 0)
+    if (cx == 0 || cy == 0) {
         return defaultBitmap();
+    }
     // Compatible with a memory DC means with the bitmap in it: a monochrome one while the DC
     // still holds its first, 1 x 1 monochrome bitmap.
     if (dc->kind == DcKind::Memory) {
         const Surface selected = bitmapSurface(dc->state.bitmap);
-        if (selected.bitsPerPixel == 1)
+        if (selected.bitsPerPixel == 1) {
             return static_cast<HBITMAP>(addObject(monochromeBitmap(cx, cy)));
+        }
     }
     return static_cast<HBITMAP>(addObject(screenBitmap(cx, cy)));
 }
@@ -497,8 +531,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
                                 HANDLE hSection, DWORD offset) {
     (void)hdc;
     (void)offset;
-    if (ppvBits != nullptr)
+    if (ppvBits != nullptr) {
         *ppvBits = nullptr;
+    }
     if (pbmi == nullptr || usage != DIB_RGB_COLORS || hSection != nullptr ||
         pbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -529,9 +564,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     if (h.biCompression == BI_BITFIELDS) {
         // The masks follow the header; 16 bits with a six-bit green is 5-6-5.
         const auto* masks = reinterpret_cast<const DWORD*>(&pbmi->bmiColors[0]);
-        if (bits == 16)
+        if (bits == 16) {
             b.green6 = masks[1] == 0x07E0;
-        else if (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF) {
+        } else if (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
@@ -547,8 +582,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     b.bits.assign(static_cast<std::size_t>(dibStride(width, bits) * height), std::byte{0});
     void* data = b.bits.data();
     HGDIOBJ handle = addObject(std::move(b));
-    if (ppvBits != nullptr)
+    if (ppvBits != nullptr) {
         *ppvBits = data; // the vector's storage stays where it is: the object is never copied
+    }
     return static_cast<HBITMAP>(handle);
 }
 
@@ -559,8 +595,9 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     }
     // LoadBitmapW's pictures are the module's, kept while it is loaded (a later load of the same
     // picture gives the same handle): deleting one frees nothing.
-    if (resources::bitmapPixels(static_cast<HBITMAP>(ho)) != nullptr)
+    if (resources::bitmapPixels(static_cast<HBITMAP>(ho)) != nullptr) {
         return TRUE;
+    }
     if (!deleteObject(ho)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -570,11 +607,13 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
     auto give = [&](const void* what, int size) {
-        if (pv == nullptr)
+        if (pv == nullptr) {
             return size;
+        }
         const int n = std::min(c, size);
-        if (n <= 0)
+        if (n <= 0) {
             return 0;
+        }
         std::memcpy(pv, what, static_cast<std::size_t>(n));
         return n;
     };
@@ -595,8 +634,9 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
         const LOGBRUSH lb{b->style, colorRefFromRgb(b->color), 0};
         return give(&lb, sizeof lb);
     }
-    if (const Font* f = std::get_if<Font>(&o->value))
+    if (const Font* f = std::get_if<Font>(&o->value)) {
         return give(&f->logical, sizeof f->logical);
+    }
     if (Bitmap* b = std::get_if<Bitmap>(&o->value)) {
         DIBSECTION ds{};
         ds.dsBm = BITMAP{
@@ -627,10 +667,12 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
 }
 
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
-    if (resources::bitmapPixels(static_cast<HBITMAP>(h)) != nullptr)
+    if (resources::bitmapPixels(static_cast<HBITMAP>(h)) != nullptr) {
         return OBJ_BITMAP;
-    if (const DeviceContext* dc = findDC(static_cast<HDC>(h)))
+    }
+    if (const DeviceContext* dc = findDC(static_cast<HDC>(h))) {
         return dc->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
+    }
     const Object* o = findObject(h);
     if (o == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -641,8 +683,9 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
 }
 
 DWORD WINAPI GetSysColor(int nIndex) {
-    if (colorIndex(nIndex) < 0)
+    if (colorIndex(nIndex) < 0) {
         return 0;
+    }
     return colorRefFromRgb(systemColor(nIndex));
 }
 

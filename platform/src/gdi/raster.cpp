@@ -34,8 +34,9 @@ Rgb rop2(int code, Rgb pen, Rgb dst) {
     const unsigned table = static_cast<unsigned>(code - 1) & 0x0F;
     Rgb out = 0;
     for (unsigned i = 0; i < 4; ++i) {
-        if ((table >> i) & 1)
+        if ((table >> i) & 1) {
             out |= ((i & 2) ? pen : ~pen) & ((i & 1) ? dst : ~dst);
+        }
     }
     return out & kAll;
 }
@@ -54,9 +55,10 @@ Rgb rop3(DWORD code, Rgb pattern, Rgb source, Rgb dst) {
     }
     Rgb out = 0;
     for (unsigned i = 0; i < 8; ++i) {
-        if ((index >> i) & 1)
+        if ((index >> i) & 1) {
             out |= ((i & 4) ? pattern : ~pattern) & ((i & 2) ? source : ~source) &
                    ((i & 1) ? dst : ~dst);
+        }
     }
     return out & kAll;
 }
@@ -67,13 +69,15 @@ BrushPaint::BrushPaint(const Brush& brush, const DeviceContext& dc, const Target
       text_(dc.state.textColor), bk_(dc.state.bkColor) {}
 
 Rgb BrushPaint::at(int x, int y) const {
-    if (solid())
+    if (solid()) {
         return brush_.color;
+    }
     const int px = positiveModulo(x - origin_.x, brush_.patternWidth);
     const int py = positiveModulo(y - origin_.y, brush_.patternHeight);
     const Rgb c = brush_.pattern[static_cast<std::size_t>(py) * brush_.patternWidth + px];
-    if (brush_.monochromePattern)
+    if (brush_.monochromePattern) {
         return c == 0 ? text_ : bk_;
+    }
     return c;
 }
 
@@ -87,48 +91,55 @@ void fillArea(Target& target, const Region& area, const BrushPaint& paint, DWORD
             continue;
         }
         for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x)
+            for (int x = r.left; x < r.right; ++x) {
                 s.put(x, y, rop3(rop, paint.at(x, y), 0, s.get(x, y)));
+            }
         }
     }
 }
 
 void fillArea(Target& target, const gfx::Rect& area, Rgb color) {
-    for (const gfx::Rect& r : target.clip.rects())
+    for (const gfx::Rect& r : target.clip.rects()) {
         target.surface.fillRect(r.intersect(area), color);
+    }
 }
 
 void plot(Target& target, int x, int y, Rgb color, int rop) {
-    if (!target.clip.contains({x, y}))
+    if (!target.clip.contains({x, y})) {
         return;
+    }
     Surface& s = target.surface;
     s.put(x, y, rop == R2_COPYPEN ? color : rop2(rop, color, s.get(x, y)));
 }
 
 void span(Target& target, int y, int x0, int x1, Rgb color, int rop) {
     for (const gfx::Rect& r : target.clip.rects()) {
-        if (y < r.top || y >= r.bottom)
+        if (y < r.top || y >= r.bottom) {
             continue;
+        }
         const int a = std::max(x0, r.left), b = std::min(x1, r.right);
         if (rop == R2_COPYPEN) {
             target.surface.fillSpan(y, a, b, color);
             continue;
         }
-        for (int x = a; x < b; ++x)
+        for (int x = a; x < b; ++x) {
             target.surface.put(x, y, rop2(rop, color, target.surface.get(x, y)));
+        }
     }
 }
 
 Rgb mixed(Rgb d, Rgb c, int coverage) {
     Rgb out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
+    for (int shift = 0; shift <= 16; shift += 8) {
         out |= mixChannel((d >> shift) & 0xFF, (c >> shift) & 0xFF, coverage) << shift;
+    }
     return out;
 }
 
 void blend(Target& target, int x, int y, Rgb c, int coverage) {
-    if (coverage <= 0 || !target.clip.contains({x, y}))
+    if (coverage <= 0 || !target.clip.contains({x, y})) {
         return;
+    }
     Surface& s = target.surface;
     if (coverage >= 255) {
         s.put(x, y, c);
@@ -138,15 +149,17 @@ void blend(Target& target, int x, int y, Rgb c, int coverage) {
 }
 
 const Brush& brushOf(HBRUSH brush) {
-    if (const Brush* b = objectAs<Brush>(brush))
+    if (const Brush* b = objectAs<Brush>(brush)) {
         return *b;
+    }
     static const Brush kHollow{BS_NULL, 0, 0, 0, {}, false};
     return kHollow;
 }
 
 const Pen& penOf(HPEN pen) {
-    if (const Pen* p = objectAs<Pen>(pen))
+    if (const Pen* p = objectAs<Pen>(pen)) {
         return *p;
+    }
     static const Pen kNone{PS_NULL, 1, 0};
     return kNone;
 }

@@ -19,10 +19,12 @@ struct Span {
 std::vector<Span> spansAt(const std::vector<Rect>& rects, int y) {
     std::vector<Span> out;
     for (const Rect& r : rects) {
-        if (r.top > y)
+        if (r.top > y) {
             break;
-        if (r.bottom > y)
+        }
+        if (r.bottom > y) {
             out.push_back({r.left, r.right});
+        }
     }
     return out;
 }
@@ -47,12 +49,14 @@ std::vector<Span> combineSpans(const std::vector<Span>& a, const std::vector<Spa
     };
     std::vector<Span> out;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        if (!op(inside(a, xs[i]), inside(b, xs[i])))
+        if (!op(inside(a, xs[i]), inside(b, xs[i]))) {
             continue;
-        if (!out.empty() && out.back().right == xs[i])
+        }
+        if (!out.empty() && out.back().right == xs[i]) {
             out.back().right = xs[i + 1];
-        else
+        } else {
             out.push_back({xs[i], xs[i + 1]});
+        }
     }
     return out;
 }
@@ -80,12 +84,14 @@ std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b
             continue;
         }
         if (!above.empty() && aboveBottom == top && spans == above) {
-            for (std::size_t k = aboveFirst; k < out.size(); ++k)
+            for (std::size_t k = aboveFirst; k < out.size(); ++k) {
                 out[k].bottom = bottom;
+            }
         } else {
             aboveFirst = out.size();
-            for (const Span& s : spans)
+            for (const Span& s : spans) {
                 out.push_back({s.left, top, s.right, bottom});
+            }
             above = spans;
         }
         aboveBottom = bottom;
@@ -96,13 +102,15 @@ std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b
 } // namespace
 
 Region::Region(const Rect& r) {
-    if (!r.empty())
+    if (!r.empty()) {
         rects_.push_back(r);
+    }
 }
 
 Rect Region::bounds() const {
-    if (rects_.empty())
+    if (rects_.empty()) {
         return {};
+    }
     Rect b = rects_.front();
     for (const Rect& r : rects_) {
         b.left = std::min(b.left, r.left);
@@ -123,28 +131,33 @@ bool Region::intersects(const Rect& other) const {
 }
 
 Region Region::united(const Region& other) const {
-    if (other.empty())
+    if (other.empty()) {
         return *this;
-    if (empty())
+    }
+    if (empty()) {
         return other;
+    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a || b; });
     return out;
 }
 
 Region Region::intersected(const Region& other) const {
-    if (empty() || other.empty())
+    if (empty() || other.empty()) {
         return {};
-    if (isSimple() && other.isSimple())
+    }
+    if (isSimple() && other.isSimple()) {
         return Region(rects_.front().intersect(other.rects_.front()));
+    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && b; });
     return out;
 }
 
 Region Region::subtracted(const Region& other) const {
-    if (empty() || other.empty() || !other.intersects(bounds()))
+    if (empty() || other.empty() || !other.intersects(bounds())) {
         return *this;
+    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && !b; });
     return out;
@@ -158,8 +171,9 @@ Region Region::xored(const Region& other) const {
 
 Region Region::offset(int dx, int dy) const {
     Region out = *this;
-    for (Rect& r : out.rects_)
+    for (Rect& r : out.rects_) {
         r = r.offset(dx, dy);
+    }
     return out;
 }
 

@@ -23,8 +23,9 @@ constexpr int kDashOff = 6;
 
 DeviceContext* validDC(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
+    }
     return dc;
 }
 
@@ -41,12 +42,14 @@ template <typename Visit> void walkLine(Point a, Point b, Visit&& visit) {
     const int dx = b.x - a.x, dy = b.y - a.y;
     if (std::abs(dx) >= std::abs(dy)) {
         const int n = std::abs(dx), step = dx > 0 ? 1 : -1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             visit(a.x + step * i, minorAt(a.y, dy, i, n));
+        }
     } else {
         const int n = std::abs(dy), step = dy > 0 ? 1 : -1;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             visit(minorAt(a.x, dx, i, n), a.y + step * i);
+        }
     }
 }
 
@@ -57,22 +60,25 @@ void penDot(Target& t, const Pen& pen, int x, int y, int rop) {
         return;
     }
     const int lo = (pen.width - 1) / 2;
-    for (int dy = -lo; dy < pen.width - lo; ++dy)
+    for (int dy = -lo; dy < pen.width - lo; ++dy) {
         span(t, y + dy, x - lo, x - lo + pen.width, pen.color, rop);
+    }
 }
 
 // A line in surface coordinates with the DC's pen, carrying a dashed pen's place in its pattern.
 void strokeLine(DeviceContext& dc, Target& t, Point a, Point b) {
     const Pen& pen = penOf(dc.state.pen);
-    if (pen.style == PS_NULL)
+    if (pen.style == PS_NULL) {
         return;
+    }
     walkLine(a, b, [&](int x, int y) {
         if (pen.style == PS_DASH) {
             const bool on = dc.dashPosition < kDashOn;
             dc.dashPosition = (dc.dashPosition + 1) % (kDashOn + kDashOff);
             if (!on) {
-                if (dc.state.bkMode == OPAQUE)
+                if (dc.state.bkMode == OPAQUE) {
                     plot(t, x, y, dc.state.bkColor, dc.state.rop2);
+                }
                 return;
             }
         }
@@ -88,8 +94,9 @@ using Outline = std::map<int, std::set<int>>;
 // an ellipse given by its bounding rectangle, stepping x only where the error says so alone.
 Outline ellipseOutline(int l, int t, int r, int b) {
     Outline out;
-    if (r - l <= 1 && b - t <= 1)
+    if (r - l <= 1 && b - t <= 1) {
         return out;
+    }
     auto put = [&](int x, int y) { out[y].insert(x); };
     long long x0 = l, x1 = r - 1, y0 = t;
     const long long a = x1 - x0, bb = (b - 1) - t, b1 = bb & 1;
@@ -140,12 +147,16 @@ Outline roundRectOutline(int l, int t, int r, int b, int w, int h) {
             const int X = cx < midX2 ? x : x + stretchX;
             const int Y = cy < midY2 ? y : y + stretchY;
             out[Y].insert(X);
-            if (cx == midX2)
-                for (int xx = x; xx <= x + stretchX; ++xx)
+            if (cx == midX2) {
+                for (int xx = x; xx <= x + stretchX; ++xx) {
                     out[Y].insert(xx);
-            if (cy == midY2)
-                for (int yy = y; yy <= y + stretchY; ++yy)
+                }
+            }
+            if (cy == midY2) {
+                for (int yy = y; yy <= y + stretchY; ++yy) {
                     out[yy].insert(X);
+                }
+            }
         }
     }
     for (int x = l + w / 2; x <= r - (w - w / 2); ++x) {
@@ -167,8 +178,9 @@ void paintOutline(DeviceContext& dc, Target& t, const Outline& outline, Point of
     const BrushPaint paint(brush, dc, t);
     const bool stroke = pen.style != PS_NULL;
     for (const auto& [y, xs] : outline) {
-        if (xs.empty())
+        if (xs.empty()) {
             continue;
+        }
         const int sy = y + offset.y;
         const int first = *xs.begin(), last = *xs.rbegin();
         if (!brush.hollow()) {
@@ -176,8 +188,9 @@ void paintOutline(DeviceContext& dc, Target& t, const Outline& outline, Point of
             if (stroke) {
                 int runStart = first + 1;
                 for (auto it = std::next(xs.begin()); it != xs.end(); ++it) {
-                    if (*it > runStart)
+                    if (*it > runStart) {
                         inside.unite(gfx::Rect{runStart, y, *it, y + 1});
+                    }
                     runStart = *it + 1;
                 }
             } else {
@@ -186,8 +199,9 @@ void paintOutline(DeviceContext& dc, Target& t, const Outline& outline, Point of
             fillArea(t, inside.offset(offset.x, offset.y), paint, PATCOPY);
         }
         if (stroke) {
-            for (int x : xs)
+            for (int x : xs) {
                 penDot(t, pen, x + offset.x, sy, dc.state.rop2);
+            }
         }
     }
 }
@@ -208,12 +222,14 @@ gfx::Rect blitRect(int x, int y, int w, int h) {
 // Fills a rectangle (device coordinates) with a brush and a pattern raster operation.
 bool patternFill(DeviceContext& dc, const gfx::Rect& area, HBRUSH brushHandle, DWORD rop) {
     Target t = targetOf(dc);
-    if (!t.valid() || area.empty())
+    if (!t.valid() || area.empty()) {
         return true;
+    }
     const gfx::Rect onSurface = area.offset(t.offset.x, t.offset.y);
     const Brush& brush = brushOf(brushHandle);
-    if (brush.hollow() && ropUsesPattern(rop))
+    if (brush.hollow() && ropUsesPattern(rop)) {
         return true;
+    }
     fillArea(t, Region(onSurface), BrushPaint(brush, dc, t), rop);
     return true;
 }
@@ -227,10 +243,12 @@ extern "C" {
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
-    if (lppt != nullptr)
+    }
+    if (lppt != nullptr) {
         *lppt = POINT{dc->state.position.x, dc->state.position.y};
+    }
     dc->state.position = {x, y};
     dc->dashPosition = 0;
     return TRUE;
@@ -238,29 +256,33 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     Target t = targetOf(*dc);
     const Point from = toDevice(*dc, dc->state.position.x, dc->state.position.y);
     const Point to = toDevice(*dc, x, y);
-    if (t.valid())
+    if (t.valid()) {
         strokeLine(*dc, t, {from.x + t.offset.x, from.y + t.offset.y},
                    {to.x + t.offset.x, to.y + t.offset.y});
+    }
     dc->state.position = {x, y};
     return TRUE;
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (apt == nullptr || cpt < 2) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     dc->dashPosition = 0;
     for (int i = 0; i + 1 < cpt; ++i) {
         const Point a = toDevice(*dc, apt[i].x, apt[i].y);
@@ -273,15 +295,17 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (apt == nullptr || cpt < 2) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     std::vector<Point> pts;
     for (int i = 0; i < cpt; ++i) {
         const Point p = toDevice(*dc, apt[i].x, apt[i].y);
@@ -314,24 +338,28 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
             std::sort(xs.begin(), xs.end(), [](const auto& p, const auto& q) {
                 return p.first * q.second < q.first * p.second;
             });
-            for (std::size_t j = 0; j + 1 < xs.size(); j += 2)
+            for (std::size_t j = 0; j + 1 < xs.size(); j += 2) {
                 inside.unite(gfx::Rect{ceilOf(xs[j]), y, ceilOf(xs[j + 1]), y + 1});
+            }
         }
         fillArea(t, inside, BrushPaint(brush, *dc, t), PATCOPY);
     }
     dc->dashPosition = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i)
+    for (std::size_t i = 0; i < pts.size(); ++i) {
         strokeLine(*dc, t, pts[i], pts[(i + 1) % pts.size()]);
+    }
     return TRUE;
 }
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     const gfx::Rect r =
         ordered(left, top, right, bottom)
             .offset(dc->state.viewport.x + t.offset.x, dc->state.viewport.y + t.offset.y);
@@ -340,16 +368,19 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     const BrushPaint paint(brush, *dc, t);
     if (pen.style == PS_NULL) {
         // Without an outline the fill stops a pixel short of the right and bottom (r3).
-        if (!brush.hollow())
+        if (!brush.hollow()) {
             fillArea(t, Region(gfx::Rect{r.left, r.top, r.right - 1, r.bottom - 1}), paint);
+        }
         return TRUE;
     }
     // A rectangle narrower or lower than two pixels draws nothing (r5, r7).
-    if (r.width() < 2 || r.height() < 2)
+    if (r.width() < 2 || r.height() < 2) {
         return TRUE;
+    }
     const int w = std::min(pen.width, std::min(r.width(), r.height()) / 2);
-    if (!brush.hollow())
+    if (!brush.hollow()) {
         fillArea(t, Region(r.inflated(-w, -w)), paint);
+    }
     for (int k = 0; k < w; ++k) {
         const gfx::Rect ring = r.inflated(-k, -k);
         span(t, ring.top, ring.left, ring.right, pen.color, dc->state.rop2);
@@ -364,11 +395,13 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     const gfx::Rect r = ordered(left, top, right, bottom);
     paintOutline(*dc, t, ellipseOutline(r.left, r.top, r.right, r.bottom),
                  {dc->state.viewport.x + t.offset.x, dc->state.viewport.y + t.offset.y});
@@ -377,14 +410,17 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     const gfx::Rect r = ordered(left, top, right, bottom);
-    if (r.width() < 2 || r.height() < 2)
+    if (r.width() < 2 || r.height() < 2) {
         return TRUE;
+    }
     paintOutline(
         *dc, t,
         roundRectOutline(r.left, r.top, r.right, r.bottom, std::abs(width), std::abs(height)),
@@ -394,33 +430,38 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return CLR_INVALID;
+    }
     Target t = targetOf(*dc);
     const Point p = toDevice(*dc, x, y);
     const int sx = p.x + t.offset.x, sy = p.y + t.offset.y;
-    if (!t.valid() || !t.clip.contains({sx, sy}))
+    if (!t.valid() || !t.clip.contains({sx, sy})) {
         return CLR_INVALID;
+    }
     t.surface.put(sx, sy, rgbFromColorRef(color));
     return colorRefFromRgb(t.surface.get(sx, sy));
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return CLR_INVALID;
+    }
     Target t = targetOf(*dc);
     const Point p = toDevice(*dc, x, y);
     const int sx = p.x + t.offset.x, sy = p.y + t.offset.y;
-    if (!t.valid() || !t.clip.contains({sx, sy}))
+    if (!t.valid() || !t.clip.contains({sx, sy})) {
         return CLR_INVALID;
+    }
     return colorRefFromRgb(t.surface.get(sx, sy));
 }
 
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (ropUsesSource(rop)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -432,11 +473,13 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 // The brush may be a system colour index plus one, as a class background is.
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     DeviceContext* dc = validDC(hDC);
-    if (dc == nullptr || lprc == nullptr)
+    if (dc == nullptr || lprc == nullptr) {
         return 0;
+    }
     const auto value = reinterpret_cast<std::uintptr_t>(hbr);
-    if (value > 0 && value <= COLOR_STATICTEXT + 1)
+    if (value > 0 && value <= COLOR_STATICTEXT + 1) {
         hbr = systemColorBrush(static_cast<int>(value) - 1);
+    }
     if (objectAs<Brush>(hbr) == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -449,15 +492,17 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     DeviceContext* dc = validDC(hDC);
-    if (dc == nullptr || lprc == nullptr)
+    if (dc == nullptr || lprc == nullptr) {
         return 0;
+    }
     if (objectAs<Brush>(hbr) == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     const gfx::Rect r = toDevice(*dc, *lprc);
-    if (r.empty())
+    if (r.empty()) {
         return 1;
+    }
     patternFill(*dc, {r.left, r.top, r.right, r.top + 1}, hbr, PATCOPY);
     patternFill(*dc, {r.left, r.bottom - 1, r.right, r.bottom}, hbr, PATCOPY);
     patternFill(*dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, hbr, PATCOPY);
@@ -467,8 +512,9 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
     DeviceContext* dc = validDC(hDC);
-    if (dc == nullptr || lprc == nullptr)
+    if (dc == nullptr || lprc == nullptr) {
         return FALSE;
+    }
     const Point p = toDevice(*dc, lprc->left, lprc->top);
     return patternFill(*dc, blitRect(p.x, p.y, lprc->right - lprc->left, lprc->bottom - lprc->top),
                        dc->state.brush, DSTINVERT)

@@ -49,8 +49,9 @@ Rgb Surface::get(int x, int y) const {
     case 16: {
         std::uint16_t v;
         std::memcpy(&v, r + std::ptrdiff_t{2} * x, 2);
-        if (green6)
+        if (green6) {
             return (expand5(v >> 11) << 16) | (expand6((v >> 5) & 0x3F) << 8) | expand5(v & 0x1F);
+        }
         return (expand5((v >> 10) & 0x1F) << 16) | (expand5((v >> 5) & 0x1F) << 8) |
                expand5(v & 0x1F);
     }
@@ -66,8 +67,9 @@ Rgb Surface::get(int x, int y) const {
 }
 
 gfx::Color Surface::getWithAlpha(int x, int y) const {
-    if (bitsPerPixel == 32)
+    if (bitsPerPixel == 32) {
         return row32(y)[x];
+    }
     return get(x, y) | 0xFF000000u;
 }
 
@@ -106,8 +108,9 @@ void Surface::put(int x, int y, Rgb c) {
 }
 
 void Surface::fillSpan(int y, int x0, int x1, Rgb c) {
-    if (x0 >= x1)
+    if (x0 >= x1) {
         return;
+    }
     if (bitsPerPixel == 32) {
         // A few pixels set one by one, then copied over the rest in doubling blocks: the library's
         // copy is many times quicker than a store a pixel.
@@ -123,24 +126,28 @@ void Surface::fillSpan(int y, int x0, int x1, Rgb c) {
         }
         return;
     }
-    for (int x = x0; x < x1; ++x)
+    for (int x = x0; x < x1; ++x) {
         put(x, y, c);
+    }
 }
 
 void Surface::fillRect(const gfx::Rect& r, Rgb c) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     fillSpan(r.top, r.left, r.right, c);
     if (bitsPerPixel != 32) {
-        for (int y = r.top + 1; y < r.bottom; ++y)
+        for (int y = r.top + 1; y < r.bottom; ++y) {
             fillSpan(y, r.left, r.right, c);
+        }
         return;
     }
     // The rows below are copies of the first.
     const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * 4;
     const std::uint32_t* first = row32(r.top) + r.left;
-    for (int y = r.top + 1; y < r.bottom; ++y)
+    for (int y = r.top + 1; y < r.bottom; ++y) {
         std::memcpy(row32(y) + r.left, first, bytes);
+    }
 }
 
 Surface surfaceOf(gfx::Framebuffer& fb) {

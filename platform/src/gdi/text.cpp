@@ -17,8 +17,9 @@ namespace {
 
 DeviceContext* validDC(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
+    }
     return dc;
 }
 
@@ -27,10 +28,12 @@ const gfx::Font& fontOf(const DeviceContext& dc) {
 }
 
 std::u16string_view textOf(LPCWSTR s, int count) {
-    if (s == nullptr)
+    if (s == nullptr) {
         return {};
-    if (count < 0)
+    }
+    if (count < 0) {
         return std::u16string_view(s);
+    }
     return std::u16string_view(s, static_cast<std::size_t>(count));
 }
 
@@ -56,8 +59,9 @@ BlendMemo& blendMemo(Rgb under, Rgb ink) {
     }();
     thread_local std::size_t next = 0;
     for (BlendMemo& m : memos) {
-        if (m.under == under && m.ink == ink)
+        if (m.under == under && m.ink == ink) {
             return m;
+        }
     }
     BlendMemo& m = memos[next];
     next = (next + 1) % memos.size();
@@ -74,20 +78,24 @@ BlendMemo& blendMemo(Rgb under, Rgb ink) {
 void blendRect(Target& target, const gfx::Rect& r, Rgb c, const std::uint8_t* coverage, int stride,
                BlendMemo*& memo) {
     Surface& s = target.surface;
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     if (s.bitsPerPixel != 32) {
-        for (int y = r.top; y < r.bottom; ++y, coverage += stride)
+        for (int y = r.top; y < r.bottom; ++y, coverage += stride) {
             for (int x = r.left; x < r.right; ++x) {
                 const int k = coverage[x - r.left];
-                if (k > 0)
+                if (k > 0) {
                     s.put(x, y, k >= 255 ? c : mixed(s.get(x, y), c, k));
+                }
             }
+        }
         return;
     }
     const std::uint32_t top = std::uint32_t{s.alpha} << 24;
-    if (memo == nullptr)
+    if (memo == nullptr) {
         memo = &blendMemo(s.row32(r.top)[r.left] & 0x00FFFFFFu, c);
+    }
     const Rgb under = memo->under;
     std::array<std::uint32_t, 256>& mix = memo->mix;
     // Over the memo's background (nearly every pixel) the mix is looked up; elsewhere it is worked
@@ -97,13 +105,15 @@ void blendRect(Target& target, const gfx::Rect& r, Rgb c, const std::uint8_t* co
         const int n = r.right - r.left;
         for (int i = 0; i < n; ++i) {
             const int k = coverage[i];
-            if (k == 0)
+            if (k == 0) {
                 continue;
+            }
             const Rgb d = row[i] & 0x00FFFFFFu;
             if (d == under) {
                 std::uint32_t& m = mix[static_cast<std::size_t>(k)];
-                if (m == BlendMemo::kNotMixed)
+                if (m == BlendMemo::kNotMixed) {
                     m = mixed(d, c, k);
+                }
                 row[i] = m | top;
             } else {
                 row[i] = (k >= 255 ? c : mixed(d, c, k)) | top;
@@ -120,15 +130,17 @@ class Blender final : public gfx::GlyphSink {
 
     void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
         const gfx::Rect glyph = gfx::Rect::fromSize(left, top, width, rows).intersect(limit_);
-        if (glyph.empty())
+        if (glyph.empty()) {
             return;
+        }
         for (const gfx::Rect& r : target_.clip.rects()) {
             const gfx::Rect part = r.intersect(glyph);
-            if (!part.empty())
+            if (!part.empty()) {
                 blendRect(target_, part, color_,
                           values + static_cast<std::size_t>(part.top - top) * width +
                               (part.left - left),
                           width, memo_);
+            }
         }
     }
 
@@ -145,8 +157,9 @@ class Blender final : public gfx::GlyphSink {
 
   private:
     void solid(int x, int y) {
-        if (limit_.contains({x, y}))
+        if (limit_.contains({x, y})) {
             plot(target_, x, y, color_);
+        }
     }
 
     Target& target_;
@@ -163,11 +176,13 @@ struct TextRun {
 };
 
 int runWidth(const gfx::Font& font, std::u16string_view text, const INT* dx) {
-    if (dx == nullptr)
+    if (dx == nullptr) {
         return font.width(text);
+    }
     int w = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = 0; i < text.size(); ++i) {
         w += dx[i];
+    }
     return w;
 }
 
@@ -184,8 +199,9 @@ void drawRun(DeviceContext& dc, Target& t, Point at, std::u16string_view text, c
         fillArea(clipped, cell, dc.state.bkColor);
     }
     std::vector<int> advances;
-    if (dx != nullptr)
+    if (dx != nullptr) {
         advances.assign(dx, dx + text.size());
+    }
     Blender sink(t, dc.state.textColor, bound);
     font.render(s.x, s.y, text, sink, dx != nullptr ? advances.data() : nullptr);
     const Font* logical = objectAs<Font>(dc.state.font);
@@ -194,11 +210,14 @@ void drawRun(DeviceContext& dc, Target& t, Point at, std::u16string_view text, c
         const int ascent = font.ascent();
         for (int y : {logical->logical.lfUnderline != 0 ? s.y + ascent + 1 : INT32_MIN,
                       logical->logical.lfStrikeOut != 0 ? s.y + ascent * 2 / 3 : INT32_MIN}) {
-            if (y == INT32_MIN)
+            if (y == INT32_MIN) {
                 continue;
-            for (int x = s.x; x < s.x + width; ++x)
-                if (bound.contains({x, y}))
+            }
+            for (int x = s.x; x < s.x + width; ++x) {
+                if (bound.contains({x, y})) {
                     plot(t, x, y, dc.state.textColor);
+                }
+            }
         }
     }
 }
@@ -227,8 +246,9 @@ extern "C" {
 BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
                         UINT c, const INT* lpDx) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (lpString == nullptr && c > 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -248,28 +268,34 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     const TextPlacement place =
         alignText(POINT{given.x, given.y}, align, width, font.lineHeight(), font.ascent());
     const Point at{place.cell.x, place.cell.y};
-    if ((align & TA_UPDATECP) != 0)
+    if ((align & TA_UPDATECP) != 0) {
         dc->state.position.x = place.positionX;
+    }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return TRUE;
+    }
     gfx::Rect limit = kEverywhere;
     if (lprect != nullptr) {
         const gfx::Rect box = toDevice(*dc, *lprect);
-        if ((options & ETO_OPAQUE) != 0)
+        if ((options & ETO_OPAQUE) != 0) {
             fillArea(t, box.offset(t.offset.x, t.offset.y), dc->state.bkColor); // t8
-        if ((options & ETO_CLIPPED) != 0)
+        }
+        if ((options & ETO_CLIPPED) != 0) {
             limit = box;
+        }
     }
-    if (!text.empty())
+    if (!text.empty()) {
         drawRun(*dc, t, toDevice(*dc, at.x, at.y), text, lpDx, limit, width); // t7
+    }
     return TRUE;
 }
 
 int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     if (lprc == nullptr || (lpchText == nullptr && cchText != 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -292,8 +318,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
         return result;
     }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return result;
+    }
     const gfx::Rect limit = (flags & DT_NOCLIP) != 0 ? kEverywhere : toDevice(*dc, r);
     const gfx::TabStops tabs(drawTextTabWidth(flags, layoutFont));
     int y = measured.top;
@@ -319,9 +346,11 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
             const int x0 = at.x + drawTextWidth(before, flags, layoutFont);
             const int x1 = x0 + font.width(std::u16string_view(line.text).substr(before.size(), 1));
             const int uy = at.y + font.ascent() + 1;
-            for (int x = x0; x < x1; ++x)
-                if (limit.contains({x, uy}))
+            for (int x = x0; x < x1; ++x) {
+                if (limit.contains({x, uy})) {
                     plot(t, x + t.offset.x, uy + t.offset.y, dc->state.textColor);
+                }
+            }
         }
         y += lineHeight;
     }
@@ -330,8 +359,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
 
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (psizl == nullptr || c < 0 || (lpString == nullptr && c > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -346,8 +376,9 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
 BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent,
                                   LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (cchString < 0 || (lpszString == nullptr && cchString > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -359,24 +390,29 @@ BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, in
         const gfx::CodePoint cp = gfx::decodeAt(text, i);
         x += font.advance(cp.value);
         for (std::size_t k = 0; k < cp.units; ++k) {
-            if (lpnDx != nullptr)
+            if (lpnDx != nullptr) {
                 lpnDx[i + k] = x;
+            }
         }
-        if (x <= nMaxExtent)
+        if (x <= nMaxExtent) {
             fit = static_cast<int>(i + cp.units);
+        }
         i += cp.units;
     }
-    if (lpnFit != nullptr)
+    if (lpnFit != nullptr) {
         *lpnFit = fit;
-    if (lpSize != nullptr)
+    }
+    if (lpSize != nullptr) {
         *lpSize = SIZE{x, text.empty() ? 0 : font.lineHeight()};
+    }
     return TRUE;
 }
 
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (lptm == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -413,13 +449,16 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
 
 int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return 0;
+    }
     const std::u16string& name = fontOf(*dc).facts().family;
-    if (lpName == nullptr)
+    if (lpName == nullptr) {
         return static_cast<int>(name.size() + 1);
-    if (c <= 0)
+    }
+    if (c <= 0) {
         return 0;
+    }
     const std::size_t n = std::min<std::size_t>(name.size(), static_cast<std::size_t>(c - 1));
     std::memcpy(lpName, name.data(), n * sizeof(WCHAR));
     lpName[n] = 0;
@@ -428,15 +467,17 @@ int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
 
 BOOL WINAPI GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
     DeviceContext* dc = validDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return FALSE;
+    }
     if (lpBuffer == nullptr || iLast < iFirst) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const gfx::Font& font = fontOf(*dc);
-    for (UINT ch = iFirst; ch <= iLast; ++ch)
+    for (UINT ch = iFirst; ch <= iLast; ++ch) {
         lpBuffer[ch - iFirst] = font.advance(ch);
+    }
     return TRUE;
 }
 

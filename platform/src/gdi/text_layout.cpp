@@ -20,8 +20,9 @@ DrawTextLine withoutPrefixes(std::u16string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == u'&' && i + 1 < s.size()) {
             ++i;
-            if (s[i] != u'&')
+            if (s[i] != u'&') {
                 line.underline = static_cast<int>(line.text.size());
+            }
         }
         line.text.push_back(s[i]);
     }
@@ -55,37 +56,43 @@ void wrapParagraph(std::u16string_view para, int width, UINT flags, const DrawTe
                 }
                 // A word too long for the line runs on to its end.
                 std::size_t end = para.find(u' ', i);
-                if (end == std::u16string_view::npos)
+                if (end == std::u16string_view::npos) {
                     end = para.size();
+                }
                 out.emplace_back(para.substr(start, end - start));
                 start = std::min(end + 1, para.size() + 1);
                 broke = true;
                 break;
             }
-            if (para[i] == u' ')
+            if (para[i] == u' ') {
                 lastSpace = i;
+            }
             ++i;
         }
         if (!broke) {
-            if (start <= para.size())
+            if (start <= para.size()) {
                 out.emplace_back(para.substr(std::min(start, para.size())));
+            }
             return;
         }
-        if (start >= para.size())
+        if (start >= para.size()) {
             return;
+        }
     }
 }
 
 // The longest start of the line that fits with "..." after it (t59, t61).
 std::u16string withEllipsis(std::u16string_view line, int width, UINT flags,
                             const DrawTextFont& font) {
-    if (drawTextWidth(line, flags, font) <= width)
+    if (drawTextWidth(line, flags, font) <= width) {
         return std::u16string(line);
+    }
     for (std::size_t n = line.size(); n-- > 0;) {
         std::u16string cut(line.substr(0, n));
         cut += u"...";
-        if (drawTextWidth(cut, flags, font) <= width || n == 0)
+        if (drawTextWidth(cut, flags, font) <= width || n == 0) {
             return cut;
+        }
     }
     return u"...";
 }
@@ -102,8 +109,9 @@ int drawTextTabWidth(UINT flags, const DrawTextFont& font) {
 }
 
 int drawTextWidth(std::u16string_view line, UINT flags, const DrawTextFont& font) {
-    if ((flags & DT_EXPANDTABS) == 0)
+    if ((flags & DT_EXPANDTABS) == 0) {
         return font.metrics.width(line);
+    }
     return gfx::widthWithTabs(line, gfx::TabStops(drawTextTabWidth(flags, font)), font.metrics);
 }
 
@@ -118,18 +126,22 @@ DrawTextLayout layoutDrawText(std::u16string_view text, int width, UINT rawFlags
         // CR, LF and CRLF each end a line; a break at the very end adds no line (t34 to t38).
         std::size_t start = 0;
         for (std::size_t i = 0; i <= text.size(); ++i) {
-            if (i < text.size() && !isBreak(text[i]))
+            if (i < text.size() && !isBreak(text[i])) {
                 continue;
+            }
             const std::u16string_view para = text.substr(start, i - start);
-            if ((flags & DT_WORDBREAK) != 0)
+            if ((flags & DT_WORDBREAK) != 0) {
                 wrapParagraph(para, width, flags, font, pieces);
-            else
+            } else {
                 pieces.emplace_back(para);
-            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            }
+            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') {
                 ++i;
+            }
             start = i + 1;
-            if (start >= text.size())
+            if (start >= text.size()) {
                 break;
+            }
         }
     }
     for (const std::u16string& piece : pieces) {
@@ -138,8 +150,9 @@ DrawTextLayout layoutDrawText(std::u16string_view text, int width, UINT rawFlags
         if ((flags & DT_END_ELLIPSIS) != 0 && (flags & DT_SINGLELINE) != 0) {
             const std::u16string shown = withEllipsis(line.text, width, flags, font);
             if (shown != line.text) {
-                if (line.underline >= static_cast<int>(shown.size()) - 3)
+                if (line.underline >= static_cast<int>(shown.size()) - 3) {
                     line.underline = -1;
+                }
                 line.text = shown;
             }
         }
@@ -158,20 +171,25 @@ int floorHalf(int v) {
 } // namespace
 
 int drawTextLineLeft(int left, int right, int lineWidth, UINT flags) {
-    if ((flags & DT_CENTER) != 0)
+    if ((flags & DT_CENTER) != 0) {
         return left + floorHalf(right - left - lineWidth); // t11, t12, t18
-    if ((flags & DT_RIGHT) != 0)
+    }
+    if ((flags & DT_RIGHT) != 0) {
         return right - lineWidth; // t13
+    }
     return left;
 }
 
 int drawTextTop(int top, int bottom, int blockHeight, UINT flags) {
-    if ((flags & DT_SINGLELINE) == 0)
+    if ((flags & DT_SINGLELINE) == 0) {
         return top; // t17
-    if ((flags & DT_VCENTER) != 0)
+    }
+    if ((flags & DT_VCENTER) != 0) {
         return top + floorHalf(bottom - top - blockHeight + 1); // t14, t15, t19
-    if ((flags & DT_BOTTOM) != 0)
+    }
+    if ((flags & DT_BOTTOM) != 0) {
         return bottom - blockHeight; // t16
+    }
     return top;
 }
 

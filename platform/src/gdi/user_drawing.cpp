@@ -18,23 +18,27 @@ struct RingColors {
 // The two rings' colours of an edge: raised and sunken, each in its usual or soft form (d1 to
 // d11); a flat edge is one colour a ring (d12).
 RingColors ringColors(UINT edge, UINT flags, bool outer) {
-    if ((flags & BF_MONO) != 0)
+    if ((flags & BF_MONO) != 0) {
         return outer ? RingColors{COLOR_WINDOWFRAME, COLOR_WINDOWFRAME}
                      : RingColors{COLOR_WINDOW, COLOR_WINDOW};
-    if ((flags & BF_FLAT) != 0)
+    }
+    if ((flags & BF_FLAT) != 0) {
         return outer ? RingColors{COLOR_3DSHADOW, COLOR_3DSHADOW}
                      : RingColors{COLOR_3DFACE, COLOR_3DFACE};
+    }
     const bool soft = (flags & BF_SOFT) != 0;
     if (outer) {
-        if ((edge & BDR_RAISEDOUTER) != 0)
+        if ((edge & BDR_RAISEDOUTER) != 0) {
             return soft ? RingColors{COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW}
                         : RingColors{COLOR_3DLIGHT, COLOR_3DDKSHADOW};
+        }
         return soft ? RingColors{COLOR_3DDKSHADOW, COLOR_3DHIGHLIGHT}
                     : RingColors{COLOR_3DSHADOW, COLOR_3DHIGHLIGHT};
     }
-    if ((edge & BDR_RAISEDINNER) != 0)
+    if ((edge & BDR_RAISEDINNER) != 0) {
         return soft ? RingColors{COLOR_3DLIGHT, COLOR_3DSHADOW}
                     : RingColors{COLOR_3DHIGHLIGHT, COLOR_3DSHADOW};
+    }
     return soft ? RingColors{COLOR_3DSHADOW, COLOR_3DLIGHT}
                 : RingColors{COLOR_3DDKSHADOW, COLOR_3DLIGHT};
 }
@@ -42,20 +46,25 @@ RingColors ringColors(UINT edge, UINT flags, bool outer) {
 // One ring on the sides asked for: the top-left colour on the top and left, the bottom-right one
 // on the bottom and right, which own the corners between them (d1, d8, d9).
 void ring(DeviceContext& dc, const gfx::Rect& r, UINT sides, RingColors colors) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     HBRUSH tl = systemColorBrush(colors.topLeft);
     HBRUSH br = systemColorBrush(colors.bottomRight);
     const int rightCut = (sides & BF_RIGHT) != 0 ? 1 : 0;
     const int bottomCut = (sides & BF_BOTTOM) != 0 ? 1 : 0;
-    if ((sides & BF_TOP) != 0)
+    if ((sides & BF_TOP) != 0) {
         patternFill(dc, {r.left, r.top, r.right - rightCut, r.top + 1}, tl, PATCOPY);
-    if ((sides & BF_LEFT) != 0)
+    }
+    if ((sides & BF_LEFT) != 0) {
         patternFill(dc, {r.left, r.top, r.left + 1, r.bottom - bottomCut}, tl, PATCOPY);
-    if ((sides & BF_BOTTOM) != 0)
+    }
+    if ((sides & BF_BOTTOM) != 0) {
         patternFill(dc, {r.left, r.bottom - 1, r.right, r.bottom}, br, PATCOPY);
-    if ((sides & BF_RIGHT) != 0)
+    }
+    if ((sides & BF_RIGHT) != 0) {
         patternFill(dc, {r.right - 1, r.top, r.right, r.bottom - bottomCut}, br, PATCOPY);
+    }
 }
 
 gfx::Rect insetBy(const gfx::Rect& r, UINT sides, int n) {
@@ -91,10 +100,11 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
         ++inset;
     }
     const gfx::Rect inside = insetBy(r, sides, inset);
-    if ((grfFlags & BF_MIDDLE) != 0 && !inside.empty())
+    if ((grfFlags & BF_MIDDLE) != 0 && !inside.empty()) {
         patternFill(*dc, inside,
                     systemColorBrush((grfFlags & BF_MONO) != 0 ? COLOR_WINDOW : COLOR_3DFACE),
                     PATCOPY);
+    }
     if ((grfFlags & BF_ADJUST) != 0) {
         const gfx::Rect logical = inside.offset(-dc->state.viewport.x, -dc->state.viewport.y);
         *qrc = RECT{logical.left, logical.top, logical.right, logical.bottom};
@@ -112,31 +122,37 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
     }
     Target t = targetOf(*dc);
     const gfx::Rect r = toDevice(*dc, *lprc);
-    if (!t.valid() || r.empty())
+    if (!t.valid() || r.empty()) {
         return TRUE;
+    }
     auto invert = [&](int x, int y) {
-        if (((x + y) & 1) == 0)
+        if (((x + y) & 1) == 0) {
             return;
+        }
         const int sx = x + t.offset.x, sy = y + t.offset.y;
-        if (t.clip.contains({sx, sy}))
+        if (t.clip.contains({sx, sy})) {
             t.surface.put(sx, sy, ~t.surface.get(sx, sy) & 0x00FFFFFFu);
+        }
     };
     for (int x = r.left; x < r.right; ++x) {
         invert(x, r.top);
-        if (r.bottom - 1 > r.top)
+        if (r.bottom - 1 > r.top) {
             invert(x, r.bottom - 1);
+        }
     }
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         invert(r.left, y);
-        if (r.right - 1 > r.left)
+        if (r.right - 1 > r.left) {
             invert(r.right - 1, y);
+        }
     }
     return TRUE;
 }
 
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
-    if (lprc == nullptr)
+    if (lprc == nullptr) {
         return FALSE;
+    }
     *lprc = RECT{xLeft, yTop, xRight, yBottom};
     return TRUE;
 }
@@ -146,15 +162,17 @@ BOOL WINAPI SetRectEmpty(LPRECT lprc) {
 }
 
 BOOL WINAPI CopyRect(LPRECT lprcDst, const RECT* lprcSrc) {
-    if (lprcDst == nullptr || lprcSrc == nullptr)
+    if (lprcDst == nullptr || lprcSrc == nullptr) {
         return FALSE;
+    }
     *lprcDst = *lprcSrc;
     return TRUE;
 }
 
 BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy) {
-    if (lprc == nullptr)
+    if (lprc == nullptr) {
         return FALSE;
+    }
     lprc->left -= dx;
     lprc->top -= dy;
     lprc->right += dx;
@@ -163,8 +181,9 @@ BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy) {
 }
 
 BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy) {
-    if (lprc == nullptr)
+    if (lprc == nullptr) {
         return FALSE;
+    }
     lprc->left += dx;
     lprc->top += dy;
     lprc->right += dx;
@@ -177,8 +196,9 @@ BOOL WINAPI IsRectEmpty(const RECT* lprc) {
 }
 
 BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
-    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr)
+    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr) {
         return FALSE;
+    }
     const RECT r{std::max(lprcSrc1->left, lprcSrc2->left), std::max(lprcSrc1->top, lprcSrc2->top),
                  std::min(lprcSrc1->right, lprcSrc2->right),
                  std::min(lprcSrc1->bottom, lprcSrc2->bottom)};
@@ -191,8 +211,9 @@ BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprc
 }
 
 BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
-    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr)
+    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr) {
         return FALSE;
+    }
     const bool empty1 = IsRectEmpty(lprcSrc1), empty2 = IsRectEmpty(lprcSrc2);
     if (empty1 && empty2) {
         *lprcDst = RECT{0, 0, 0, 0};
@@ -211,8 +232,9 @@ BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2
 // The first rectangle without the second when the second takes a whole side's strip off it;
 // otherwise the first as it is.
 BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
-    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr)
+    if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr) {
         return FALSE;
+    }
     RECT r = *lprcSrc1;
     const RECT& s = *lprcSrc2;
     if (IsRectEmpty(&r)) {
@@ -220,17 +242,19 @@ BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcS
         return FALSE;
     }
     if (s.top <= r.top && s.bottom >= r.bottom) {
-        if (s.left <= r.left && s.right > r.left && s.right < r.right)
+        if (s.left <= r.left && s.right > r.left && s.right < r.right) {
             r.left = s.right;
-        else if (s.right >= r.right && s.left > r.left && s.left < r.right)
+        } else if (s.right >= r.right && s.left > r.left && s.left < r.right) {
             r.right = s.left;
-        else if (s.left <= r.left && s.right >= r.right)
+        } else if (s.left <= r.left && s.right >= r.right) {
             r = RECT{0, 0, 0, 0};
+        }
     } else if (s.left <= r.left && s.right >= r.right) {
-        if (s.top <= r.top && s.bottom > r.top && s.bottom < r.bottom)
+        if (s.top <= r.top && s.bottom > r.top && s.bottom < r.bottom) {
             r.top = s.bottom;
-        else if (s.bottom >= r.bottom && s.top > r.top && s.top < r.bottom)
+        } else if (s.bottom >= r.bottom && s.top > r.top && s.top < r.bottom) {
             r.bottom = s.top;
+        }
     }
     *lprcDst = r;
     return !IsRectEmpty(&r);

@@ -222,19 +222,22 @@ int wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) {
         case u'd':
         case u'i':
             std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            for (char* c = number; *c != 0; ++c)
+            for (char* c = number; *c != 0; ++c) {
                 put(static_cast<WCHAR>(*c));
+            }
             break;
         case u'u':
             std::snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
-            for (char* c = number; *c != 0; ++c)
+            for (char* c = number; *c != 0; ++c) {
                 put(static_cast<WCHAR>(*c));
+            }
             break;
         case u'x':
         case u'X':
             std::snprintf(number, sizeof number, *f == u'x' ? "%x" : "%X", va_arg(args, unsigned));
-            for (char* c = number; *c != 0; ++c)
+            for (char* c = number; *c != 0; ++c) {
                 put(static_cast<WCHAR>(*c));
+            }
             break;
         default:
             put(*f);

@@ -71,19 +71,22 @@ ShellWindowState* stateOf(HWND hwnd) {
 void screenChanged() {
     const kernel::Kernel& k = kernel::kernel();
     const kernel::Process* shell = k.shell();
-    if (shell == nullptr || !shell->running)
+    if (shell == nullptr || !shell->running) {
         return;
+    }
     const Shown now = wanted();
     for (HWND h : k.windows.windowsOf(shell)) {
         const Window* w = k.windows.find(h);
         ShellWindowState* s = w != nullptr ? stateOf(h) : nullptr;
-        if (s == nullptr)
+        if (s == nullptr) {
             continue;
+        }
         const bool desktop = h == k.windows.desktop();
         const bool changed = desktop ? s->shown.today != now.today
                                      : s->shown.title != now.title || s->shown.ok != now.ok;
-        if (changed)
+        if (changed) {
             InvalidateRect(h, nullptr, FALSE);
+        }
     }
 }
 
@@ -119,15 +122,17 @@ LRESULT onDesktopPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = beginScreenPaint(hwnd, ps);
     const Shown now = wanted();
-    if (ShellWindowState* s = stateOf(hwnd))
+    if (ShellWindowState* s = stateOf(hwnd)) {
         s->shown = now;
+    }
     const gfx::Fonts& fonts = gfx::standardFonts();
     {
         gfx::Canvas c(dc);
-        if (now.today)
+        if (now.today) {
             paintToday(c, fonts);
-        else
+        } else {
             c.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
+        }
     }
     gfx::drawMenuBarStrip(dc, fonts, {});
     EndPaint(hwnd, &ps);
@@ -138,8 +143,9 @@ LRESULT onNavigationBarPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = beginScreenPaint(hwnd, ps);
     const Shown now = wanted();
-    if (ShellWindowState* s = stateOf(hwnd))
+    if (ShellWindowState* s = stateOf(hwnd)) {
         s->shown = now;
+    }
     gfx::NavigationBar nav;
     nav.title = now.title;
     nav.showOk = now.ok;
@@ -149,8 +155,9 @@ LRESULT onNavigationBarPaint(HWND hwnd) {
 }
 
 LRESULT shellWindowCreated(HWND hwnd) {
-    if (Window* w = kernel::kernel().windows.find(hwnd))
+    if (Window* w = kernel::kernel().windows.find(hwnd)) {
         w->extension = std::make_unique<ShellWindowState>();
+    }
     return 0;
 }
 
@@ -167,8 +174,9 @@ int WINAPI shellMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     ShowWindow(desktop, SW_SHOWNA);
     ShowWindow(bar, SW_SHOWNA);
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0))
+    while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
+    }
     return 0;
 }
 

@@ -25,8 +25,9 @@ gfx::Rect rectOf(const RECT& r) {
 void paintFrame(Window& w) {
     WindowManager& wm = kernel().windows;
     const RECT insets = WindowManager::nonClientInsets(w);
-    if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0)
+    if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0) {
         return;
+    }
     const gfx::Rect rect = rectOf(wm.screenRect(w));
     const gfx::Rect client = rectOf(wm.clientRectOnScreen(w));
     HDC dc = GetWindowDC(w.handle);
@@ -38,8 +39,9 @@ void paintFrame(Window& w) {
         const int extra = std::max(0, static_cast<int>(insets.left) - gfx::kFrameWidth);
         {
             gfx::Canvas c(dc);
-            if (extra > 0)
+            if (extra > 0) {
                 c.frameRect(rect, gfx::colors::kBlack, extra);
+            }
         }
         gfx::CaptionFrame frame;
         frame.rect = rect.inflated(-extra, -extra);
@@ -52,10 +54,12 @@ void paintFrame(Window& w) {
         const bool edge = (w.exStyle & WS_EX_CLIENTEDGE) != 0;
         const int border = std::max(0, static_cast<int>(insets.left) - (edge ? 2 : 0));
         gfx::Canvas c(dc);
-        if (edge)
+        if (edge) {
             c.bevel(rect, gfx::Bevel::Sunken);
-        if (border > 0)
+        }
+        if (border > 0) {
             c.frameRect(rect.inflated(edge ? -2 : 0, edge ? -2 : 0), gfx::colors::kBlack, border);
+        }
     } else if (insets.left > 0) {
         gfx::Canvas c(dc);
         c.frameRect(rect, gfx::colors::kBlack, insets.left);

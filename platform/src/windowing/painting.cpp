@@ -46,13 +46,15 @@ template <typename Visit> void forChildrenUnder(Window& w, const gdi::Region* ar
     WindowManager& wm = kernel().windows;
     for (HWND h : std::vector<HWND>(w.children)) {
         Window* c = wm.find(h);
-        if (c == nullptr || !c->visible())
+        if (c == nullptr || !c->visible()) {
             continue;
+        }
         const gfx::Rect place = rectOf(c->rect);
         gdi::Region part =
             area != nullptr ? area->intersected(gdi::Region(place)) : gdi::Region(place);
-        if (part.empty())
+        if (part.empty()) {
             continue;
+        }
         const RECT insets = WindowManager::nonClientInsets(*c);
         const gdi::Region inChild =
             part.offset(-(c->rect.left + insets.left), -(c->rect.top + insets.top));
@@ -86,8 +88,9 @@ void sendFramePaint(Window& w) {
 
 void invalidateWindow(Window& w, const gdi::Region* area, bool erase, bool frame,
                       ChildRule children) {
-    if (!kernel().windows.shows(w))
+    if (!kernel().windows.shows(w)) {
         return;
+    }
     const gdi::Region part = area != nullptr ? area->intersected(gdi::Region(clientBounds(w)))
                                              : gdi::Region(clientBounds(w));
     if (!part.empty()) {
@@ -95,8 +98,9 @@ void invalidateWindow(Window& w, const gdi::Region* area, bool erase, bool frame
         w.eraseDue = w.eraseDue || erase;
     }
     w.frameDue = w.frameDue || frame;
-    if (!reachesChildren(w, children))
+    if (!reachesChildren(w, children)) {
         return;
+    }
     // A child under the area erases and repaints its frame whatever was asked: its parent may
     // paint over it (i13).
     forChildrenUnder(w, area, [&](Window& c, const gdi::Region& inChild) {
@@ -113,11 +117,13 @@ void validateWindow(Window& w, const gdi::Region* area, ChildRule children) {
         w.internalPaint = false;
     } else {
         w.update = w.update.subtracted(*area);
-        if (w.update.empty())
+        if (w.update.empty()) {
             w.eraseDue = false;
+        }
     }
-    if (!reachesChildren(w, children))
+    if (!reachesChildren(w, children)) {
         return;
+    }
     forChildrenUnder(w, area, [&](Window& c, const gdi::Region& inChild) {
         validateWindow(c, area != nullptr ? &inChild : nullptr, ruleForChildren(children));
     });
@@ -126,14 +132,17 @@ void validateWindow(Window& w, const gdi::Region* area, ChildRule children) {
 void paintNow(Window& w, bool children) {
     WindowManager& wm = kernel().windows;
     const HWND hwnd = w.handle;
-    if (w.needsPaint() && wm.shows(w))
+    if (w.needsPaint() && wm.shows(w)) {
         SendMessageW(hwnd, WM_PAINT, 0, 0);
+    }
     Window* again = wm.find(hwnd);
-    if (!children || again == nullptr)
+    if (!children || again == nullptr) {
         return;
+    }
     for (HWND h : std::vector<HWND>(again->children)) {
-        if (Window* c = wm.find(h))
+        if (Window* c = wm.find(h)) {
             paintNow(*c, true);
+        }
     }
 }
 
@@ -142,18 +151,22 @@ void eraseNow(Window& w, bool children) {
     const HWND hwnd = w.handle;
     // Another thread's window erases when it paints: nothing waits on it here.
     if (wm.shows(w) && w.thread == currentThread()) {
-        if (w.frameDue)
+        if (w.frameDue) {
             sendFramePaint(w);
+        }
         Window* again = wm.find(hwnd);
-        if (again != nullptr && again->eraseDue)
+        if (again != nullptr && again->eraseDue) {
             sendErase(*again);
+        }
     }
     Window* again = wm.find(hwnd);
-    if (!children || again == nullptr)
+    if (!children || again == nullptr) {
         return;
+    }
     for (HWND h : std::vector<HWND>(again->children)) {
-        if (Window* c = wm.find(h))
+        if (Window* c = wm.find(h)) {
             eraseNow(*c, true);
+        }
     }
 }
 
@@ -164,8 +177,9 @@ void windowShown(Window& window) {
 
 void childHidden(const Window& child) {
     Window* parent = kernel().windows.find(child.parent);
-    if (parent == nullptr)
+    if (parent == nullptr) {
         return;
+    }
     const gdi::Region where(rectOf(child.rect));
     invalidateWindow(*parent, &where, true, false, ChildRule::ByStyle);
     // What it uncovered is erased at once (i21).
@@ -175,8 +189,9 @@ void childHidden(const Window& child) {
 void childMoved(Window& child, const RECT& before, bool repaint) {
     WindowManager& wm = kernel().windows;
     Window* parent = wm.find(child.parent);
-    if (parent == nullptr || !repaint || !wm.shows(child))
+    if (parent == nullptr || !repaint || !wm.shows(child)) {
         return;
+    }
     const bool resized = before.right - before.left != child.rect.right - child.rect.left ||
                          before.bottom - before.top != child.rect.bottom - child.rect.top;
     // The pixels move with the window, so it paints again only at a new size (i24).
@@ -187,9 +202,11 @@ void childMoved(Window& child, const RECT& before, bool repaint) {
         const gfx::Framebuffer moved = fb;
         const int dx = child.rect.left - before.left, dy = child.rect.top - before.top;
         fb.pushClip(d->visible.bounds());
-        for (int y = from.top; y < from.bottom; ++y)
-            for (int x = from.left; x < from.right; ++x)
+        for (int y = from.top; y < from.bottom; ++y) {
+            for (int x = from.left; x < from.right; ++x) {
                 fb.setPixel(x + dx, y + dy, moved.pixel(x, y));
+            }
+        }
         fb.popClip();
     } else {
         invalidateWindow(child, nullptr, true, true, ChildRule::All);
@@ -201,19 +218,22 @@ void childMoved(Window& child, const RECT& before, bool repaint) {
 }
 
 void frameChanged(Window& w) {
-    if (kernel().windows.shows(w))
+    if (kernel().windows.shows(w)) {
         w.frameDue = true;
+    }
 }
 
 void screenChanged() {
-    for (auto& observer : kernel().screenObservers)
+    for (auto& observer : kernel().screenObservers) {
         observer();
+    }
 }
 
 gfx::Rect useScreenCoordinates(HDC dc, HWND hwnd) {
     const Window* w = kernel().windows.find(hwnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         return {};
+    }
     const RECT client = kernel().windows.clientRectOnScreen(*w);
     SetViewportOrgEx(dc, -client.left, -client.top, nullptr);
     return {client.left, client.top, client.right, client.bottom};
@@ -229,21 +249,24 @@ namespace {
 
 Window* windowOrError(HWND hwnd) {
     Window* w = kernel().windows.find(hwnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
     return w;
 }
 
 std::optional<gdi::Region> regionFrom(const RECT* rect, HRGN rgn) {
     if (rgn != nullptr) {
-        if (const auto* r = gdi::objectAs<gdi::RegionObject>(rgn))
+        if (const auto* r = gdi::objectAs<gdi::RegionObject>(rgn)) {
             return r->region;
+        }
         return std::nullopt;
     }
-    if (rect != nullptr)
+    if (rect != nullptr) {
         return gdi::Region(
             gfx::Rect{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                       std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)});
+    }
     return std::nullopt;
 }
 
@@ -251,8 +274,9 @@ std::optional<gdi::Region> regionFrom(const RECT* rect, HRGN rgn) {
 std::vector<Window*> everyTopLevel() {
     std::vector<Window*> out;
     for (HWND h : kernel().windows.topLevel()) {
-        if (Window* w = kernel().windows.find(h))
+        if (Window* w = kernel().windows.find(h)) {
             out.push_back(w);
+        }
     }
     return out;
 }
@@ -298,81 +322,102 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UIN
                                                                : ChildRule::ByStyle;
     std::vector<HWND> handles;
     handles.reserve(targets.size());
-    for (Window* w : targets)
+    for (Window* w : targets) {
         handles.push_back(w->handle);
+    }
     for (HWND h : handles) {
         Window* w = kernel().windows.find(h);
-        if (w == nullptr)
+        if (w == nullptr) {
             continue;
-        if ((flags & RDW_INVALIDATE) != 0)
+        }
+        if ((flags & RDW_INVALIDATE) != 0) {
             invalidateWindow(*w, given, (flags & RDW_ERASE) != 0, (flags & RDW_FRAME) != 0,
                              children);
-        if ((flags & RDW_VALIDATE) != 0)
+        }
+        if ((flags & RDW_VALIDATE) != 0) {
             validateWindow(*w, given, children);
-        if ((flags & RDW_NOERASE) != 0)
+        }
+        if ((flags & RDW_NOERASE) != 0) {
             w->eraseDue = false;
-        if ((flags & RDW_NOFRAME) != 0)
+        }
+        if ((flags & RDW_NOFRAME) != 0) {
             w->frameDue = false;
+        }
         if ((flags & RDW_INTERNALPAINT) != 0) {
             // Reaches the children by the same rule (i20).
             std::vector<Window*> reach{w};
             for (std::size_t i = 0; i < reach.size(); ++i) {
                 Window* r = reach[i];
-                if (kernel().windows.shows(*r))
+                if (kernel().windows.shows(*r)) {
                     r->internalPaint = true;
+                }
                 if (children == ChildRule::None ||
-                    (children == ChildRule::ByStyle && (r->style & WS_CLIPCHILDREN) != 0))
+                    (children == ChildRule::ByStyle && (r->style & WS_CLIPCHILDREN) != 0)) {
                     continue;
-                for (HWND c : r->children)
-                    if (Window* cw = kernel().windows.find(c))
+                }
+                for (HWND c : r->children) {
+                    if (Window* cw = kernel().windows.find(c)) {
                         reach.push_back(cw);
+                    }
+                }
             }
         }
-        if ((flags & RDW_NOINTERNALPAINT) != 0)
+        if ((flags & RDW_NOINTERNALPAINT) != 0) {
             w->internalPaint = false;
-        if ((flags & RDW_UPDATENOW) != 0)
+        }
+        if ((flags & RDW_UPDATENOW) != 0) {
             paintNow(*w, children != ChildRule::None);
-        else if ((flags & RDW_ERASENOW) != 0)
+        } else if ((flags & RDW_ERASENOW) != 0) {
             eraseNow(*w, children != ChildRule::None);
+        }
     }
     return TRUE;
 }
 
 BOOL WINAPI UpdateWindow(HWND hWnd) {
     Window* w = windowOrError(hWnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         return FALSE;
+    }
     paintNow(*w, true);
     return TRUE;
 }
 
 BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
     Window* w = windowOrError(hWnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         return FALSE;
-    if (bErase && w->eraseDue && !w->update.empty() && kernel().windows.shows(*w))
+    }
+    if (bErase && w->eraseDue && !w->update.empty() && kernel().windows.shows(*w)) {
         sendErase(*w);
-    if ((w = kernel().windows.find(hWnd)) == nullptr)
+    }
+    if ((w = kernel().windows.find(hWnd)) == nullptr) {
         return FALSE;
+    }
     const gfx::Rect box = w->update.bounds();
-    if (lpRect != nullptr)
+    if (lpRect != nullptr) {
         *lpRect =
             w->update.empty() ? RECT{0, 0, 0, 0} : RECT{box.left, box.top, box.right, box.bottom};
+    }
     return w->update.empty() ? FALSE : TRUE;
 }
 
 int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
     Window* w = windowOrError(hWnd);
     auto* out = gdi::objectAs<gdi::RegionObject>(hRgn);
-    if (w == nullptr || out == nullptr)
+    if (w == nullptr || out == nullptr) {
         return ERROR;
-    if (bErase && w->eraseDue && !w->update.empty() && kernel().windows.shows(*w))
+    }
+    if (bErase && w->eraseDue && !w->update.empty() && kernel().windows.shows(*w)) {
         sendErase(*w);
-    if ((w = kernel().windows.find(hWnd)) == nullptr)
+    }
+    if ((w = kernel().windows.find(hWnd)) == nullptr) {
         return ERROR;
+    }
     out->region = w->update;
-    if (out->region.empty())
+    if (out->region.empty()) {
         return NULLREGION;
+    }
     return out->region.isSimple() ? SIMPLEREGION : COMPLEXREGION;
 }
 
@@ -380,19 +425,22 @@ int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
 // it, then a DC clipped to the update region, which is validated.
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     Window* w = windowOrError(hWnd);
-    if (w == nullptr || !answerPlaceGiven(lpPaint))
+    if (w == nullptr || !answerPlaceGiven(lpPaint)) {
         return nullptr;
+    }
     std::memset(lpPaint, 0, sizeof *lpPaint);
     if (w->frameDue) {
         sendFramePaint(*w);
-        if ((w = kernel().windows.find(hWnd)) == nullptr)
+        if ((w = kernel().windows.find(hWnd)) == nullptr) {
             return nullptr;
+        }
     }
     bool erased = true;
     if (w->eraseDue) {
         erased = sendErase(*w);
-        if ((w = kernel().windows.find(hWnd)) == nullptr)
+        if ((w = kernel().windows.find(hWnd)) == nullptr) {
             return nullptr;
+        }
     }
     const gdi::Region paint = w->update;
     w->update = gdi::Region();
@@ -408,8 +456,9 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    if (windowOrError(hWnd) == nullptr || !answerPlaceGiven(lpPaint))
+    if (windowOrError(hWnd) == nullptr || !answerPlaceGiven(lpPaint)) {
         return FALSE;
+    }
     gdi::destroyDC(lpPaint->hdc);
     return TRUE;
 }

@@ -13,8 +13,9 @@ gfx::Rect rectOf(const RECT& r, gfx::Point base) {
 
 bool shownWithParents(const WindowManager& wm, const Window& w) {
     for (const Window* p = &w; p != nullptr; p = p->isChild() ? wm.find(p->parent) : nullptr) {
-        if (!p->visible())
+        if (!p->visible()) {
             return false;
+        }
     }
     return true;
 }
@@ -37,19 +38,22 @@ gfx::Framebuffer& surfaceOf(Window& top) {
 std::optional<WindowDrawing> windowDrawing(HWND hwnd, bool whole) {
     WindowManager& wm = kernel().windows;
     Window* w = wm.find(hwnd);
-    if (w == nullptr)
+    if (w == nullptr) {
         return std::nullopt;
+    }
     Window* top = wm.topLevelOf(w);
-    if (top == nullptr)
+    if (top == nullptr) {
         return std::nullopt;
+    }
     WindowDrawing d;
     d.surface = &surfaceOf(*top);
     const gfx::Point base{top->rect.left, top->rect.top};
     const gfx::Rect area =
         whole ? rectOf(wm.screenRect(*w), base) : rectOf(wm.clientRectOnScreen(*w), base);
     d.origin = {area.left, area.top};
-    if (!shownWithParents(wm, *w))
+    if (!shownWithParents(wm, *w)) {
         return d;
+    }
     gdi::Region visible(area.intersect(d.surface->bounds()));
     for (Window* p = w->isChild() ? wm.find(w->parent) : nullptr; p != nullptr;
          p = p->isChild() ? wm.find(p->parent) : nullptr) {
@@ -58,23 +62,28 @@ std::optional<WindowDrawing> windowDrawing(HWND hwnd, bool whole) {
     if ((w->style & WS_CLIPCHILDREN) != 0) {
         for (HWND c : w->children) {
             const Window* child = wm.find(c);
-            if (child != nullptr && child->visible())
+            if (child != nullptr && child->visible()) {
                 visible.subtract(rectOf(wm.screenRect(*child), base));
+            }
         }
     }
     // Siblings are listed front first: those before a window are above it.
     for (Window* a = w; a != nullptr && a->isChild(); a = wm.find(a->parent)) {
-        if ((a->style & WS_CLIPSIBLINGS) == 0)
+        if ((a->style & WS_CLIPSIBLINGS) == 0) {
             continue;
+        }
         const Window* parent = wm.find(a->parent);
-        if (parent == nullptr)
+        if (parent == nullptr) {
             break;
+        }
         for (HWND s : parent->children) {
-            if (s == a->handle)
+            if (s == a->handle) {
                 break;
+            }
             const Window* sibling = wm.find(s);
-            if (sibling != nullptr && sibling->visible())
+            if (sibling != nullptr && sibling->visible()) {
                 visible.subtract(rectOf(wm.screenRect(*sibling), base));
+            }
         }
     }
     d.visible = std::move(visible);

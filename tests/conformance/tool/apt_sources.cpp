@@ -15,8 +15,9 @@ struct Stanza {
 
 std::string trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string_view::npos)
+    if (b == std::string_view::npos) {
         return "";
+    }
     size_t e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
 }
@@ -25,15 +26,18 @@ std::vector<std::string> words(std::string_view s) {
     std::vector<std::string> out;
     std::istringstream in{std::string(s)};
     std::string w;
-    while (in >> w)
+    while (in >> w) {
         out.push_back(w);
+    }
     return out;
 }
 
 bool hasWord(std::string_view list, std::string_view word) {
-    for (const auto& w : words(list))
-        if (w == word)
+    for (const auto& w : words(list)) {
+        if (w == word) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -50,11 +54,13 @@ void oneLine(const SourceFile& file, std::vector<Stanza>& out, std::vector<std::
     while (std::getline(in, line)) {
         ++number;
         std::string text = trim(line.substr(0, line.find('#')));
-        if (text.empty())
+        if (text.empty()) {
             continue;
+        }
         auto fields = words(text);
-        if (fields.empty() || (fields[0] != "deb" && fields[0] != "deb-src"))
+        if (fields.empty() || (fields[0] != "deb" && fields[0] != "deb-src")) {
             continue;
+        }
         Stanza s;
         bool trusted = false;
         size_t next = 1;
@@ -62,32 +68,38 @@ void oneLine(const SourceFile& file, std::vector<Stanza>& out, std::vector<std::
             std::string options;
             while (next < fields.size()) {
                 options += fields[next] + " ";
-                if (fields[next++].back() == ']')
+                if (fields[next++].back() == ']') {
                     break;
+                }
             }
             for (auto option : words(options)) {
                 option.erase(std::remove(option.begin(), option.end(), '['), option.end());
                 option.erase(std::remove(option.begin(), option.end(), ']'), option.end());
                 size_t eq = option.find('=');
-                if (eq == std::string::npos)
+                if (eq == std::string::npos) {
                     continue;
+                }
                 std::string key = lower(option.substr(0, eq));
                 std::string value = option.substr(eq + 1);
-                if (key == "signed-by")
+                if (key == "signed-by") {
                     s.signedBy = value;
-                else if (key == "trusted" && lower(value) == "yes")
+                } else if (key == "trusted" && lower(value) == "yes") {
                     trusted = true;
+                }
             }
         }
-        if (next + 1 >= fields.size())
+        if (next + 1 >= fields.size()) {
             continue;
+        }
         s.uris = fields[next];
         s.suites = fields[next + 1];
-        for (size_t i = next + 2; i < fields.size(); ++i)
+        for (size_t i = next + 2; i < fields.size(); ++i) {
             s.components += (s.components.empty() ? "" : " ") + fields[i];
+        }
         if (trusted) {
-            if (refused != nullptr)
+            if (refused != nullptr) {
                 refused->push_back(file.name + ":" + std::to_string(number) + ": trusted=yes");
+            }
             continue;
         }
         out.push_back(s);
@@ -103,19 +115,22 @@ void deb822(const SourceFile& file, std::vector<Stanza>& out, std::vector<std::s
     int number = 0;
     int start = 0;
     auto finish = [&] {
-        if (fields.empty())
+        if (fields.empty()) {
             return;
+        }
         bool binaryOrSource =
             hasWord(fields["types"], "deb") || hasWord(fields["types"], "deb-src");
         bool enabled = lower(trim(fields["enabled"])) != "no";
         if (binaryOrSource && enabled && !trim(fields["uris"]).empty()) {
             if (lower(trim(fields["trusted"])) == "yes") {
-                if (refused != nullptr)
+                if (refused != nullptr) {
                     refused->push_back(file.name + ":" + std::to_string(start) + ": Trusted: yes");
+                }
             } else {
-                for (const auto& uri : words(fields["uris"]))
+                for (const auto& uri : words(fields["uris"])) {
                     out.push_back({uri, trim(fields["suites"]), trim(fields["components"]),
                                    fields["signed-by"]});
+                }
             }
         }
         fields.clear();
@@ -123,10 +138,12 @@ void deb822(const SourceFile& file, std::vector<Stanza>& out, std::vector<std::s
     };
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (!line.empty() && line[0] == '#')
+        }
+        if (!line.empty() && line[0] == '#') {
             continue;
+        }
         if (trim(line).empty()) {
             finish();
             continue;
@@ -136,10 +153,12 @@ void deb822(const SourceFile& file, std::vector<Stanza>& out, std::vector<std::s
             continue;
         }
         size_t colon = line.find(':');
-        if (colon == std::string::npos)
+        if (colon == std::string::npos) {
             continue;
-        if (fields.empty())
+        }
+        if (fields.empty()) {
             start = number;
+        }
         last = lower(trim(line.substr(0, colon)));
         fields[last] = trim(line.substr(colon + 1));
     }
@@ -153,35 +172,42 @@ std::string debSrcStanzas(const std::vector<SourceFile>& files, std::vector<std:
     for (const auto& file : files) {
         bool isDeb822 =
             file.name.size() >= 8 && file.name.compare(file.name.size() - 8, 8, ".sources") == 0;
-        if (isDeb822)
+        if (isDeb822) {
             deb822(file, all, refused);
-        else
+        } else {
             oneLine(file, all, refused);
+        }
     }
     std::string out;
     std::set<std::string> seen;
     for (const auto& s : all) {
         std::string stanza = "Types: deb-src\nURIs: " + s.uris + "\nSuites: " + s.suites + "\n";
-        if (!s.components.empty())
+        if (!s.components.empty()) {
             stanza += "Components: " + s.components + "\n";
-        if (!s.signedBy.empty())
+        }
+        if (!s.signedBy.empty()) {
             stanza += "Signed-By: " + s.signedBy + "\n";
-        if (seen.insert(stanza).second)
+        }
+        if (seen.insert(stanza).second) {
             out += (out.empty() ? "" : "\n") + stanza;
+        }
     }
     return out;
 }
 
 std::string versionProblem(const std::string& package, const std::string& pinned,
                            const std::vector<std::string>& offered) {
-    if (std::find(offered.begin(), offered.end(), pinned) != offered.end())
+    if (std::find(offered.begin(), offered.end(), pinned) != offered.end()) {
         return "";
-    if (offered.empty())
+    }
+    if (offered.empty()) {
         return "no registry reached offers the source package " + package + " (the stage is " +
                "pinned to " + pinned + ")";
+    }
     std::string list;
-    for (const auto& v : offered)
+    for (const auto& v : offered) {
         list += (list.empty() ? "" : ", ") + v;
+    }
     return "the registry offers " + package + " " + list + ", the stage is pinned to " + pinned +
            ": review the lists for the new version (docs/conformance.md, \"When the pinned " +
            "version changes\") before changing tests/conformance/PINNED";

@@ -15,8 +15,9 @@ namespace {
 
 std::string trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string_view::npos)
+    if (b == std::string_view::npos) {
         return "";
+    }
     size_t e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
 }
@@ -53,12 +54,14 @@ bool dataBytes(const std::string& list, std::vector<std::uint8_t>* bytes, std::s
             return false;
         }
         long long value = std::stoll(m[2].str(), nullptr, 0);
-        if (m[1].length() > 0)
+        if (m[1].length() > 0) {
             value = -value;
+        }
         int size = m[4].length() > 0 ? 4 : 2;
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < size; ++i) {
             bytes->push_back(static_cast<std::uint8_t>(
                 (static_cast<unsigned long long>(value) >> (8 * i)) & 0xFF));
+        }
     }
     if (bytes->empty()) {
         *why = "the braces hold nothing";
@@ -88,8 +91,9 @@ struct Reader {
         return low | (static_cast<std::uint32_t>(u16()) << 16);
     }
     void skip(size_t n) {
-        if (at + n > bytes.size())
+        if (at + n > bytes.size()) {
             ok = false;
+        }
         at = std::min(at + n, bytes.size());
     }
     // A name or an ordinal (0xFFFF then the number); a name comes back in `name`, upper-cased.
@@ -98,17 +102,22 @@ struct Reader {
         std::uint16_t first = u16();
         if (first == 0xFFFF) {
             std::uint16_t n = u16();
-            if (isOrdinal != nullptr)
+            if (isOrdinal != nullptr) {
                 *isOrdinal = true;
-            if (ordinal != nullptr)
+            }
+            if (ordinal != nullptr) {
                 *ordinal = n;
+            }
             return;
         }
-        if (isOrdinal != nullptr)
+        if (isOrdinal != nullptr) {
             *isOrdinal = false;
-        for (std::uint16_t c = first; ok && c != 0; c = u16())
-            if (name != nullptr)
+        }
+        for (std::uint16_t c = first; ok && c != 0; c = u16()) {
+            if (name != nullptr) {
                 name->push_back(static_cast<char>(std::toupper(c < 0x80 ? c : '?')));
+            }
+        }
     }
     // A template's text: zero-terminated UTF-16.
     void text() {
@@ -123,13 +132,15 @@ void put16(std::string& out, std::uint16_t v) {
 }
 
 void put32At(std::string& out, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
 }
 
 void padTo4(std::string& out, size_t origin) {
-    while ((out.size() - origin) % 4 != 0)
+    while ((out.size() - origin) % 4 != 0) {
         out.push_back(0);
+    }
 }
 
 constexpr std::uint16_t kDialogType = 5; // RT_DIALOG
@@ -160,12 +171,13 @@ withData(std::string_view tmpl, const std::vector<const ControlData*>& data, std
         r.skip(extended ? 6 : 2); // point size (weight, italic, character set)
         r.text();                 // typeface
     }
-    for (const ControlData* d : data)
+    for (const ControlData* d : data) {
         if (d->item >= count) {
             *error = d->dialog + " has " + std::to_string(count) + " controls, not " +
                      std::to_string(d->item + 1);
             return std::nullopt;
         }
+    }
     std::string out(tmpl.substr(0, r.at));
     for (int item = 0; item < count && r.ok; ++item) {
         r.at = (r.at + 3) & ~size_t{3};
@@ -217,8 +229,9 @@ ConvertedScript convertScript(std::string_view rc) {
         std::string code = trim(line);
         bool commentLine = inComment || code.rfind("/*", 0) == 0 || code.rfind("//", 0) == 0 ||
                            code.rfind('#', 0) == 0;
-        if (inComment || code.rfind("/*", 0) == 0)
+        if (inComment || code.rfind("/*", 0) == 0) {
             inComment = code.find("*/") == std::string::npos;
+        }
         std::smatch m;
         if (commentLine) {
             result.text += line + "\n";
@@ -230,12 +243,14 @@ ConvertedScript convertScript(std::string_view rc) {
         } else if (!dialog.empty() && (code == "{" || upper(code) == "BEGIN")) {
             ++depth;
         } else if (!dialog.empty() && (code == "}" || upper(code) == "END")) {
-            if (--depth == 0)
+            if (--depth == 0) {
                 dialog.clear();
+            }
         } else if (depth == 1) {
             std::string word = code.substr(0, code.find_first_of(" \t"));
-            if (isControlStatement(upper(word)))
+            if (isControlStatement(upper(word))) {
                 ++item;
+            }
             if (std::regex_match(line, m, withBraces) && isControlStatement(upper(m[2].str()))) {
                 ControlData d{dialog, item, number, {}};
                 std::string why;
@@ -259,8 +274,9 @@ std::string writeControlData(const std::vector<ControlData>& data) {
     std::string out;
     for (const auto& d : data) {
         out += d.dialog + " " + std::to_string(d.item) + " " + std::to_string(d.line);
-        for (std::uint8_t b : d.bytes)
+        for (std::uint8_t b : d.bytes) {
             out += " " + std::to_string(b);
+        }
         out += "\n";
     }
     return out;
@@ -271,20 +287,24 @@ std::optional<std::vector<ControlData>> readControlData(std::string_view text) {
     std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
-        if (trim(line).empty())
+        if (trim(line).empty()) {
             continue;
+        }
         std::istringstream fields(line);
         ControlData d;
-        if (!(fields >> d.dialog >> d.item >> d.line))
+        if (!(fields >> d.dialog >> d.item >> d.line)) {
             return std::nullopt;
+        }
         int b = 0;
         while (fields >> b) {
-            if (b < 0 || b > 255)
+            if (b < 0 || b > 255) {
                 return std::nullopt;
+            }
             d.bytes.push_back(static_cast<std::uint8_t>(b));
         }
-        if (!fields.eof() || d.bytes.empty())
+        if (!fields.eof() || d.bytes.empty()) {
             return std::nullopt;
+        }
         data.push_back(std::move(d));
     }
     return data;
@@ -312,17 +332,20 @@ putControlData(std::string_view res, const std::vector<ControlData>& data, std::
         std::string_view header = res.substr(entry, headerSize);
         std::string_view body = res.substr(entry + headerSize, dataSize);
         std::vector<const ControlData*> mine;
-        if (typeIsOrdinal && type == kDialogType && !nameIsOrdinal)
-            for (size_t i = 0; i < data.size(); ++i)
+        if (typeIsOrdinal && type == kDialogType && !nameIsOrdinal) {
+            for (size_t i = 0; i < data.size(); ++i) {
                 if (upper(data[i].dialog) == name) {
                     mine.push_back(&data[i]);
                     done[i] = true;
                 }
+            }
+        }
         std::string newBody(body);
         if (!mine.empty()) {
             auto patched = withData(body, mine, error);
-            if (!patched)
+            if (!patched) {
                 return std::nullopt;
+            }
             newBody = *patched;
         }
         size_t start = out.size();
@@ -332,11 +355,12 @@ putControlData(std::string_view res, const std::vector<ControlData>& data, std::
         padTo4(out, 0);
         r.at = (entry + headerSize + dataSize + 3) & ~size_t{3};
     }
-    for (size_t i = 0; i < data.size(); ++i)
+    for (size_t i = 0; i < data.size(); ++i) {
         if (!done[i]) {
             *error = "no dialog " + data[i].dialog + " in the compiled resources";
             return std::nullopt;
         }
+    }
     return out;
 }
 

@@ -37,14 +37,16 @@ std::string blanked(std::string_view s) {
             lineStart = true;
             ++i;
         } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-            while (i < out.size() && out[i] != '\n')
+            while (i < out.size() && out[i] != '\n') {
                 out[i++] = ' ';
+            }
         } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
             out[i] = out[i + 1] = ' ';
             i += 2;
             while (i < out.size() && !(out[i] == '*' && i + 1 < out.size() && out[i + 1] == '/')) {
-                if (out[i] != '\n')
+                if (out[i] != '\n') {
                     out[i] = ' ';
+                }
                 ++i;
             }
             if (i < out.size()) {
@@ -56,8 +58,9 @@ std::string blanked(std::string_view s) {
             while (i < out.size() && out[i] != c && out[i] != '\n') {
                 if (out[i] == '\\' && i + 1 < out.size()) {
                     out[i] = ' ';
-                    if (out[i + 1] != '\n')
+                    if (out[i + 1] != '\n') {
                         out[i + 1] = ' ';
+                    }
                     i += 2;
                     continue;
                 }
@@ -83,17 +86,20 @@ int lineOf(std::string_view s, size_t offset, const std::vector<size_t>& starts)
 
 std::vector<size_t> lineStarts(std::string_view s) {
     std::vector<size_t> starts{0};
-    for (size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '\n')
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n') {
             starts.push_back(i + 1);
+        }
+    }
     return starts;
 }
 
 size_t skipBack(std::string_view s, size_t i) { // the last non-blank before i, or npos
     while (i > 0) {
         --i;
-        if (!std::isspace(static_cast<unsigned char>(s[i])))
+        if (!std::isspace(static_cast<unsigned char>(s[i]))) {
             return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -101,10 +107,11 @@ size_t skipBack(std::string_view s, size_t i) { // the last non-blank before i, 
 size_t matchingBack(std::string_view s, size_t close, char open, char closeChar) {
     int depth = 0;
     for (size_t i = close + 1; i-- > 0;) {
-        if (s[i] == closeChar)
+        if (s[i] == closeChar) {
             ++depth;
-        else if (s[i] == open && --depth == 0)
+        } else if (s[i] == open && --depth == 0) {
             return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -112,18 +119,20 @@ size_t matchingBack(std::string_view s, size_t close, char open, char closeChar)
 size_t matchingForward(std::string_view s, size_t open, char openChar, char close) {
     int depth = 0;
     for (size_t i = open; i < s.size(); ++i) {
-        if (s[i] == openChar)
+        if (s[i] == openChar) {
             ++depth;
-        else if (s[i] == close && --depth == 0)
+        } else if (s[i] == close && --depth == 0) {
             return i;
+        }
     }
     return std::string_view::npos;
 }
 
 std::string identBefore(std::string_view s, size_t end) { // the identifier ending at s[end]
     size_t b = end + 1;
-    while (b > 0 && isIdent(s[b - 1]))
+    while (b > 0 && isIdent(s[b - 1])) {
         --b;
+    }
     return std::string(s.substr(b, end + 1 - b));
 }
 
@@ -134,8 +143,9 @@ struct Call {
 
 bool mentionsTest(const std::string& name) {
     std::string lower;
-    for (char c : name)
+    for (char c : name) {
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return lower.find("test") != std::string::npos;
 }
 
@@ -144,15 +154,18 @@ std::vector<Call> callStatements(std::string_view s, size_t begin, size_t end) {
     std::vector<Call> calls;
     for (size_t i = begin; i < end; ++i) {
         if (!isIdent(s[i]) || (i > 0 && isIdent(s[i - 1])) ||
-            std::isdigit(static_cast<unsigned char>(s[i])) != 0)
+            std::isdigit(static_cast<unsigned char>(s[i])) != 0) {
             continue;
+        }
         size_t e = i;
-        while (e < end && isIdent(s[e]))
+        while (e < end && isIdent(s[e])) {
             ++e;
+        }
         std::string name(s.substr(i, e - i));
         size_t paren = e;
-        while (paren < end && std::isspace(static_cast<unsigned char>(s[paren])))
+        while (paren < end && std::isspace(static_cast<unsigned char>(s[paren]))) {
             ++paren;
+        }
         if (paren >= end || s[paren] != '(') {
             i = e - 1;
             continue;
@@ -162,15 +175,18 @@ std::vector<Call> callStatements(std::string_view s, size_t begin, size_t end) {
                          (s[before] == '{' || s[before] == '}' || s[before] == ';' ||
                           s[before] == ')' || identBefore(s, before) == "else");
         size_t close = matchingForward(s, paren, '(', ')');
-        if (close == std::string_view::npos || close >= end)
+        if (close == std::string_view::npos || close >= end) {
             break;
+        }
         size_t after = close + 1;
-        while (after < end && std::isspace(static_cast<unsigned char>(s[after])))
+        while (after < end && std::isspace(static_cast<unsigned char>(s[after]))) {
             ++after;
+        }
         static const std::set<std::string> keywords = {"if",     "while",  "for",
                                                        "switch", "return", "sizeof"};
-        if (statement && after < end && s[after] == ';' && keywords.count(name) == 0)
+        if (statement && after < end && s[after] == ';' && keywords.count(name) == 0) {
             calls.push_back({i, after, name});
+        }
         i = e - 1;
     }
     return calls;
@@ -216,11 +232,14 @@ Scan scan(std::string_view source) {
     }
     if (r.startTestOpen != std::string_view::npos) {
         std::set<std::string> defined;
-        for (const auto& f : r.layout.functions)
+        for (const auto& f : r.layout.functions) {
             defined.insert(f.name);
-        for (const auto& call : callStatements(s, r.startTestOpen + 1, r.startTestClose))
-            if (defined.count(call.name) != 0 && mentionsTest(call.name))
+        }
+        for (const auto& call : callStatements(s, r.startTestOpen + 1, r.startTestClose)) {
+            if (defined.count(call.name) != 0 && mentionsTest(call.name)) {
                 r.layout.units.push_back({lineOf(s, call.nameStart, r.starts), call.name});
+            }
+        }
     }
     return r;
 }
@@ -234,22 +253,27 @@ Layout scanLayout(std::string_view source) {
 std::string prepareSource(std::string_view source, const Layout& layout) {
     Scan r = scan(source);
     std::set<int> unitLines;
-    for (const auto& u : layout.units)
+    for (const auto& u : layout.units) {
         unitLines.insert(u.line);
+    }
     std::string out(source);
-    if (r.startTestOpen == std::string_view::npos)
+    if (r.startTestOpen == std::string_view::npos) {
         return out;
+    }
     auto calls = callStatements(r.clean, r.startTestOpen + 1, r.startTestClose);
     // From the end, so earlier offsets stay true.
     for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
         int line = lineOf(r.clean, it->nameStart, r.starts);
-        if (unitLines.count(line) == 0)
+        if (unitLines.count(line) == 0) {
             continue;
+        }
         bool isUnit = false;
-        for (const auto& u : layout.units)
+        for (const auto& u : layout.units) {
             isUnit = isUnit || (u.line == line && u.name == it->name);
-        if (!isUnit)
+        }
+        if (!isUnit) {
             continue;
+        }
         out.insert(it->semicolon, ") : (void)0)");
         out.insert(it->nameStart, "(winetest_unit(" + std::to_string(line) + ") ? (void)(");
     }
@@ -257,9 +281,11 @@ std::string prepareSource(std::string_view source, const Layout& layout) {
 }
 
 std::string functionAt(const Layout& layout, int line) {
-    for (const auto& f : layout.functions)
-        if (line >= f.open && line <= f.close)
+    for (const auto& f : layout.functions) {
+        if (line >= f.open && line <= f.close) {
             return f.name;
+        }
+    }
     return "";
 }
 
@@ -269,19 +295,22 @@ std::set<int> scanSites(std::string_view preprocessed) {
     std::string text(preprocessed);
     for (std::sregex_iterator it(text.begin(), text.end(), at), end; it != end; ++it) {
         int line = std::stoi((*it)[1].str());
-        if (line > 0)
+        if (line > 0) {
             sites.insert(line);
+        }
     }
     return sites;
 }
 
 std::string writeLayout(const Layout& layout) {
     std::string out;
-    for (const auto& f : layout.functions)
+    for (const auto& f : layout.functions) {
         out += "function " + f.name + " " + std::to_string(f.open) + " " + std::to_string(f.close) +
                "\n";
-    for (const auto& u : layout.units)
+    }
+    for (const auto& u : layout.units) {
         out += "unit " + std::to_string(u.line) + " " + u.name + "\n";
+    }
     return out;
 }
 
@@ -292,13 +321,15 @@ std::optional<Layout> readLayout(std::string_view text) {
     while (in >> kind) {
         if (kind == "function") {
             Function f;
-            if (!(in >> f.name >> f.open >> f.close))
+            if (!(in >> f.name >> f.open >> f.close)) {
                 return std::nullopt;
+            }
             layout.functions.push_back(f);
         } else if (kind == "unit") {
             Unit u;
-            if (!(in >> u.line >> u.name))
+            if (!(in >> u.line >> u.name)) {
                 return std::nullopt;
+            }
             layout.units.push_back(u);
         } else {
             return std::nullopt;

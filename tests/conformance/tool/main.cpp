@@ -84,8 +84,9 @@ int usage() {
 // ---- prepare ----
 
 int prepare(int argc, char** argv) {
-    if (argc != 5)
+    if (argc != 5) {
         return usage();
+    }
     std::string source = readFile(argv[2]);
     Layout layout = scanLayout(source);
     if (layout.units.empty()) {
@@ -93,8 +94,9 @@ int prepare(int argc, char** argv) {
         return 1;
     }
     if (!writeFile(argv[3], prepareSource(source, layout)) ||
-        !writeFile(argv[4], writeLayout(layout)))
+        !writeFile(argv[4], writeLayout(layout))) {
         return 1;
+    }
     return 0;
 }
 
@@ -103,8 +105,9 @@ int prepare(int argc, char** argv) {
 // Runs a program with its arguments (no shell), standard input from `input`; true on exit 0.
 bool runQuiet(const std::vector<std::string>& args, const std::string& input) {
     int in[2];
-    if (::pipe(in) != 0)
+    if (::pipe(in) != 0) {
         return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -114,15 +117,17 @@ bool runQuiet(const std::vector<std::string>& args, const std::string& input) {
     std::vector<char*> argvv;
     argvv.reserve(args.size() + 1);
     std::vector<std::string> copy = args;
-    for (auto& a : copy)
+    for (auto& a : copy) {
         argvv.push_back(a.data());
+    }
     argvv.push_back(nullptr);
     pid_t pid = -1;
     int spawned = posix_spawnp(&pid, argvv[0], &actions, nullptr, argvv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
-    if (spawned == 0)
+    if (spawned == 0) {
         (void)!::write(in[1], input.data(), input.size());
+    }
     ::close(in[1]);
     int status = 0;
     return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
@@ -132,8 +137,9 @@ bool runQuiet(const std::vector<std::string>& args, const std::string& input) {
 int portHeaders(int argc, char** argv) {
     auto o = options(argc, argv, 2);
     std::string out = one(o, "out");
-    if (out.empty() || one(o, "constants").empty() || one(o, "cc").empty())
+    if (out.empty() || one(o, "constants").empty() || one(o, "cc").empty()) {
         return usage();
+    }
     // The constants: the platform's own where it defines one (a plain number must agree).
     std::istringstream table(readFile(one(o, "constants")));
     std::string line;
@@ -143,8 +149,9 @@ int portHeaders(int argc, char** argv) {
     int lineNumber = 0;
     while (std::getline(table, line)) {
         ++lineNumber;
-        if (line.empty() || line[0] == '#')
+        if (line.empty() || line[0] == '#') {
             continue;
+        }
         size_t space = line.find(' ');
         if (space == std::string::npos) {
             std::cerr << one(o, "constants") << ":" << lineNumber << ": expected NAME VALUE\n";
@@ -159,14 +166,16 @@ int portHeaders(int argc, char** argv) {
             return 1;
         }
         header += "#ifndef " + base + "\n#define " + name + " " + value + "\n";
-        if (std::regex_match(value, number))
+        if (std::regex_match(value, number)) {
             header += "#elif !defined(RC_INVOKED)\n_Static_assert((" + base + ") == (" + value +
                       "), \"the platform's " + base +
                       " is not the value tables/constants.txt gives\");\n";
+        }
         header += "#endif\n";
     }
-    if (!writeFile(fs::path(out) / "port_constants.h", header))
+    if (!writeFile(fs::path(out) / "port_constants.h", header)) {
         return 1;
+    }
     // The types: PORT_HAVE_<name> where the platform's <windows.h> declares the name.
     std::string have = "/* Made by the build: the names the platform's <windows.h> declares. */\n";
     static const std::regex guard(R"(#ifndef PORT_HAVE_([A-Za-z0-9_]+))");
@@ -177,12 +186,14 @@ int portHeaders(int argc, char** argv) {
             std::string probe =
                 "#include <uchar.h>\n#include <windows.h>\ntypedef " + name + " port_probe_type;\n";
             std::vector<std::string> args{one(o, "cc"), "-fsyntax-only", "-x", "c"};
-            for (const auto& flag : o["flags"])
+            for (const auto& flag : o["flags"]) {
                 args.push_back(flag);
+            }
             args.push_back("-I" + one(o, "include"));
             args.push_back("-");
-            if (runQuiet(args, probe))
+            if (runQuiet(args, probe)) {
                 have += "#define PORT_HAVE_" + name + " 1\n";
+            }
         }
     }
     return writeFile(fs::path(out) / "port_have.h", have) ? 0 : 1;
@@ -193,11 +204,13 @@ int portHeaders(int argc, char** argv) {
 // llvm-rc refuses a control's creation data ("CONTROL ... { 1, 2, 3 }"): the copy it compiles
 // leaves the data out, and put-control-data writes it into the compiled dialog templates.
 int convertRc(int argc, char** argv) {
-    if (argc != 5)
+    if (argc != 5) {
         return usage();
+    }
     ConvertedScript converted = convertScript(readFile(argv[2]));
-    for (const auto& e : converted.errors)
+    for (const auto& e : converted.errors) {
         std::cerr << "conformance: " << fs::path(argv[2]).filename().string() << ":" << e << "\n";
+    }
     return writeFile(argv[3], converted.text) &&
                    writeFile(argv[4], writeControlData(converted.data))
                ? 0
@@ -205,8 +218,9 @@ int convertRc(int argc, char** argv) {
 }
 
 int putControlDataCommand(int argc, char** argv) {
-    if (argc != 5)
+    if (argc != 5) {
         return usage();
+    }
     auto data = readControlData(readFile(argv[3]));
     if (!data) {
         std::cerr << "conformance: " << argv[3] << " is not a list of control data\n";
@@ -225,8 +239,9 @@ int putControlDataCommand(int argc, char** argv) {
 
 int stubs(int argc, char** argv) {
     auto o = options(argc, argv, 2);
-    if (one(o, "program").empty() || one(o, "platform").empty() || one(o, "out").empty())
+    if (one(o, "program").empty() || one(o, "platform").empty() || one(o, "out").empty()) {
         return usage();
+    }
     Symbols program = readSymbols(readFile(one(o, "program")));
     Symbols platform = readSymbols(readFile(one(o, "platform")));
     std::set<std::string> cLibrary;
@@ -236,10 +251,11 @@ int stubs(int argc, char** argv) {
     }
     StubPlan plan = planStubs(program, platform.defined, cLibrary);
     if (!plan.shadowed.empty()) {
-        for (const auto& name : plan.shadowed)
+        for (const auto& name : plan.shadowed) {
             std::cerr << "conformance: the platform now exports " << name
                       << ", which the port layer defines too: delete the port layer's " << name
                       << " (tests/conformance/port/), so the tests call the platform's\n";
+        }
         return 1;
     }
     return writeFile(one(o, "out"), stubSource(plan)) ? 0 : 1;
@@ -249,13 +265,16 @@ int stubs(int argc, char** argv) {
 
 int deriveSources(int argc, char** argv) {
     std::vector<SourceFile> files;
-    for (int i = 2; i < argc; ++i)
-        if (fs::is_regular_file(argv[i]))
+    for (int i = 2; i < argc; ++i) {
+        if (fs::is_regular_file(argv[i])) {
             files.push_back({fs::path(argv[i]).filename().string(), readFile(argv[i])});
+        }
+    }
     std::vector<std::string> refused;
     std::string stanzas = debSrcStanzas(files, &refused);
-    for (const auto& r : refused)
+    for (const auto& r : refused) {
         std::cerr << "conformance: not used, it turns apt's verification off: " << r << "\n";
+    }
     std::cout << stanzas;
     return stanzas.empty() ? 1 : 0;
 }
@@ -263,8 +282,9 @@ int deriveSources(int argc, char** argv) {
 int checkVersion(int argc, char** argv) {
     auto o = options(argc, argv, 2);
     std::string problem = versionProblem(one(o, "package"), one(o, "pinned"), o["offered"]);
-    if (!problem.empty())
+    if (!problem.empty()) {
         std::cout << problem << "\n";
+    }
     return problem.empty() ? 0 : 1;
 }
 
@@ -274,19 +294,22 @@ int checkVersion(int argc, char** argv) {
 int checkText(int argc, char** argv) {
     auto o = options(argc, argv, 2);
     fs::path suiteDir = one(o, "suite");
-    if (suiteDir.empty() || !fs::is_directory(suiteDir))
+    if (suiteDir.empty() || !fs::is_directory(suiteDir)) {
         return usage();
+    }
     std::vector<SourceFile> suiteFiles;
     for (const auto& entry : fs::directory_iterator(suiteDir)) {
         std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".c" || ext == ".h" || ext == ".rc"))
+        if (entry.is_regular_file() && (ext == ".c" || ext == ".h" || ext == ".rc")) {
             suiteFiles.push_back({entry.path().filename().string(), readFile(entry.path())});
+        }
     }
     SuiteText suite = suiteText(suiteFiles);
     int found = 0;
     for (const auto& name : o["files"]) {
-        if (!fs::is_regular_file(name))
+        if (!fs::is_regular_file(name)) {
             continue;
+        }
         for (const auto& place : suiteTextIn(suite, {name, readFile(name)})) {
             std::cout << place << "\n";
             ++found;
@@ -330,10 +353,12 @@ int child(int argc, char** argv) {
                 std::_Exit(4);
             }
             bool running = false;
-            for (const auto& p : device.processes())
+            for (const auto& p : device.processes()) {
                 running = running || p.running;
-            if (!running)
+            }
+            if (!running) {
                 break;
+            }
             if (idle >= kIdleLimitMs) {
                 hung("waiting with nothing to wake it for " + std::to_string(kIdleLimitMs / 1000) +
                      " s of device time");
@@ -365,8 +390,9 @@ pid_t spawnChild(const std::string& self, const fs::path& programs, Job& job) {
     int resultsFd = ::open(job.results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
     int placeFd = ::open(job.place.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     int logFd = ::open(job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (resultsFd < 0 || placeFd < 0 || logFd < 0 || ::ftruncate(placeFd, 4096) != 0)
+    if (resultsFd < 0 || placeFd < 0 || logFd < 0 || ::ftruncate(placeFd, 4096) != 0) {
         return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -382,17 +408,21 @@ pid_t spawnChild(const std::string& self, const fs::path& programs, Job& job) {
                                   "--results-fd", "3"};
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (auto& a : args)
+    for (auto& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     std::vector<std::string> env{"CONFORMANCE_RESULTS_FD=3", "CONFORMANCE_PLACE_FD=4"};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "CONFORMANCE_", 12) != 0)
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "CONFORMANCE_", 12) != 0) {
             env.emplace_back(*e);
+        }
+    }
     std::vector<char*> envp;
     envp.reserve(env.size() + 1);
-    for (auto& e : env)
+    for (auto& e : env) {
         envp.push_back(e.data());
+    }
     envp.push_back(nullptr);
     pid_t pid = -1;
     int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -405,11 +435,13 @@ pid_t spawnChild(const std::string& self, const fs::path& programs, Job& job) {
 
 int readPlace(const fs::path& place) {
     int fd = ::open(place.c_str(), O_RDONLY);
-    if (fd < 0)
+    if (fd < 0) {
         return 0;
+    }
     int value = 0;
-    if (::read(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
+    if (::read(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
         value = 0;
+    }
     ::close(fd);
     return value;
 }
@@ -417,10 +449,11 @@ int readPlace(const fs::path& place) {
 void finish(Job& job, int status) {
     job.run = readResults(readFile(job.results));
     job.run.lastSite = readPlace(job.place);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
         job.run.signal = WTERMSIG(status);
-    else if (WIFEXITED(status))
+    } else if (WIFEXITED(status)) {
         job.run.exitCode = WEXITSTATUS(status);
+    }
     std::error_code ignored;
     fs::remove_all(job.device, ignored);
 }
@@ -444,8 +477,9 @@ const char* outcomeName(Outcome o) {
 int run(int argc, char** argv) {
     auto o = options(argc, argv, 2);
     fs::path build = one(o, "build");
-    if (build.empty() || o["files"].empty())
+    if (build.empty() || o["files"].empty()) {
         return usage();
+    }
     std::string self = fs::canonical("/proc/self/exe").string();
     int jobs =
         std::max(1, std::stoi(one(o, "jobs", std::to_string(std::thread::hardware_concurrency()))));
@@ -456,10 +490,12 @@ int run(int argc, char** argv) {
     auto listed = readListed(readFile(one(o, "listed")), &errors);
     auto pending = readPending(pendingText, &errors);
     auto notApplicable = readNotApplicable(readFile(one(o, "not-applicable")), &errors);
-    for (const auto& e : errors)
+    for (const auto& e : errors) {
         std::cout << "conformance: a ledger cannot be read: " << e << "\n";
-    if (!errors.empty())
+    }
+    if (!errors.empty()) {
         return 1;
+    }
 
     fs::path work = build / "runs";
     fs::remove_all(work);
@@ -478,12 +514,15 @@ int run(int argc, char** argv) {
         layouts[file] = *layout;
         sites[file] = scanSites(readFile(build / (name + ".i")));
         std::set<std::string> excluded;
-        for (const auto& e : notApplicable)
-            if (e.file == file)
+        for (const auto& e : notApplicable) {
+            if (e.file == file) {
                 excluded.insert(e.function);
+            }
+        }
         for (const auto& u : layout->units) {
-            if (excluded.count(u.name) != 0)
+            if (excluded.count(u.name) != 0) {
                 continue;
+            }
             Job job;
             job.file = file;
             job.program = name;
@@ -544,9 +583,11 @@ int run(int argc, char** argv) {
     for (const auto& name : o["files"]) {
         std::string file = name + ".c";
         std::vector<UnitResult> units;
-        for (const auto& job : all)
-            if (job.file == file)
+        for (const auto& job : all) {
+            if (job.file == file) {
                 units.push_back({job.unit, job.run});
+            }
+        }
         FileTally t =
             tally(file, layouts[file], sites[file], units, listed, pending, notApplicable);
         Counts c = count(t.sites);
@@ -554,33 +595,43 @@ int run(int argc, char** argv) {
         std::cout << file << ": " << countsText(c) << ", " << t.skips << " skips\n";
         std::set<std::string> shown;
         std::vector<std::string> owners;
-        for (const auto& u : units)
-            if (shown.insert(u.unit.name).second)
+        for (const auto& u : units) {
+            if (shown.insert(u.unit.name).second) {
                 owners.push_back(u.unit.name);
-        for (const auto& s : t.sites)
-            if (shown.insert(s.owner).second)
+            }
+        }
+        for (const auto& s : t.sites) {
+            if (shown.insert(s.owner).second) {
                 owners.push_back(s.owner);
+            }
+        }
         for (const auto& owner : owners) {
             Counts uc = count(t.sites, owner);
             std::string how;
-            for (const auto& u : units)
-                if (u.unit.name == owner && how.empty())
+            for (const auto& u : units) {
+                if (u.unit.name == owner && how.empty()) {
                     how = cutOff(u.run);
+                }
+            }
             std::cout << "  " << owner << ": " << countsText(uc) << (how.empty() ? "" : ": " + how)
                       << "\n";
         }
-        for (const auto& p : t.problems)
+        for (const auto& p : t.problems) {
             problems.push_back(p);
-        for (const Entry* e : t.fixed)
+        }
+        for (const Entry* e : t.fixed) {
             prunable.insert(e->sourceLine);
-        for (const auto& s : t.sites)
+        }
+        for (const auto& s : t.sites) {
             details += file + " " + s.function + " " + std::to_string(s.line) + " " +
                        outcomeName(s.outcome) + " " + s.owner + " " + s.reason + "\n";
+        }
     }
     writeFile(build / "report.txt", details);
     std::cout << "\n";
-    for (const auto& p : problems)
+    for (const auto& p : problems) {
         std::cout << "conformance: " << p << "\n";
+    }
     if (o.count("prune") != 0 && !prunable.empty()) {
         writeFile(one(o, "pending"), prunePending(pendingText, prunable));
         std::cout << "conformance: took " << prunable.size() << " entries off " << one(o, "pending")
@@ -591,29 +642,40 @@ int run(int argc, char** argv) {
 }
 
 int dispatch(int argc, char** argv) {
-    if (argc < 2)
+    if (argc < 2) {
         return usage();
+    }
     std::string command = argv[1];
-    if (command == "prepare")
+    if (command == "prepare") {
         return prepare(argc, argv);
-    if (command == "port-headers")
+    }
+    if (command == "port-headers") {
         return portHeaders(argc, argv);
-    if (command == "convert-rc")
+    }
+    if (command == "convert-rc") {
         return convertRc(argc, argv);
-    if (command == "put-control-data")
+    }
+    if (command == "put-control-data") {
         return putControlDataCommand(argc, argv);
-    if (command == "stubs")
+    }
+    if (command == "stubs") {
         return stubs(argc, argv);
-    if (command == "derive-sources")
+    }
+    if (command == "derive-sources") {
         return deriveSources(argc, argv);
-    if (command == "check-version")
+    }
+    if (command == "check-version") {
         return checkVersion(argc, argv);
-    if (command == "check-text")
+    }
+    if (command == "check-text") {
         return checkText(argc, argv);
-    if (command == "child")
+    }
+    if (command == "child") {
         return child(argc, argv);
-    if (command == "run")
+    }
+    if (command == "run") {
         return run(argc, argv);
+    }
     return usage();
 }
 

@@ -9,8 +9,9 @@ namespace {
 
 std::string trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string_view::npos)
+    if (b == std::string_view::npos) {
         return "";
+    }
     size_t e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
 }
@@ -44,10 +45,12 @@ UnitRun readResults(std::string_view text) {
     std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
-        if (in.eof() && !text.empty() && text.back() != '\n')
+        if (in.eof() && !text.empty() && text.back() != '\n') {
             break; // cut off mid-line by a crash
-        if (line.size() < 1)
+        }
+        if (line.size() < 1) {
             continue;
+        }
         char kind = line[0];
         std::istringstream fields(line.substr(1));
         int site = 0;
@@ -66,8 +69,9 @@ UnitRun readResults(std::string_view text) {
             run.hung = trim(line.substr(1));
             break;
         case 'P':
-            if (fields >> site)
+            if (fields >> site) {
                 run.sites[site].passes = 1;
+            }
             break;
         case 'F':
             if (fields >> site >> place) {
@@ -94,14 +98,18 @@ UnitRun readResults(std::string_view text) {
 
 std::string cutOff(const UnitRun& run) {
     std::string after = run.lastSite > 0 ? " after line " + std::to_string(run.lastSite) : "";
-    if (!run.missing.empty())
+    if (!run.missing.empty()) {
         return "missing " + run.missing;
-    if (!run.hung.empty())
+    }
+    if (!run.hung.empty()) {
         return "hung (" + run.hung + ")" + after;
-    if (run.signal != 0)
+    }
+    if (run.signal != 0) {
         return "crashed (signal " + std::to_string(run.signal) + ")" + after;
-    if (!run.ended)
+    }
+    if (!run.ended) {
         return "ended early (exit code " + std::to_string(run.exitCode) + ")" + after;
+    }
     return "";
 }
 
@@ -112,16 +120,19 @@ std::vector<Entry> readListed(std::string_view markdown, std::vector<std::string
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (line.rfind("| ", 0) != 0)
+        if (line.rfind("| ", 0) != 0) {
             continue;
+        }
         auto c = cells(line);
-        if (c.size() < 5 || separatorRow(c) || !isNumber(c[2]))
+        if (c.size() < 5 || separatorRow(c) || !isNumber(c[2])) {
             continue;
+        }
         Entry e{c[0], c[1], std::stoi(c[2]), "", c[3], number};
         if (c[3].empty() || c[4].empty()) {
-            if (errors != nullptr)
+            if (errors != nullptr) {
                 errors->push_back("line " + std::to_string(number) + ": a listed difference " +
                                   "needs its cause and its source");
+            }
             continue;
         }
         e.words = c[3] + " (" + c[4] + ")";
@@ -139,14 +150,16 @@ std::vector<Entry> readPending(std::string_view text, std::vector<std::string>* 
     while (std::getline(in, line)) {
         ++number;
         std::string t = trim(line);
-        if (t.empty())
+        if (t.empty()) {
             continue;
+        }
         if (t.rfind("## ", 0) == 0) {
             words = trim(t.substr(3));
             continue;
         }
-        if (t[0] == '#')
+        if (t[0] == '#') {
             continue;
+        }
         std::istringstream fields(t);
         Entry e;
         std::string third, rest;
@@ -159,16 +172,18 @@ std::vector<Entry> readPending(std::string_view text, std::vector<std::string>* 
         } else if (third == "crashed" || third == "hung") {
             e.what = third;
         } else {
-            if (errors != nullptr)
+            if (errors != nullptr) {
                 errors->push_back("line " + std::to_string(number) +
                                   ": expected \"file function line\" or \"file function " +
                                   "crashed|hung\"");
+            }
             continue;
         }
         if (words.empty()) {
-            if (errors != nullptr)
+            if (errors != nullptr) {
                 errors->push_back("line " + std::to_string(number) +
                                   ": an entry needs a \"## what is wrong\" heading above it");
+            }
             continue;
         }
         out.push_back(e);
@@ -183,23 +198,27 @@ std::string prunePending(std::string_view text, const std::set<int>& ledgerLines
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (ledgerLines.count(number) == 0)
+        if (ledgerLines.count(number) == 0) {
             lines.push_back(line);
+        }
     }
     // A heading whose entries are all gone goes too.
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind("## ", 0) == 0) {
             size_t j = i + 1;
-            while (j < lines.size() && trim(lines[j]).empty())
+            while (j < lines.size() && trim(lines[j]).empty()) {
                 ++j;
-            if (j >= lines.size() || lines[j].rfind('#', 0) == 0)
+            }
+            if (j >= lines.size() || lines[j].rfind('#', 0) == 0) {
                 continue;
+            }
         }
         out += lines[i] + "\n";
     }
-    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') {
         out.pop_back();
+    }
     return out;
 }
 
@@ -215,14 +234,17 @@ std::vector<Entry> readNotApplicable(std::string_view markdown, std::vector<std:
             inSection = line.find("What cannot apply") != std::string::npos;
             continue;
         }
-        if (!inSection || line.rfind("| ", 0) != 0)
+        if (!inSection || line.rfind("| ", 0) != 0) {
             continue;
+        }
         auto c = cells(line);
-        if (c.size() < 3 || separatorRow(c) || c[0] == "File")
+        if (c.size() < 3 || separatorRow(c) || c[0] == "File") {
             continue;
+        }
         if (c[2].empty()) {
-            if (errors != nullptr)
+            if (errors != nullptr) {
                 errors->push_back("line " + std::to_string(number) + ": say why it cannot apply");
+            }
             continue;
         }
         out.push_back({c[0], c[1], 0, "", c[2], number});

@@ -16,17 +16,20 @@ Symbols readSymbols(std::string_view nmPosix) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string name, type;
-        if (!(fields >> name >> type) || type.size() != 1)
+        if (!(fields >> name >> type) || type.size() != 1) {
             continue;
+        }
         size_t at = name.find('@'); // a versioned name: "memcpy@GLIBC_2.14"
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             name.resize(at);
+        }
         char t = type[0];
-        if (t == 'U')
+        if (t == 'U') {
             s.undefined.insert(name);
-        else if (t == 'T' || t == 'W' || t == 'D' || t == 'B' || t == 'R' || t == 'V' || t == 'i' ||
-                 t == 'u')
+        } else if (t == 'T' || t == 'W' || t == 'D' || t == 'B' || t == 'R' || t == 'V' ||
+                   t == 'i' || t == 'u') {
             s.defined.insert(name);
+        }
     }
     return s;
 }
@@ -43,17 +46,21 @@ StubPlan planStubs(const Symbols& program, const std::set<std::string>& platform
                    const std::set<std::string>& cLibrary) {
     StubPlan plan;
     for (const auto& name : program.undefined) {
-        if (platform.count(name) != 0)
+        if (platform.count(name) != 0) {
             continue;
-        if (cLibrary.count(name) != 0 && !isWideCLibrary(name))
+        }
+        if (cLibrary.count(name) != 0 && !isWideCLibrary(name)) {
             continue;
+        }
         plan.stubs.push_back(name);
     }
     static const std::set<std::string> theProgramsOwn = {"WinMain", "pocket_resource_data",
                                                          "pocket_resource_size"};
-    for (const auto& name : program.defined)
-        if (platform.count(name) != 0 && theProgramsOwn.count(name) == 0)
+    for (const auto& name : program.defined) {
+        if (platform.count(name) != 0 && theProgramsOwn.count(name) == 0) {
             plan.shadowed.push_back(name);
+        }
+    }
     return plan;
 }
 
@@ -65,8 +72,9 @@ std::string stubSource(const StubPlan& plan) {
     int n = 0;
     for (const auto& name : plan.stubs) {
         std::string shown = name;
-        if (name.size() > 1 && name.back() == 'A')
+        if (name.size() > 1 && name.back() == 'A') {
             shown += " (the port layer has no ANSI wrapper for it yet)";
+        }
         std::string stub = "port_stub_" + std::to_string(n++);
         out += "__attribute__((used)) static void " + stub + "(void) { port_missing(\"" + shown +
                "\"); }\n__asm__(\".globl " + name + "\\n.hidden " + name + "\\n.set " + name +

@@ -18,8 +18,9 @@ std::string normalised(std::string_view line) {
             space = !out.empty();
             continue;
         }
-        if (space)
+        if (space) {
             out.push_back(' ');
+        }
         space = false;
         out.push_back(c);
     }
@@ -29,8 +30,9 @@ std::string normalised(std::string_view line) {
 // Long enough to be the suite's own: a long line, or a shorter one that says something in words
 // (a string or a comment), which no other program writes the same.
 bool distinctive(const std::string& line) {
-    if (line.size() >= 60)
+    if (line.size() >= 60) {
         return true;
+    }
     return line.size() >= 40 &&
            (line.find('"') != std::string::npos || line.find("/*") != std::string::npos ||
             line.find("//") != std::string::npos);
@@ -53,16 +55,17 @@ std::string codeOnly(std::string_view text) {
         char next = i + 1 < out.size() ? out[i + 1] : '\0';
         switch (state) {
         case Code:
-            if (c == '/' && next == '/')
+            if (c == '/' && next == '/') {
                 state = Line;
-            else if (c == '/' && next == '*')
+            } else if (c == '/' && next == '*') {
                 state = Block;
-            else if (c == '"')
+            } else if (c == '"') {
                 state = String;
-            else if (c == '\'')
+            } else if (c == '\'') {
                 state = Char;
-            else
+            } else {
                 continue;
+            }
             break;
         case Line:
             if (c == '\n') {
@@ -92,8 +95,9 @@ std::string codeOnly(std::string_view text) {
             }
             break;
         }
-        if (out[i] != '\n')
+        if (out[i] != '\n') {
             out[i] = ' ';
+        }
     }
     return out;
 }
@@ -111,18 +115,22 @@ SuiteText suiteText(const std::vector<SourceFile>& files) {
         std::string line;
         while (std::getline(in, line)) {
             std::string n = normalised(line);
-            if (distinctive(n))
+            if (distinctive(n)) {
                 t.lines.insert(n);
+            }
         }
-        if (!endsWith(f.name, ".c"))
+        if (!endsWith(f.name, ".c")) {
             continue;
+        }
         for (const auto& fn : scanLayout(f.text).functions) {
             std::string lower;
-            for (char c : fn.name)
+            for (char c : fn.name) {
                 lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            }
             // START_TEST is the framework's, which the port layer stands in for.
-            if (lower.find("test") != std::string::npos && fn.name != "START_TEST")
+            if (lower.find("test") != std::string::npos && fn.name != "START_TEST") {
                 t.names.insert(fn.name);
+            }
         }
     }
     return t;
@@ -135,12 +143,14 @@ std::vector<std::string> suiteTextIn(const SuiteText& suite, const SourceFile& f
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (suite.lines.count(normalised(line)) != 0)
+        if (suite.lines.count(normalised(line)) != 0) {
             found.push_back(file.name + ":" + std::to_string(number) +
                             ": a line of the suite's text");
+        }
     }
-    if (!isCode(file.name))
+    if (!isCode(file.name)) {
         return found;
+    }
     std::istringstream code(codeOnly(file.text));
     number = 0;
     while (std::getline(code, line)) {
@@ -152,12 +162,14 @@ std::vector<std::string> suiteTextIn(const SuiteText& suite, const SourceFile& f
                 continue;
             }
             size_t end = i;
-            while (end < line.size() && isWordChar(line[end]))
+            while (end < line.size() && isWordChar(line[end])) {
                 ++end;
+            }
             std::string word = line.substr(i, end - i);
-            if (suite.names.count(word) != 0)
+            if (suite.names.count(word) != 0) {
                 found.push_back(file.name + ":" + std::to_string(number) + ": " + word +
                                 ", a test function of the suite, in code");
+            }
             i = end;
         }
     }

@@ -21,8 +21,9 @@ void Counts::add(const Counts& other) {
 Counts count(const std::vector<SiteResult>& sites, std::string_view owner) {
     Counts c;
     for (const auto& s : sites) {
-        if (!owner.empty() && s.owner != owner)
+        if (!owner.empty() && s.owner != owner) {
             continue;
+        }
         switch (s.outcome) {
         case Outcome::Passed:
             ++c.passed;
@@ -61,9 +62,11 @@ namespace {
 
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& file,
                        const std::string& function, int line, const std::string& what = "") {
-    for (const auto& e : entries)
-        if (e.file == file && e.function == function && e.line == line && e.what == what)
+    for (const auto& e : entries) {
+        if (e.file == file && e.function == function && e.line == line && e.what == what) {
             return &e;
+        }
+    }
     return nullptr;
 }
 
@@ -75,24 +78,28 @@ FileTally tally(const std::string& file, const Layout& layout, const std::set<in
     FileTally t;
     t.file = file;
     std::set<std::string> excluded;
-    for (const auto& e : notApplicable)
+    for (const auto& e : notApplicable) {
         if (e.file == file) {
             excluded.insert(e.function);
             if (std::none_of(layout.functions.begin(), layout.functions.end(),
-                             [&](const Function& f) { return f.name == e.function; }))
+                             [&](const Function& f) { return f.name == e.function; })) {
                 t.problems.push_back(file + " " + e.function +
                                      ": cannot apply, says docs/conformance.md, but the file "
                                      "has no such function");
+            }
         }
+    }
     // An entry that names no check of the file would never match: it is a mistake or stale.
     auto checkEntries = [&](const std::vector<Entry>& entries, const char* ledger) {
         for (const auto& e : entries) {
-            if (e.file != file || e.line == 0)
+            if (e.file != file || e.line == 0) {
                 continue;
-            if (sites.count(e.line) == 0 || functionAt(layout, e.line) != e.function)
+            }
+            if (sites.count(e.line) == 0 || functionAt(layout, e.line) != e.function) {
                 t.problems.push_back(file + " " + e.function + " " + std::to_string(e.line) + ": " +
                                      ledger + " names no check (the line holds no check " +
                                      "of that function)");
+            }
         }
     };
     checkEntries(listed, "the list of differences");
@@ -103,22 +110,26 @@ FileTally tally(const std::string& file, const Layout& layout, const std::set<in
         std::string how = cutOff(u.run);
         bool broke =
             u.run.signal != 0 || !u.run.hung.empty() || (u.run.missing.empty() && !u.run.ended);
-        if (!broke)
+        if (!broke) {
             continue;
+        }
         std::string what = u.run.hung.empty() ? "crashed" : "hung";
-        if (findEntry(pending, file, u.unit.name, 0, what) == nullptr)
+        if (findEntry(pending, file, u.unit.name, 0, what) == nullptr) {
             t.problems.push_back(file + ":" + std::to_string(u.unit.line) + " " + u.unit.name +
                                  ": " + how + " (not in the pending ledger as \"" + file + " " +
                                  u.unit.name + " " + what + "\")");
+        }
     }
     for (const auto& e : pending) {
-        if (e.file != file || e.what.empty())
+        if (e.file != file || e.what.empty()) {
             continue;
+        }
         bool stillBroken = false;
         bool ran = false;
         for (const auto& u : units) {
-            if (u.unit.name != e.function)
+            if (u.unit.name != e.function) {
                 continue;
+            }
             ran = true;
             stillBroken = stillBroken ||
                           (e.what == "hung"
@@ -126,35 +137,41 @@ FileTally tally(const std::string& file, const Layout& layout, const std::set<in
                                : (u.run.signal != 0 ||
                                   (!u.run.ended && u.run.missing.empty() && u.run.hung.empty())));
         }
-        if (ran && !stillBroken)
+        if (ran && !stillBroken) {
             t.fixed.push_back(&e);
+        }
     }
 
     for (int line : sites) {
         SiteResult r;
         r.line = line;
         r.function = functionAt(layout, line);
-        if (excluded.count(r.function) != 0)
+        if (excluded.count(r.function) != 0) {
             continue;
+        }
         const UnitResult* owner = nullptr;
-        for (const auto& u : units)
+        for (const auto& u : units) {
             if (u.unit.name == r.function) {
                 owner = &u;
                 break;
             }
+        }
         int passes = 0;
         int failures = 0;
         std::string message;
         for (const auto& u : units) {
             auto it = u.run.sites.find(line);
-            if (it == u.run.sites.end())
+            if (it == u.run.sites.end()) {
                 continue;
-            if (owner == nullptr)
+            }
+            if (owner == nullptr) {
                 owner = &u;
+            }
             passes += it->second.passes;
             failures += it->second.failures;
-            if (message.empty() && !it->second.messages.empty())
+            if (message.empty() && !it->second.messages.empty()) {
                 message = it->second.messages.front();
+            }
         }
         r.owner = owner != nullptr ? owner->unit.name : "(reached by no test function)";
         r.executions = failures;
@@ -175,28 +192,32 @@ FileTally tally(const std::string& file, const Layout& layout, const std::set<in
             }
         } else if (passes > 0) {
             r.outcome = Outcome::Passed;
-            if (isListed != nullptr)
+            if (isListed != nullptr) {
                 t.problems.push_back(where + ": listed (" + isListed->words +
                                      ") but now passes: take it off the list");
-            if (isPending != nullptr)
+            }
+            if (isPending != nullptr) {
                 t.fixed.push_back(isPending);
+            }
         } else {
             r.outcome = Outcome::CouldNotRun;
             std::string how = owner != nullptr ? cutOff(owner->run) : "";
-            if (!how.empty())
+            if (!how.empty()) {
                 r.reason = how;
-            else if (owner != nullptr && !owner->run.skips.empty())
+            } else if (owner != nullptr && !owner->run.skips.empty()) {
                 r.reason = "skipped: " + owner->run.skips.front().second;
-            else
+            } else {
                 r.reason = "not reached";
+            }
         }
         t.sites.push_back(r);
     }
     if (!t.fixed.empty()) {
         std::string names;
-        for (const Entry* e : t.fixed)
+        for (const Entry* e : t.fixed) {
             names += "\n    " + e->file + " " + e->function + " " +
                      (e->line != 0 ? std::to_string(e->line) : e->what) + "  (" + e->words + ")";
+        }
         t.problems.push_back(std::to_string(t.fixed.size()) + " pending entries of " + file +
                              " now pass: take them off the ledger (scripts/conformance.sh " +
                              "--prune does):" + names);
