@@ -7,7 +7,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake --preset default >/dev/null
+	@bash scripts/configure.sh default
 	@cmake --build --preset default -j $(JOBS)
 
 # The package folder a person hands to setuplauncher: Setup.ini and Stashpoint.cab.
@@ -19,11 +19,11 @@ run: build
 	@bash scripts/run.sh $(ARGS)
 
 build-asan: deps
-	@cmake --preset asan >/dev/null
+	@bash scripts/configure.sh asan
 	@cmake --build --preset asan -j $(JOBS)
 
 build-tsan: deps
-	@cmake --preset tsan >/dev/null
+	@bash scripts/configure.sh tsan
 	@cmake --build --preset tsan -j $(JOBS)
 
 test-default: build

@@ -5,7 +5,7 @@
 # benchmark programs (e.g. --benchmark_filter=Paste); MONKEY_STEPS sets the monkey run's length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
+bash scripts/configure.sh default
 cmake --build --preset default -j "$(nproc)" --target registry_bench stashpoint_bench monkey_test >/dev/null
 
 echo "== registry: one SaveAllSlots against the bare durable write of a file of its size"
