@@ -2,12 +2,12 @@
 // 1,999-character text from the tap to a durable hive file against the bare durable write of the
 // same bytes; stashpoint's start to an idle pad against an empty program's start (hive and module
 // copies on tmpfs, so the disk is not measured); a keystroke in a 2,000-character edit box against
-// one in an empty box; a tap that starts no command against the CPU time its messages need. A tap,
-// a keystroke and a start also run with the whole benchmark pinned to one core, as `taskset -c`
-// would run it: the device should cost no more when the host may spread it. A full repaint of the
-// pad (every window of it invalidated, frames and backgrounds too, until the device is idle) and
-// the composing of the screen from the windows' pixels are timed and printed. Prints the ratios
-// after the table.
+// one in an empty box; a tap that starts no command, and a keystroke in an empty box, against the
+// CPU time their messages need. A tap, a keystroke and a start also run with the whole benchmark
+// pinned to one core, as `taskset -c` would run it: the device should cost no more when the host
+// may spread it. A full repaint of the pad (every window of it invalidated, frames and backgrounds
+// too, until the device is idle) and the composing of the screen from the windows' pixels are timed
+// and printed. Prints the ratios after the table.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -324,8 +324,8 @@ void typeKey(pocket::Device& device, int vk) {
 }
 
 // One letter typed (key down, its character, key up); the backspace that keeps the length is
-// not timed.
-void keystroke(benchmark::State& state, bool pinned) {
+// not timed. With `messagesCpu`, each is timed by the CPU time its messages need, as a tap is.
+void keystroke(benchmark::State& state, bool pinned, bool messagesCpu) {
     OneCore core(pinned);
     if (core.failed(pinned)) {
         state.SkipWithError("cannot pin the benchmark to one core");
@@ -344,12 +344,20 @@ void keystroke(benchmark::State& state, bool pinned) {
         return;
     }
     typeKey(device, VK_BACK);
+    auto& scheduler = kernel().scheduler;
+    scheduler.countRunTime(messagesCpu);
     for (auto _ : state) {
+        auto before = scheduler.runTime();
         typeKey(device, 'A');
+        if (messagesCpu) {
+            state.SetIterationTime(
+                std::chrono::duration<double>(scheduler.runTime() - before).count());
+        }
         state.PauseTiming();
         typeKey(device, VK_BACK);
         state.ResumeTiming();
     }
+    scheduler.countRunTime(false);
     if (GetWindowTextLengthW(g_box) != g_boxLength) {
         state.SkipWithError("the backspaces did not keep the length");
     }
@@ -357,10 +365,13 @@ void keystroke(benchmark::State& state, bool pinned) {
 }
 
 void BM_Keystroke(benchmark::State& state) {
-    keystroke(state, false);
+    keystroke(state, false, false);
 }
 void BM_KeystrokeOneCore(benchmark::State& state) {
-    keystroke(state, true);
+    keystroke(state, true, false);
+}
+void BM_KeystrokeMessagesCpu(benchmark::State& state) {
+    keystroke(state, false, true);
 }
 
 // The whole pad painted again: the pad and every control on it invalidated with their frames and
@@ -462,6 +473,7 @@ BENCHMARK(BM_Keystroke)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_KeystrokeOneCore)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeMessagesCpu)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FullRepaintOfThePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ComposeTheScreen)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
@@ -483,7 +495,10 @@ int main(int argc, char** argv) {
                    "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 1.5");
     reporter.ratio("tap without a command / CPU time its messages need",
                    "BM_TapWithoutCommand/min_time:1.000/real_time",
-                   "BM_TapMessagesCpu/min_time:1.000/manual_time", "goal: at most 3");
+                   "BM_TapMessagesCpu/min_time:1.000/manual_time", "goal: at most 1.3");
+    reporter.ratio("keystroke in an empty box / CPU time its messages need",
+                   "BM_Keystroke/0/0/real_time", "BM_KeystrokeMessagesCpu/0/0/manual_time",
+                   "goal: at most 1.3");
     reporter.ratio("tap without a command, all cores / pinned to one core",
                    "BM_TapWithoutCommand/min_time:1.000/real_time",
                    "BM_TapWithoutCommandOneCore/min_time:1.000/real_time", "goal: at most 1.5");

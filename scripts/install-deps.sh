@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libsdl2-dev libxml2-dev
   libclang-rt-14-dev
   mingw-w64 wine64 fonts-wine xvfb xauth xdotool xclip libx11-dev xfonts-base
-  pkg-config libgcab-dev libmspack-dev libexpat1-dev
+  pkg-config libgcab-dev libmspack-dev libexpat1-dev libboost-context-dev
   strace e2fsprogs mount util-linux
   xz-utils debian-archive-keyring
 )

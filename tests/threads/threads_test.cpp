@@ -7,10 +7,12 @@
 // msg.c: test_PostMessage's thread messages), read for facts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "crt/wide_crt.h"
 #include "pocket/device.h"
 #include "runtime/kernel.h"
 
@@ -114,6 +116,49 @@ DWORD WINAPI getsThreadMessage(LPVOID) {
     note("thread message " + std::to_string(m.message - WM_USER) + " " + std::to_string(m.wParam) +
          (m.hwnd == nullptr ? " no window" : " a window"));
     return 0;
+}
+
+// What a thread keeps of its own: its last error, errno (which the wide C library's number
+// conversions set) and the two-argument wcstok's place in its text.
+struct OwnState {
+    DWORD lastError;
+    int error;
+    std::u16string nextToken;
+};
+
+void setOwnState(DWORD lastError, int error, char16_t* text) {
+    SetLastError(lastError);
+    errno = error;
+    pocket_wcstok(text, u" ");
+}
+
+OwnState ownState() {
+    OwnState s{GetLastError(), errno, {}};
+    if (const char16_t* token = pocket_wcstok(nullptr, u" ")) {
+        s.nextToken = token;
+    }
+    return s;
+}
+
+std::string describe(const OwnState& s) {
+    return std::to_string(s.lastError) + " " + std::to_string(s.error) + " " +
+           std::string(s.nextToken.begin(), s.nextToken.end());
+}
+
+DWORD WINAPI keepsItsOwnState(LPVOID) {
+    static char16_t text[] = u"b1 b2";
+    setOwnState(222, EDOM, text);
+    WaitForSingleObject(g_event, INFINITE);
+    note("second thread: " + describe(ownState()));
+    return 0;
+}
+
+// A frame of a kilobyte at each level, as deep as `levels`.
+int recurse(int levels) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(levels & 1);
+    frame[sizeof frame - 1] = frame[0];
+    return levels == 0 ? 0 : recurse(levels - 1) + frame[sizeof frame - 1];
 }
 
 class ThreadsTest : public testing::Test {
@@ -413,6 +458,35 @@ TEST_F(ThreadsTest, AFilteredGetMessageSleepsThroughWhatItLeavesOut) {
     ASSERT_TRUE(device_->waitIdle());
     EXPECT_EQ(g_log, (Log{"filtered got 8", "dispatched 7", "timer 1"}))
         << "the program's own loop takes them";
+}
+
+// The threads take turns on one host thread, yet each keeps its own state across the hand-overs
+// between them: the main thread's, set before the second ran and set its own, is as it was, and
+// the second's is as it left it when it wakes.
+TEST_F(ThreadsTest, EachThreadKeepsItsOwnStateAcrossHandOvers) {
+    inProgram([](HWND) {
+        static char16_t text[] = u"a1 a2";
+        g_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        HANDLE second = CreateThread(nullptr, 0, keepsItsOwnState, nullptr, 0, nullptr);
+        ASSERT_NE(second, nullptr);
+        setOwnState(111, ERANGE, text);
+        Sleep(0);
+        note("main thread: " + describe(ownState()));
+        SetEvent(g_event);
+        EXPECT_EQ(WaitForSingleObject(second, INFINITE), DWORD{WAIT_OBJECT_0});
+        CloseHandle(second);
+        CloseHandle(g_event);
+    });
+    EXPECT_EQ(g_log, (Log{"main thread: 111 " + std::to_string(ERANGE) + " a2",
+                          "second thread: 222 " + std::to_string(EDOM) + " b2"}));
+}
+
+// A program's thread has the stack a host thread has, so a program that recurses deep (dialogs in
+// dialogs) runs as it ran on a thread of its own: here 2,048 levels of a kilobyte each.
+TEST_F(ThreadsTest, AThreadRecursesDeep) {
+    static int result = -1;
+    inProgram([](HWND) { result = recurse(2048); });
+    EXPECT_EQ(result, 1024);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "crt/wide_crt.h"
+#include "runtime/thread.h"
 
 namespace {
 
@@ -22,8 +23,14 @@ char16_t lower(char16_t c) {
     return static_cast<char16_t>(pocket_towlower(c));
 }
 
-// The state of the two-argument wcstok: one per thread, as the handheld's library keeps it.
-thread_local char16_t* g_tokenRest = nullptr;
+// The two-argument wcstok's state of the outside world (each emulated thread keeps its own, as the
+// handheld's library does).
+char16_t* g_outsideTokenRest = nullptr;
+
+char16_t** tokenRest() {
+    pocket::kernel::Thread* t = pocket::kernel::currentThread();
+    return t != nullptr ? &t->tokenRest : &g_outsideTokenRest;
+}
 
 } // namespace
 
@@ -183,7 +190,7 @@ char16_t* pocket_wcstok_s(char16_t* s, const char16_t* separators, char16_t** st
 }
 
 char16_t* pocket_wcstok(char16_t* s, const char16_t* separators) {
-    return pocket_wcstok_s(s, separators, &g_tokenRest);
+    return pocket_wcstok_s(s, separators, tokenRest());
 }
 
 // Allocated with malloc, so a program frees the copy with free(), as on the handheld.

@@ -112,13 +112,13 @@ Kernel::~Kernel() {
         // A program that never reaches a blocking point cannot be ended; leave its threads be.
         for (auto& p : processes) {
             for (Thread* t : p->threads()) {
-                if (t->host.joinable() && p->running) {
-                    t->host.detach();
+                if (t->fibre && p->running) {
+                    t->fibre->abandon();
                 }
             }
         }
-        if (shell_ && shell_->mainThread->host.joinable() && shell_->running) {
-            shell_->mainThread->host.detach();
+        if (shell_ && shell_->mainThread->fibre && shell_->running) {
+            shell_->mainThread->fibre->abandon();
         }
     }
 }
@@ -339,9 +339,6 @@ static void endProcess(Process& process, int exitCode) {
 }
 
 static void runThread(Thread* thread, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
-    Kernel& k = kernel();
-    k.scheduler.waitForFirstTurn(*thread);
-    setCurrentThread(thread);
     DWORD exitCode = 0;
     try {
         if (thread->killRequested) {
@@ -354,8 +351,7 @@ static void runThread(Thread* thread, LPTHREAD_START_ROUTINE start, LPVOID param
         exitCode = 0;
     }
     endThread(*thread, exitCode);
-    setCurrentThread(nullptr);
-    k.scheduler.finish(*thread);
+    kernel().scheduler.finish(*thread);
 }
 
 Thread* Kernel::startThread(Process& process, LPTHREAD_START_ROUTINE start, LPVOID parameter,
@@ -367,16 +363,13 @@ Thread* Kernel::startThread(Process& process, LPTHREAD_START_ROUTINE start, LPVO
     thread->suspendCount = suspended ? 1 : 0;
     Thread* raw = thread.get();
     process.otherThreads.push_back(std::move(thread));
-    scheduler.add(*raw);
-    raw->host = std::thread(runThread, raw, start, parameter);
+    scheduler.add(*raw, [raw, start, parameter] { runThread(raw, start, parameter); });
     return raw;
 }
 
-static void runProcess(Process* process, WinMainEntry entry) {
-    Kernel& k = kernel();
+// The program's WinMain and the process's end; what it leaves goes before its fibre's last switch.
+static void runProgram(Process* process, WinMainEntry entry) {
     Thread& thread = *process->mainThread;
-    k.scheduler.waitForFirstTurn(thread);
-    setCurrentThread(&thread);
     int exitCode = 0;
     std::u16string commandLine = process->commandLine;
     try {
@@ -395,8 +388,11 @@ static void runProcess(Process* process, WinMainEntry entry) {
         exitCode = -1;
     }
     endProcess(*process, exitCode);
-    setCurrentThread(nullptr);
-    k.scheduler.finish(thread);
+}
+
+static void runProcess(Process* process, WinMainEntry entry) {
+    runProgram(process, entry);
+    kernel().scheduler.finish(*process->mainThread);
 }
 
 // A process record with the next id; its instance handle is derived from the id.
@@ -493,8 +489,8 @@ Process* Kernel::startShell(Entry entry) {
     thread.process = process.get();
     thread.id = process->id + 1;
     shell_ = std::move(process);
-    scheduler.add(thread);
-    thread.host = std::thread(runProcess, shell_.get(), WinMainEntry{.text = entry});
+    Process* shell = shell_.get();
+    scheduler.add(thread, [shell, entry] { runProcess(shell, WinMainEntry{.text = entry}); });
     return shell_.get();
 }
 
@@ -516,8 +512,7 @@ Process* Kernel::launch(std::unique_ptr<Process> process, ProgramEntry entry) {
     Process* raw = process.get();
     processes.push_back(std::move(process));
     trace.record(Event{EventKind::ProcessStarted, 0, 0, 0, 0, raw->name, raw->commandLine});
-    scheduler.add(thread);
-    thread.host = std::thread(runProcess, raw, entry);
+    scheduler.add(thread, [raw, entry] { runProcess(raw, entry); });
     return raw;
 }
 
@@ -544,15 +539,13 @@ void Kernel::killAll() {
 
 void Kernel::reapFinished() {
     for (Thread* t : scheduler.takeFinished()) {
-        if (t->host.joinable()) {
-            t->host.join();
-        }
+        t->fibre.reset();
     }
-    // Only a process whose host thread is joined may go: a thread still ending holds its record.
+    // Only a process whose fibres are gone may go: a thread still ending holds its record.
     auto reaped = [](const std::unique_ptr<Process>& p) {
         auto threads = p->threads();
         return !p->running && std::none_of(threads.begin(), threads.end(),
-                                           [](Thread* t) { return t->host.joinable(); });
+                                           [](Thread* t) { return t->fibre != nullptr; });
     };
     size_t ended = static_cast<size_t>(std::count_if(processes.begin(), processes.end(), reaped));
     if (ended <= kEndedProcessesKept) {

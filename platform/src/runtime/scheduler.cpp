@@ -1,11 +1,13 @@
 // The one-baton scheduler. The baton moves round-robin in creation order, so two runs of the same
-// input give the same interleaving. The holder picks the next holder under the mutex and gives
-// that thread its turn after letting the mutex go: the giving and taking of the turn orders all
-// accesses to the device's state between emulated threads and the outside world, and the woken
-// thread runs at once, never waiting for the giver's lock.
+// input give the same interleaving. The holder picks the next holder and switches to its fibre
+// directly; a thread that finds nobody to run switches back to the outside world. The step watch
+// guards the one thing a switch cannot: a program that never switches at all.
 #include "runtime/scheduler.h"
 
-#include <pthread.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -21,8 +23,8 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
-// A step quicker than this reads no clocks: the running time is measured only after it.
-constexpr nanoseconds kUnmeasuredStart = milliseconds(20);
+// The parking fibre only sleeps.
+constexpr std::size_t kParkingStack = std::size_t{256} << 10;
 
 std::optional<nanoseconds> cpuTime(clockid_t clock) {
     timespec ts{};
@@ -36,44 +38,35 @@ nanoseconds ownCpuTime() {
     return cpuTime(CLOCK_THREAD_CPUTIME_ID).value_or(nanoseconds(0));
 }
 
-// The running time the device's threads have used since the meter began: the sum of their CPU
-// clocks' advance, a thread started since counting in whole. Host time the emulator spent stopped,
-// or waiting for a core on a loaded machine, is not running time.
-class RunningTimeMeter {
-  public:
-    explicit RunningTimeMeter(const std::vector<Thread*>& threads) { sample(threads, false); }
+// Parking fibres a host thread sleeps on for good: they stay for the life of the host process.
+std::vector<std::unique_ptr<Fibre>>& parkedFibres() {
+    static std::vector<std::unique_ptr<Fibre>> parked;
+    return parked;
+}
 
-    nanoseconds update(const std::vector<Thread*>& threads) {
-        sample(threads, true);
-        return total_;
-    }
-
-  private:
-    void sample(const std::vector<Thread*>& threads, bool charge) {
-        std::vector<std::pair<const Thread*, nanoseconds>> now;
-        for (const Thread* t : threads) {
-            if (!t->cpuClockKnown) {
-                continue;
+std::unique_ptr<Fibre> makeParking(std::atomic<std::uint32_t>* parked) {
+    return std::make_unique<Fibre>(
+        [parked] {
+            parked->store(1, std::memory_order_release);
+            syscall(SYS_futex, parked, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+            for (;;) {
+                pause();
             }
-            auto clock = cpuTime(t->cpuClock);
-            if (!clock) {
-                continue;
-            }
-            now.emplace_back(t, *clock);
-            if (charge) {
-                auto before = std::find_if(last_.begin(), last_.end(),
-                                           [t](const auto& entry) { return entry.first == t; });
-                total_ += *clock - (before != last_.end() ? before->second : nanoseconds(0));
-            }
-        }
-        last_ = std::move(now);
-    }
-
-    std::vector<std::pair<const Thread*, nanoseconds>> last_;
-    nanoseconds total_{0};
-};
+        },
+        kParkingStack);
+}
 
 } // namespace
+
+Scheduler::Scheduler() : parking_(makeParking(&parked_)), watch_([this] { takeOver(); }) {}
+
+Scheduler::~Scheduler() {
+    if (stuck_ != nullptr && parking_) {
+        // The program that kept running may still give its host thread back.
+        parking_->abandon();
+        parkedFibres().push_back(std::move(parking_));
+    }
+}
 
 Thread* Scheduler::nextRunnable(const Thread* after) const {
     if (threads_.empty()) {
@@ -93,69 +86,64 @@ Thread* Scheduler::nextRunnable(const Thread* after) const {
     return nullptr;
 }
 
-Turn* Scheduler::turnOf(Thread* holder) {
-    return holder != nullptr ? &holder->turn : &outsideTurn_;
-}
-
-Turn* Scheduler::handOn(std::unique_lock<std::mutex>& lock, Thread* me, const Thread* after) {
-    Thread* next = nextRunnable(after);
-    while (next == nullptr && !atIdle_.empty()) {
-        const std::function<void()>& step = atIdle_.front();
-        atIdle_ = atIdle_.subspan(1);
-        lock.unlock();
-        Thread* running = currentThread();
-        setCurrentThread(nullptr);
-        step();
-        setCurrentThread(running);
-        lock.lock();
-        // As the outside world's own hand-over would: from the first thread.
-        next = nextRunnable(nullptr);
+void Scheduler::switchBetween(Thread* from, Thread* to) {
+    if (from != nullptr) {
+        handsOnBaton(*from);
     }
-    holder_.store(next, std::memory_order_release);
-    return next == me ? nullptr : turnOf(next);
-}
-
-// Every hand-over to a thread comes with one give of its turn. Taking that give, not only seeing
-// the holder change, orders the thread's run after the giver's last touch of it, so a thread that
-// runs and ends at once is never reaped while its giver is still waking it.
-void Scheduler::awaitTurn(Thread& self) {
-    do {
-        self.turn.take();
-    } while (holder() != &self);
-}
-
-bool Scheduler::awaitOutsideTurn(nanoseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (holder() != nullptr) {
-        auto left = until - std::chrono::steady_clock::now();
-        if (left <= nanoseconds(0)) {
-            return false;
-        }
-        outsideTurn_.take(left);
+    holder_.store(to, std::memory_order_release);
+    setCurrentThread(to);
+    Fibre::switchTo(from != nullptr ? *from->fibre : outside_,
+                    to != nullptr ? *to->fibre : outside_);
+    // `from` runs again: whoever switched to it set the holder and the current thread.
+    if (from != nullptr) {
+        tookBaton(*from);
     }
-    return true;
 }
 
-// Waits until the baton is back with the outside world, or the emulated threads have used up the
-// budget of their own running time.
-bool Scheduler::waitForOutside(nanoseconds budget) {
-    if (awaitOutsideTurn(std::min(budget, kUnmeasuredStart))) {
-        return true;
-    }
+Fibre& Scheduler::homeFor(Thread& self) {
+    handsOnBaton(self);
+    holder_.store(nullptr, std::memory_order_release);
+    setCurrentThread(nullptr);
+    return watch_.claimHome() ? outside_ : *parking_;
+}
+
+void Scheduler::takeOver() {
+    taken_.store(holder(), std::memory_order_release);
+    Fibre here;
+    setCurrentThread(nullptr);
+    // Nobody switches back here: this host thread is the outside world's from now on.
+    Fibre::switchTo(here, outside_);
+}
+
+// Waits until the host thread of a step taken over is given back, or its programs have used up
+// the budget of their running time.
+bool Scheduler::awaitTakenStep(nanoseconds budget) {
+    const clockid_t clock = watch_.programClock();
     const nanoseconds interval =
         std::clamp(budget / 8, nanoseconds(milliseconds(1)), nanoseconds(milliseconds(100)));
-    std::unique_lock lock(mutex_);
-    RunningTimeMeter meter(threads_);
-    for (;;) {
-        lock.unlock();
-        if (awaitOutsideTurn(interval)) {
-            return true;
+    const std::optional<nanoseconds> from = cpuTime(clock);
+    while (parked_.load(std::memory_order_acquire) == 0) {
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
+        timespec relative{static_cast<time_t>(seconds.count()),
+                          static_cast<long>((interval - seconds).count())};
+        syscall(SYS_futex, &parked_, FUTEX_WAIT_PRIVATE, 0, &relative, nullptr, 0);
+        if (parked_.load(std::memory_order_acquire) != 0) {
+            break;
         }
-        lock.lock();
-        if (meter.update(threads_) >= budget) {
+        auto now = cpuTime(clock);
+        if (from && now && *now - *from >= budget) {
             return false;
         }
     }
+    // That host thread sleeps on the parking fibre for good; the next take-over needs another.
+    parking_->abandon();
+    parkedFibres().push_back(std::move(parking_));
+    parking_ = makeParking(&parked_);
+    parked_.store(0, std::memory_order_relaxed);
+    taken_.store(nullptr, std::memory_order_relaxed);
+    stuck_ = nullptr;
+    watch_.released();
+    return true;
 }
 
 bool Scheduler::runUntilIdle(nanoseconds budget) {
@@ -164,26 +152,43 @@ bool Scheduler::runUntilIdle(nanoseconds budget) {
 
 bool Scheduler::runUntilIdle(nanoseconds budget, std::span<const std::function<void()>> atIdle) {
     // A thread kept running past the last budget: it may have reached a blocking point since.
-    if (stuck_ != nullptr && !waitForOutside(budget)) {
+    if (stuck_ != nullptr && !awaitTakenStep(budget)) {
         return false;
     }
-    std::unique_lock lock(mutex_);
     assert(holder() == nullptr);
     stuck_ = nullptr;
     atIdle_ = atIdle;
-    Turn* next = handOn(lock, nullptr, nullptr);
-    lock.unlock();
-    if (next == nullptr) {
-        return true;
+    bool watched = false;
+    for (;;) {
+        // As every hand-over from the outside world: from the first thread.
+        Thread* next = nextRunnable(nullptr);
+        if (next == nullptr) {
+            if (atIdle_.empty()) {
+                break;
+            }
+            const std::function<void()>& step = atIdle_.front();
+            atIdle_ = atIdle_.subspan(1);
+            step();
+            continue;
+        }
+        if (!watched) {
+            watch_.begin(budget);
+            watched = true;
+        }
+        watch_.away();
+        switchBetween(nullptr, next);
+        if (watch_.takenOver()) {
+            // The device is wedged: the outside world goes on here, on the watch's host thread,
+            // so that it can report and shut down. The thread that kept running goes on where it
+            // runs; the steps left are dropped.
+            watch_.handedOver();
+            stuck_ = taken_.load(std::memory_order_acquire);
+            atIdle_ = {};
+            return false;
+        }
     }
-    next->give();
-    if (!waitForOutside(budget)) {
-        // The device is wedged; the outside world takes its turn anyway so that it can report and
-        // shut down. The stuck thread is never resumed, nor runs the steps left.
-        lock.lock();
-        atIdle_ = {};
-        stuck_ = holder();
-        return false;
+    if (watched) {
+        watch_.end();
     }
     return true;
 }
@@ -201,38 +206,32 @@ void Scheduler::handsOnBaton(Thread& self) {
 }
 
 void Scheduler::block(Thread& self) {
-    std::unique_lock lock(mutex_);
     assert(holder() == &self);
-    handsOnBaton(self);
-    // Stay on if nothing else can run and this thread can: saves two context switches.
-    Turn* next = handOn(lock, &self, &self);
-    lock.unlock();
-    if (next != nullptr) {
-        next->give();
-        awaitTurn(self);
+    // Stay on if nothing else can run and this thread can: no switch at all.
+    Thread* next = nextRunnable(&self);
+    if (next == &self) {
+        return;
     }
-    tookBaton(self);
+    if (next != nullptr) {
+        switchBetween(&self, next);
+    } else {
+        Fibre::switchTo(*self.fibre, homeFor(self));
+        tookBaton(self);
+    }
 }
 
-void Scheduler::add(Thread& thread) {
-    std::lock_guard lock(mutex_);
+void Scheduler::add(Thread& thread, std::function<void()> body) {
+    thread.fibre = std::make_unique<Fibre>(
+        [this, &thread, body = std::move(body)] {
+            tookBaton(thread);
+            body();
+        },
+        Fibre::kProgramStack);
     threads_.push_back(&thread);
 }
 
-void Scheduler::waitForFirstTurn(Thread& self) {
-    core_.pinCallingThread();
-    {
-        std::lock_guard lock(mutex_);
-        self.cpuClockKnown = pthread_getcpuclockid(pthread_self(), &self.cpuClock) == 0;
-    }
-    awaitTurn(self);
-    tookBaton(self);
-}
-
 void Scheduler::finish(Thread& self) {
-    std::unique_lock lock(mutex_);
     assert(holder() == &self);
-    handsOnBaton(self);
     auto pos = std::find(threads_.begin(), threads_.end(), &self);
     const Thread* after = nullptr;
     if (pos != threads_.end()) {
@@ -240,31 +239,28 @@ void Scheduler::finish(Thread& self) {
         threads_.erase(pos);
     }
     finished_.push_back(&self);
-    // `after` may be the outside world's nullptr or a thread that cannot run: either way the baton
-    // leaves this thread, so whoever takes it is woken.
-    handOn(lock, &self, after);
-    Turn* turn = turnOf(holder());
-    lock.unlock();
-    turn->give();
+    Thread* next = nextRunnable(after);
+    if (next == nullptr) {
+        Fibre::switchForGood(*self.fibre, homeFor(self));
+    }
+    handsOnBaton(self);
+    holder_.store(next, std::memory_order_release);
+    setCurrentThread(next);
+    Fibre::switchForGood(*self.fibre, *next->fibre);
 }
 
 std::vector<Thread*> Scheduler::takeFinished() {
-    std::lock_guard lock(mutex_);
     std::vector<Thread*> done;
-    done.swap(finished_);
+    if (stuck_ == nullptr) {
+        done.swap(finished_);
+    }
     return done;
 }
 
 void Scheduler::countRunTime(bool on) {
-    std::lock_guard lock(mutex_);
     assert(holder() == nullptr);
     countingRunTime_ = on;
     runTime_ = nanoseconds(0);
-}
-
-nanoseconds Scheduler::runTime() const {
-    std::lock_guard lock(mutex_);
-    return runTime_;
 }
 
 } // namespace pocket::kernel

@@ -9,10 +9,9 @@
 #include <chrono>
 #include <deque>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "runtime/turn.h"
+#include "runtime/fibre.h"
 #include "runtime/waits.h"
 
 namespace pocket::kernel {
@@ -57,7 +56,7 @@ struct ThreadExit {
 struct Thread {
     Process* process = nullptr;
     DWORD id = 0;
-    std::thread host;
+    std::unique_ptr<Fibre> fibre; // until it has ended and the outside world let it go
 
     std::deque<MSG> posted;                            // posted messages, in order
     std::deque<MSG> input;                             // the pen's and the keys', after them
@@ -82,19 +81,18 @@ struct Thread {
     WaitKind wait = WaitKind::Start;
     bool killRequested = false;
     DWORD lastError = 0;
+    char16_t* tokenRest = nullptr; // the two-argument wcstok's place
 
-    // The scheduler's: woken when this thread takes the baton; its host thread's CPU clock, known
-    // once it has started; where that clock stood when it last took the baton, while counted.
-    Turn turn;
-    clockid_t cpuClock{};
-    bool cpuClockKnown = false;
+    // The scheduler's: where the host thread's CPU clock stood when this thread last took the
+    // baton, while counted.
     std::chrono::nanoseconds batonTakenAt{0};
 
     // Whether the scheduler may give this thread the baton. Read only by the baton holder.
     bool runnable() const;
 };
 
-// The emulated thread running on this host thread, or nullptr for the outside world.
+// The emulated thread running on this host thread, or nullptr for the outside world. Set at every
+// switch of fibres, so it is each fibre's own.
 Thread* currentThread();
 void setCurrentThread(Thread* thread);
 
