@@ -38,10 +38,11 @@ nanoseconds ownCpuTime() {
     return cpuTime(CLOCK_THREAD_CPUTIME_ID).value_or(nanoseconds(0));
 }
 
-// Parking fibres a host thread sleeps on for good: they stay for the life of the host process.
+// Parking fibres a host thread sleeps on for good: they stay for the life of the host process,
+// its exit included (a host thread still runs the body of each).
 std::vector<std::unique_ptr<Fibre>>& parkedFibres() {
-    static std::vector<std::unique_ptr<Fibre>> parked;
-    return parked;
+    static auto* parked = new std::vector<std::unique_ptr<Fibre>>;
+    return *parked;
 }
 
 std::unique_ptr<Fibre> makeParking(std::atomic<std::uint32_t>* parked) {
@@ -175,7 +176,7 @@ bool Scheduler::runUntilIdle(nanoseconds budget, std::span<const std::function<v
             watch_.begin(budget);
             watched = true;
         }
-        watch_.away();
+        enteringDevice_ = true;
         switchBetween(nullptr, next);
         if (watch_.takenOver()) {
             // The device is wedged: the outside world goes on here, on the watch's host thread,
@@ -194,6 +195,11 @@ bool Scheduler::runUntilIdle(nanoseconds budget, std::span<const std::function<v
 }
 
 void Scheduler::tookBaton(Thread& self) {
+    if (enteringDevice_) {
+        // Only now is the outside world's context saved where the step watch would resume it.
+        enteringDevice_ = false;
+        watch_.away();
+    }
     if (countingRunTime_) {
         self.batonTakenAt = ownCpuTime();
     }

@@ -82,6 +82,7 @@ class Scheduler {
     std::vector<Thread*> threads_;                  // live emulated threads, in creation order
     std::vector<Thread*> finished_;                 // ended, fibres not yet gone
     std::span<const std::function<void()>> atIdle_; // steps not yet run
+    bool enteringDevice_ = false;                   // the outside world switches to a thread
     bool countingRunTime_ = false;
     std::chrono::nanoseconds runTime_{0};
     // Where a host thread whose step was taken over sleeps once its programs give it back; and
