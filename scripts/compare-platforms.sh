@@ -8,7 +8,8 @@
 # Exits 1 on that, on a difference that docs/platform-differences.md does not list (each entry
 # names the scenario line, its text and the cause), or on an entry that no longer names its line;
 # 0 otherwise.
-# Run inside a Wine session (POCKET_WINE_SESSION=1, as test-windows.sh does) or on its own.
+# The scenarios run side by side, each in a Wine session of its own: in the pool of sessions of
+# the caller's (POCKET_WINE_POOL, as test-windows.sh has it) or in one of its own.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/windows-common.sh"
@@ -28,13 +29,17 @@ fi
 [ ${#scenarios[@]} -gt 0 ] && [ -f "${scenarios[0]}" ] || fail "no scenarios in tests/scenarios"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare.XXXXXX")
-if [ "${POCKET_WINE_SESSION:-}" != 1 ]; then
+if [ -z "${POCKET_WINE_POOL:-}" ]; then
   windows_build "$root" || exit 1
-  trap 'wine_session_end; rm -rf "$work"' EXIT
-  wine_session_start "$work/session" || exit 1
-  export POCKET_WINE_SESSION=1
+  trap 'wine_pool_end; rm -rf "$work"' EXIT
+  # No more sessions than scenarios.
+  workers=$(nproc)
+  [ "$workers" -le ${#scenarios[@]} ] || workers=${#scenarios[@]}
+  wine_pool_start "$work/pool" "$workers" || exit 1
 else
   trap 'rm -rf "$work"' EXIT
+  wine_pool=$POCKET_WINE_POOL
+  workers=$(ls -d "$wine_pool"/w* | wc -l)
 fi
 
 # The accepted differences: "- `NAME.sim:LINE` `TEXT`: why" lines of the list.
@@ -44,6 +49,27 @@ perl -ne 'print "$1\t$2\t$3\n" if /^- `([^`:]+\.sim):(\d+)` `([^`]*)`/' "$list" 
 # The line of a scenario as the list quotes it: trimmed.
 line_text() { sed -n "${2}p" "$1" | sed -E 's/^[[:space:]]+//; s/[[:space:]]+$//; s/\r$//'; }
 
+# Each scenario on both platforms, side by side as far as there are sessions, the longest first
+# so that the last to end is a short one: pocketsim's exit code and output, Wine's report, output
+# and exit code.
+run_scenario() { # SCENARIO
+  local scenario=$1 name rc
+  name=$(basename "$scenario")
+  rc=0
+  (cd "$work" && timeout 600 "$pocketsim" --script "$scenario") >"$work/$name.psim" 2>&1 || rc=$?
+  echo $rc >"$work/$name.prc"
+  # Wine: every command's result, LINE<TAB>held|failed|n/a<TAB>message.
+  rc=0
+  wine_pool_run "$root/scripts/wine-scenario.sh" --keep-going --report "$work/$name.wine" "$scenario" \
+    >"$work/$name.wout" 2>&1 || rc=$?
+  echo $rc >"$work/$name.wrc"
+}
+while read -r _ scenario; do
+  while [ "$(jobs -rp | wc -l)" -ge "$workers" ]; do wait -n; done
+  run_scenario "$scenario" &
+done < <(for s in "${scenarios[@]}"; do echo "$(wc -l <"$s") $s"; done | sort -k1,1nr -k2)
+wait
+
 status=0
 agree_count=0
 rows=()
@@ -51,17 +77,13 @@ problems=()
 for scenario in "${scenarios[@]}"; do
   name=$(basename "$scenario")
   # pocketsim: 0, or the first failing line; 2 for a scenario it cannot parse.
-  prc=0
-  (cd "$work" && timeout 600 "$pocketsim" --script "$scenario") >"$work/$name.psim" 2>&1 || prc=$?
+  prc=$(cat "$work/$name.prc")
   pline=0
   if [ $prc = 1 ]; then
     pline=$(grep -oE "\.sim:[0-9]+:" "$work/$name.psim" | head -1 | tr -dc 0-9)
     pline=${pline:-0}
   fi
-  # Wine: every command's result, LINE<TAB>held|failed|n/a<TAB>message.
-  wrc=0
-  "$root/scripts/wine-scenario.sh" --keep-going --report "$work/$name.wine" "$scenario" \
-    >"$work/$name.wout" 2>&1 || wrc=$?
+  wrc=$(cat "$work/$name.wrc")
   case $prc in 0) pshown="passed" ;; 1) pshown="failed at $pline" ;; 2) pshown="cannot parse" ;; *) pshown="exit $prc" ;; esac
   if [ $prc != 0 ] && [ $prc != 2 ] && [ "$pline" = 0 ]; then
     rows+=("$name|$pshown|-|NO: pocketsim: $(tail -1 "$work/$name.psim")")

@@ -1,10 +1,17 @@
-# Sourced by the Windows scripts (test-windows.sh, wine-scenario.sh).
+# Sourced by the Windows scripts (test-windows.sh, wine-scenario.sh, compare-platforms.sh).
 # windows_build ROOT: builds the Windows programs (windows/, cross-built with mingw-w64) into
 #   ROOT/build/windows; fails with the reason.
-# wine_session_start WORKDIR: one Wine session (an X display of Xvfb's, a fresh 64-bit prefix, the
-#   wineserver kept running) that every program of a run shares; sets WINE, WINESERVER,
-#   WINEPREFIX and DISPLAY; fails with the reason. Wine's start is slow: one session per run.
+# wine_session_start WORKDIR: one Wine session (an X display of Xvfb's, a 64-bit prefix of its own,
+#   the wineserver kept running) that the programs of one run share; sets WINE, WINESERVER,
+#   WINEPREFIX and DISPLAY; fails with the reason. The prefix is a copy of one made once and kept
+#   in build/windows (wineboot alone takes seconds): its files are links to the kept one's, but
+#   for the registry, which every session writes.
 # wine_session_end: ends it (call it from the EXIT trap).
+# wine_pool_start WORKDIR [N]: N sessions of that kind at once (by default one for each CPU this
+#   process may run on), for scenarios that run side by side; sets wine_pool.
+# wine_pool_run COMMAND...: runs COMMAND in a session of the pool that nothing else uses, waiting
+#   for one to be free (POCKET_WINE_SESSION=1 and the session's variables set); its exit code.
+# wine_pool_end: ends every session of the pool.
 
 windows_build() {
   local root=$1 build=$1/build/windows
@@ -27,8 +34,7 @@ windows_build() {
 
 wine_session_fail() { echo "wine-session: FAIL: $*" >&2; return 1; }
 
-wine_session_start() {
-  local work=$1
+wine_session_tools() {
   WINE=/usr/lib/wine/wine64
   WINESERVER=/usr/lib/wine/wineserver64
   export WINE WINESERVER
@@ -36,19 +42,33 @@ wine_session_start() {
   [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || true)
   [ -n "$WINESERVER" ] || { wine_session_fail "wineserver is not installed"; return 1; }
   command -v Xvfb >/dev/null || { wine_session_fail "Xvfb is not installed (scripts/install-deps.sh installs xvfb)"; return 1; }
-  mkdir -p "$work"
-  wine_session_log=$work/session.log
-  # The display must exist before the prefix is made: Wine's desktop binds to the display it
-  # starts with. A display of its own, chosen by Xvfb, so that parallel runs do not meet.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+}
+
+# wine_display WORKDIR: an X display of its own, chosen by Xvfb, so that parallel runs do not meet;
+# sets DISPLAY and wine_session_xvfb.
+wine_display() {
+  local work=$1 _
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   wine_session_xvfb=$!
-  local _
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; wine_session_fail "Xvfb did not start"; return 1; }
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
-  export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   unset WAYLAND_DISPLAY
-  # The server stays up between programs, so that each start does not pay for a new one.
+}
+
+wine_environment() { # PREFIX
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# wine_prefix_make DIR: a fresh prefix in DIR/prefix, with the desktop's fonts and Wine's settings.
+wine_prefix_make() {
+  local work=$1
+  mkdir -p "$work"
+  wine_session_log=$work/session.log
+  # The display must exist before the prefix is made: Wine's desktop binds to the display it
+  # starts with.
+  wine_display "$work" || return 1
+  wine_environment "$work/prefix"
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p || { wine_session_fail "wineserver did not start"; return 1; }
   if ! timeout 300 "$WINE" wineboot -i >"$wine_session_log" 2>&1; then
@@ -75,10 +95,51 @@ wine_session_start() {
     >"$work/wine-settings.reg"
   "$WINE" regedit /S "Z:$(realpath "$work/wine-settings.reg" | tr / '\\')" >>"$wine_session_log" 2>&1 ||
     { wine_session_fail "could not make Wine's settings"; return 1; }
-  # The desktop that wineboot started is not the virtual one: start the server afresh.
+  # The registry is written out when the server ends.
   "$WINESERVER" -k
   "$WINESERVER" -w
-  "$WINESERVER" -p || { wine_session_fail "wineserver did not start again"; return 1; }
+  kill "$wine_session_xvfb" 2>/dev/null
+  wait "$wine_session_xvfb" 2>/dev/null
+  wine_session_xvfb=
+}
+
+# wine_prefix_kept: the prefix every session copies, made when there is none or when what makes it
+# changed (Wine's version, this file); prints its folder.
+wine_prefix_kept() {
+  local kept=$wine_common_root/build/windows/wine-prefix stamp
+  stamp="$("$WINE" --version) $(sha256sum "$wine_common_root/scripts/windows-common.sh" | cut -c1-64)"
+  mkdir -p "$kept"
+  (
+    # One run makes it; another in the same tree waits for it. The lock is not handed to the
+    # programs that Wine starts.
+    exec 9>"$kept.lock"
+    flock 9 || exit 1
+    [ -f "$kept/stamp" ] && [ "$(cat "$kept/stamp")" = "$stamp" ] && exit 0
+    rm -rf "$kept/stamp" "$kept/prefix" "$kept/making"
+    ( exec 9>&-; wine_prefix_make "$kept/making" ) >&2 || exit 1
+    mv "$kept/making/prefix" "$kept/prefix" && rm -rf "$kept/making" && echo "$stamp" >"$kept/stamp"
+  ) || return 1
+  echo "$kept/prefix"
+}
+
+wine_session_start() {
+  local work=$1 kept
+  wine_session_tools || return 1
+  mkdir -p "$work"
+  wine_session_log=$work/session.log
+  kept=$(wine_prefix_kept) || { wine_session_fail "no prefix to copy"; return 1; }
+  wine_display "$work" || return 1
+  # Links for Wine's own files, which no session changes; its own copy of the registry, which
+  # the server writes back in place.
+  cp -al "$kept" "$work/prefix" 2>/dev/null || cp -a "$kept" "$work/prefix" ||
+    { wine_session_fail "copying the prefix"; return 1; }
+  local hive
+  for hive in "$work"/prefix/*.reg; do
+    cp --remove-destination "$kept/$(basename "$hive")" "$hive" || { wine_session_fail "copying the registry"; return 1; }
+  done
+  wine_environment "$work/prefix"
+  # The server stays up between programs, so that each start does not pay for a new one.
+  "$WINESERVER" -p >>"$wine_session_log" 2>&1 || { wine_session_fail "wineserver did not start"; return 1; }
   return 0
 }
 
@@ -91,3 +152,57 @@ wine_session_end() {
     wait "$wine_session_xvfb" 2>/dev/null || true
   fi
 }
+
+wine_pool_start() {
+  local work=$1 count=${2:-$(nproc)} i pid failed=0 pids=()
+  wine_pool=$work
+  mkdir -p "$work"
+  wine_session_tools || return 1
+  # Made here once, before the sessions that copy it start side by side.
+  wine_prefix_kept >/dev/null || { wine_session_fail "no prefix to copy"; return 1; }
+  for i in $(seq "$count"); do
+    (
+      w=$work/w$i
+      trap 'echo "wine_session_xvfb=${wine_session_xvfb:-}" >"$w/xvfb"' EXIT
+      wine_session_start "$w" || exit 1
+      printf 'export WINE=%q WINESERVER=%q WINEPREFIX=%q WINEARCH=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q DISPLAY=%q POCKET_WINE_SESSION=1\n' \
+        "$WINE" "$WINESERVER" "$WINEPREFIX" "$WINEARCH" "$WINEDEBUG" "$WINEDLLOVERRIDES" "$DISPLAY" >"$w/env"
+      # Its first program starts Wine's desktop and services: here, not in the first scenario.
+      "$WINE" cmd /c exit >>"$wine_session_log" 2>&1 || { wine_session_fail "no program starts in $w"; exit 1; }
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ $failed = 0 ] || { wine_pool_end; return 1; }
+}
+
+wine_pool_run() {
+  local w rc
+  while :; do
+    for w in "$wine_pool"/w*; do
+      # A folder made is a session taken: nothing inherits it, as a lock's descriptor would be.
+      mkdir "$w/busy" 2>/dev/null || continue
+      ( source "$w/env" && unset wine_session_xvfb && "$@" )
+      rc=$?
+      rmdir "$w/busy"
+      return $rc
+    done
+    sleep 0.02
+  done
+}
+
+wine_pool_end() {
+  local w
+  [ -n "${wine_pool:-}" ] || return 0
+  for w in "$wine_pool"/w*; do
+    (
+      [ -f "$w/env" ] && source "$w/env"
+      [ -f "$w/xvfb" ] && source "$w/xvfb"
+      wine_session_end
+      rm -rf "$w/prefix"
+    ) &
+  done
+  wait
+}
+
+wine_common_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -6,7 +6,7 @@
 # could be checked held but some commands cannot be performed on the desktop (they are named).
 # Anything else (no Wine, a build that fails) exits 4 with the reason.
 # Inside a Wine session of the caller's (POCKET_WINE_SESSION=1 with WINE, WINEPREFIX and DISPLAY
-# set, as test-windows.sh does), it builds nothing and reuses that session.
+# set, as a session of windows-common.sh's pool has them), it builds nothing and reuses that session.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/windows-common.sh"

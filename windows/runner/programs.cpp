@@ -19,9 +19,6 @@ namespace {
 constexpr DWORD kSettleLimitMs = 20000; // an action that does not settle by then has hung
 constexpr DWORD kStepWaitMs = 5000;
 constexpr DWORD kFirstWindowMs = 5000; // a program shows its first window within this
-// Nothing changed for this long: idle. Wine's desktop takes input and activation on a thread of
-// its own, so what shows can change a moment after every program has taken its messages.
-constexpr DWORD kQuietMs = 60;
 
 std::wstring lower(std::wstring_view s) {
     std::wstring out(s);
@@ -217,10 +214,12 @@ Programs::Snapshot Programs::snapshot() {
     return s;
 }
 
+// Idle is a round in which every program's thread has taken all it was given (drain) and nothing
+// shown changed since the round before. A round proves a program idle only as of its drain, and
+// what one program does may reach another drained before it: the second round catches that.
 bool Programs::settle(std::string& error) {
     ULONGLONG deadline = GetTickCount64() + kSettleLimitMs;
     Snapshot previous;
-    ULONGLONG quietSince = GetTickCount64();
     for (bool first = true;; first = false) {
         discover();
         std::set<DWORD> threads;
@@ -249,11 +248,13 @@ bool Programs::settle(std::string& error) {
                 }
             }
         }
-        Sleep(5);
+        // Wine's desktop takes input and activation on a thread of its own: a round trip says it
+        // took what it was given before.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, remaining(deadline),
+                            &ignored);
         Snapshot now = snapshot();
-        if (first || now != previous) {
-            quietSince = GetTickCount64();
-        } else if (GetTickCount64() - quietSince >= kQuietMs) {
+        if (!first && now == previous) {
             return true;
         }
         previous = std::move(now);
