@@ -4,7 +4,7 @@
 # wine_session_start WORKDIR: one Wine session (an X display of Xvfb's, a 64-bit prefix of its own,
 #   the wineserver kept running) that the programs of one run share; sets WINE, WINESERVER,
 #   WINEPREFIX and DISPLAY; fails with the reason. The prefix is a copy of one made once and kept
-#   in build/windows (wineboot alone takes seconds): its files are links to the kept one's, but
+#   in the user's cache (wineboot alone takes seconds): its files are links to the kept one's, but
 #   for the registry, which every session writes.
 # wine_session_end: ends it (call it from the EXIT trap).
 # wine_pool_start WORKDIR [N]: N sessions of that kind at once (by default one for each CPU this
@@ -103,21 +103,23 @@ wine_prefix_make() {
   wine_session_xvfb=
 }
 
-# wine_prefix_kept: the prefix every session copies, made when there is none or when what makes it
-# changed (Wine's version, this file); prints its folder.
+# wine_prefix_kept: the prefix every session copies, in the user's cache (outside the tree: its
+# z: drive is a link to /), made when there is none for this Wine and for what makes it here;
+# prints its folder.
 wine_prefix_kept() {
-  local kept=$wine_common_root/build/windows/wine-prefix stamp
-  stamp="$("$WINE" --version) $(sha256sum "$wine_common_root/scripts/windows-common.sh" | cut -c1-64)"
+  local stamp kept
+  stamp=$({ "$WINE" --version; declare -f wine_prefix_make wine_display wine_environment; } | sha256sum | cut -c1-16)
+  kept=${XDG_CACHE_HOME:-$HOME/.cache}/stashpoint/wine-prefix-$stamp
   mkdir -p "$kept"
   (
-    # One run makes it; another in the same tree waits for it. The lock is not handed to the
-    # programs that Wine starts.
-    exec 9>"$kept.lock"
+    # One run makes it; another waits for it. The lock is not handed to the programs that Wine
+    # starts.
+    exec 9>"$kept/lock"
     flock 9 || exit 1
-    [ -f "$kept/stamp" ] && [ "$(cat "$kept/stamp")" = "$stamp" ] && exit 0
-    rm -rf "$kept/stamp" "$kept/prefix" "$kept/making"
+    [ -f "$kept/made" ] && exit 0
+    rm -rf "$kept/prefix" "$kept/making"
     ( exec 9>&-; wine_prefix_make "$kept/making" ) >&2 || exit 1
-    mv "$kept/making/prefix" "$kept/prefix" && rm -rf "$kept/making" && echo "$stamp" >"$kept/stamp"
+    mv "$kept/making/prefix" "$kept/prefix" && rm -rf "$kept/making" && touch "$kept/made"
   ) || return 1
   echo "$kept/prefix"
 }
