@@ -6,6 +6,7 @@
 #include "screen/host.h"
 #include "window/window_frontend.h"
 
+#include <chrono>
 #include <string>
 
 namespace pocket::window {
@@ -19,6 +20,10 @@ struct FrontendHost {
     virtual void setTitle(const std::string& utf8) = 0;
     // Called when no input is waiting: returns when some may be (or after a while).
     virtual void waitForInput() = 0;
+    // The host's clock, which the device's follows between inputs.
+    virtual std::chrono::steady_clock::time_point now() const {
+        return std::chrono::steady_clock::now();
+    }
 
     screen::Host& screen;
     HostClipboard& clipboard;

@@ -1,6 +1,7 @@
 // The recording: each input written as the scenario command that gives it again, decided from the
 // device's state just before the input lands (what a tap hits), so that a replay on a fresh device
-// with the same registry does the same.
+// with the same registry does the same; and, at the end, the registry it starts from and the
+// state it must end in.
 #include "window/recorder.h"
 
 #include "device_view.h"
@@ -12,14 +13,26 @@
 #include "script_parser.h"
 #include "text/utf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace pocket::window {
 
 namespace {
 
+using inspect::WindowKind;
 using inspect::WindowView;
+
+// The device's double tap: a second pen-down within this time and square of the first.
+constexpr std::uint32_t kDoubleTapTime = 500;
+constexpr int kDoubleTapReach = 10;
 
 // A name as a script word when it is one, else quoted.
 std::string word(std::u16string_view text) {
@@ -40,118 +53,202 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+char16_t fold(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+std::u16string folded(std::u16string_view text) {
+    std::u16string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), fold);
+    return out;
+}
+
+// A key path with its root as a person writes it (HKLM\...).
+std::u16string shortKey(std::u16string_view key) {
+    static constexpr std::pair<std::u16string_view, std::u16string_view> kRoots[] = {
+        {u"HKEY_LOCAL_MACHINE", u"HKLM"},
+        {u"HKEY_CURRENT_USER", u"HKCU"},
+        {u"HKEY_CLASSES_ROOT", u"HKCR"},
+        {u"HKEY_USERS", u"HKU"}};
+    const std::size_t cut = std::min(key.find(u'\\'), key.size());
+    const std::u16string root = folded(key.substr(0, cut));
+    for (const auto& [name, abbreviation] : kRoots) {
+        if (root == folded(name))
+            return std::u16string(abbreviation) + std::u16string(key.substr(cut));
+    }
+    return std::u16string(key);
+}
+
+// Two spellings of one key compare equal by this.
+std::u16string keyIdentity(std::u16string_view key) {
+    std::u16string out = folded(shortKey(key));
+    while (!out.empty() && out.back() == u'\\')
+        out.pop_back();
+    return out;
+}
+
 // A REG_SZ with exactly one terminating zero and none inside reads back from `sz "..."`.
 std::optional<std::u16string> plainText(const registry::Value& v) {
-    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0) {
+    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0)
         return std::nullopt;
-    }
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2) {
+    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2)
         text.push_back(static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8)));
-    }
-    if (text.back() != 0) {
+    if (text.back() != 0)
         return std::nullopt;
-    }
     text.pop_back();
-    if (text.find(u'\0') != std::u16string::npos) {
+    if (text.find(u'\0') != std::u16string::npos)
         return std::nullopt;
-    }
     return text;
 }
 
+std::optional<std::uint32_t> plainNumber(const registry::Value& v) {
+    if (v.type != REG_DWORD || v.data.size() != 4)
+        return std::nullopt;
+    std::uint32_t n = 0;
+    std::memcpy(&n, v.data.data(), 4);
+    return n;
+}
+
+std::string valueName(const registry::Value& v) {
+    return v.name.empty() ? "\"\"" : word(v.name);
+}
+
 std::string regSet(std::u16string_view key, const registry::Value& v) {
-    std::string out = "reg set " + word(key) + " " + (v.name.empty() ? "\"\"" : word(v.name)) + " ";
-    if (std::optional<std::u16string> text = plainText(v)) {
+    std::string out = "reg set " + word(shortKey(key)) + " " + valueName(v) + " ";
+    if (std::optional<std::u16string> text = plainText(v))
         return out + "sz " + script::quoteString(*text);
-    }
-    if (v.type == REG_DWORD && v.data.size() == 4) {
-        std::uint32_t n = 0;
-        std::memcpy(&n, v.data.data(), 4);
-        return out + "dword " + std::to_string(n);
-    }
+    if (std::optional<std::uint32_t> n = plainNumber(v))
+        return out + "dword " + std::to_string(*n);
     out += "binary \"" + hex(v.data) + "\"";
-    if (v.type != REG_BINARY) {
+    if (v.type != REG_BINARY)
         out += " # of type " + std::to_string(v.type) + ", replayed as binary";
-    }
     return out;
+}
+
+std::string expectReg(std::u16string_view key, const registry::Value& v) {
+    std::string out = "expect reg " + word(shortKey(key)) + " " + valueName(v) + " ";
+    if (std::optional<std::u16string> text = plainText(v))
+        return out + "sz " + script::quoteString(*text);
+    if (std::optional<std::uint32_t> n = plainNumber(v))
+        return out + "dword " + std::to_string(*n);
+    return "# " + word(shortKey(key)) + " " + valueName(v) + " changed to a value of type " +
+           std::to_string(v.type) + " and " + std::to_string(v.data.size()) +
+           " bytes, which no expectation checks";
+}
+
+bool contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 // The top-level window a window is in.
 std::optional<WindowView> topLevelOf(const WindowView& window) {
     std::optional<WindowView> at = window;
-    while (at && at->parent != nullptr) {
+    while (at && at->parent != nullptr)
         at = inspect::window(at->parent);
-    }
     return at;
 }
 
-// The control as a script names it: the name its program's resource.h gives it, when the
-// program has one for it in this dialog, else its number.
-std::string targetWord(const WindowView& control, const WindowView& dialog,
-                       driver::ProgramNames* names) {
+// How a script names a control of `dialog`: by its caption when no other control of the dialog
+// has it (push buttons and labels), else by the name its program's resource.h gives it, else by
+// its number; none when neither finds this control.
+std::optional<std::string> targetIn(const WindowView& control, const WindowView& dialog,
+                                    driver::ProgramNames* names) {
+    using script::Target;
+    const bool captioned =
+        control.kind == WindowKind::PushButton || control.kind == WindowKind::Static;
+    if (captioned && !control.title.empty()) {
+        const Target caption{Target::Kind::Caption, 0, control.title, {}};
+        const driver::ControlLookup found = driver::findControl(dialog.handle, caption);
+        if (found.control && found.control->handle == control.handle)
+            return script::quoteString(control.title);
+    }
+    const Target id{Target::Kind::Id, control.id, {}, {}};
+    const driver::ControlLookup found = driver::findControl(dialog.handle, id);
+    if (control.id == 0 || !found.control || found.control->handle != control.handle)
+        return std::nullopt;
     const script::ControlNames* own =
         names != nullptr && !control.program.empty() ? names->of(control.program) : nullptr;
     if (own != nullptr) {
         std::vector<int> ids;
-        for (const WindowView& c : inspect::descendants(dialog.handle)) {
+        for (const WindowView& c : inspect::descendants(dialog.handle))
             ids.push_back(c.id);
-        }
-        if (std::optional<std::string> name = own->nameFor(control.id, ids)) {
+        if (std::optional<std::string> name = own->nameFor(control.id, ids))
             return "#" + *name;
-        }
     }
     return "#" + std::to_string(control.id);
 }
 
-// How a script names a control of a visible dialog: `#NAME` (or `#ID`) when the top dialog's
-// lookup finds it, `in "title" ... #NAME` when its own dialog is the one of that title; none
-// otherwise.
+// How a script names a control of a visible dialog: the target alone when it is in the top
+// dialog, `in "title" ...` when its own dialog is the one of that title; none otherwise.
 std::optional<std::string> prefixFor(const WindowView& control, std::string& target,
-                                     driver::ProgramNames* programNames) {
+                                     driver::ProgramNames* names) {
     const std::optional<WindowView> top = topLevelOf(control);
-    if (!top || top->kind != inspect::WindowKind::Dialog || control.id == 0 ||
-        control.parent == nullptr) {
+    if (!top || top->kind != WindowKind::Dialog || control.parent == nullptr)
         return std::nullopt;
-    }
-    const script::Target id{script::Target::Kind::Id, control.id, {}, {}};
-    auto names = [&](const WindowView& dialog) {
-        const driver::ControlLookup found = driver::findControl(dialog.handle, id);
-        return found.control && found.control->handle == control.handle;
-    };
-    target = targetWord(control, *top, programNames);
+    const std::optional<std::string> named = targetIn(control, *top, names);
+    if (!named)
+        return std::nullopt;
+    target = *named;
     if (std::optional<WindowView> shown = driver::topDialog();
-        shown && shown->handle == top->handle && names(*top)) {
+        shown && shown->handle == top->handle)
         return std::string();
-    }
     if (std::optional<WindowView> titled = driver::dialogTitled(top->title);
-        titled && titled->handle == top->handle && names(*top)) {
+        titled && titled->handle == top->handle)
         return "in " + script::quoteString(top->title) + " ";
-    }
+    return std::nullopt;
+}
+
+// The frame's buttons a script names by what they are: the navigation bar's ok of the active
+// window, the top dialog's close box and its caption.
+std::optional<std::string> frameCommand(POINT p) {
+    if (std::optional<inspect::DialogView> active = inspect::dialog(inspect::activeWindow());
+        active && active->doneButton && contains(inspect::navigationBarOk(), p))
+        return "tap ok";
+    const std::optional<WindowView> top = driver::topDialog();
+    const std::optional<inspect::DialogView> frame =
+        top ? inspect::dialog(top->handle) : std::nullopt;
+    const std::optional<WindowView> hit = inspect::windowAt(p);
+    if (!frame || !hit || hit->handle != top->handle ||
+        frame->closeBox.right <= frame->closeBox.left)
+        return std::nullopt;
+    if (contains(frame->closeBox, p))
+        return "tap close";
+    const RECT caption{top->rect.left + frame->frameWidth, frame->closeBox.top,
+                       frame->closeBox.left, frame->closeBox.bottom};
+    if (contains(caption, p))
+        return "tap caption";
     return std::nullopt;
 }
 
 // What a tap at a screen point is in a script. A push button, a check box, a static: any point
-// of it does what its centre does, so `tap #ID`. An edit box places the caret where it is
+// of it does what its centre does, so the control. An edit box places the caret where it is
 // tapped, so the point itself.
-std::string tapCommand(int x, int y, driver::ProgramNames* names) {
-    using inspect::WindowKind;
-    std::string at = "tap-at " + std::to_string(x) + " " + std::to_string(y);
-    const std::optional<WindowView> hit = inspect::windowAt(POINT{x, y});
-    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty()) {
+std::string tapCommand(POINT p, driver::ProgramNames* names) {
+    if (std::optional<std::string> frame = frameCommand(p))
+        return *frame;
+    std::string at = "tap-at " + std::to_string(p.x) + " " + std::to_string(p.y);
+    const std::optional<WindowView> hit = inspect::windowAt(p);
+    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty())
         return at;
-    }
     const bool control = hit->kind == WindowKind::PushButton || hit->kind == WindowKind::Button ||
                          hit->kind == WindowKind::Static;
     const std::optional<WindowView> atCentre = inspect::windowAt(driver::centreOf(*hit));
-    if (!control || !atCentre || atCentre->handle != hit->handle) {
+    if (!control || !atCentre || atCentre->handle != hit->handle)
         return at;
-    }
     std::string target;
     std::optional<std::string> prefix = prefixFor(*hit, target, names);
     return prefix ? *prefix + "tap " + target : at;
 }
 
 } // namespace
+
+// The device as the recording began: its registry, its clipboard and the last process then.
+struct Recorder::Snapshot {
+    std::vector<std::pair<std::u16string, std::vector<registry::Value>>> keys; // in hive order
+    std::optional<std::u16string> clipboard;
+    std::uint32_t lastProcess = 0;
+};
 
 Recorder::Recorder(std::filesystem::path file, std::ofstream out)
     : file_(std::move(file)), out_(std::move(out)) {}
@@ -168,78 +265,174 @@ std::unique_ptr<Recorder> Recorder::open(const std::filesystem::path& file, std:
 }
 
 void Recorder::line(const std::string& text) {
+    body_.push_back(text);
     out_ << text << "\n";
     out_.flush(); // what is recorded so far survives a crash of the emulator
 }
 
 void Recorder::begin(Device& device) {
+    device_ = &device;
     names_ = std::make_unique<driver::ProgramNames>(device);
-    line("# Recorded by pocketsim --record; replay with pocketsim --script " +
-         file_.filename().string() + ".");
-    line("# The device's registry when the recording began:");
+    before_ = std::make_unique<Snapshot>();
     registry::Hive& hive = device.registry();
-    for (const std::u16string& key : hive.keyPaths()) {
-        for (const registry::Value& v : hive.values(key)) {
-            line(regSet(key, v));
-        }
+    for (const std::u16string& key : hive.keyPaths())
+        before_->keys.emplace_back(key, hive.values(key));
+    before_->clipboard = device.clipboard();
+    for (const ProcessInfo& p : device.processes())
+        before_->lastProcess = std::max(before_->lastProcess, p.id);
+    seen_ = inspect::recordPosition();
+    out_ << "# Being recorded by pocketsim --record: the registry it starts from and the end "
+            "state's checks come when the window closes.\n";
+    out_.flush();
+}
+
+void Recorder::collectWrites() {
+    const inspect::RecordSince record = inspect::recordSince(seen_);
+    writesLost_ = writesLost_ || record.dropped != 0;
+    for (const inspect::Event& e : record.events) {
+        if (e.kind == inspect::EventKind::RegistryWrite)
+            writtenKeys_.push_back(e.text);
     }
-    line("# What the person did:");
+    seen_ = inspect::recordPosition();
 }
 
 void Recorder::flushTyping() {
-    if (!typing_.empty()) {
+    if (!typing_.empty())
         line("type " + script::quoteString(typing_));
-    }
     typing_.clear();
 }
 
-void Recorder::elapsed(std::uint32_t milliseconds) {
-    quiet_ += milliseconds;
+void Recorder::flushMenu() {
+    if (!menu_)
+        return;
+    std::string pick = "menu " + script::quoteString(menu_->button);
+    for (const std::u16string& item : menu_->items)
+        pick += " " + script::quoteString(item);
+    menu_.reset();
+    line(pick);
 }
 
-void Recorder::started(std::u16string_view program) {
+void Recorder::beforeInput() {
+    collectWrites();
     flushTyping();
-    line("start " + word(program));
+    // A pick that ran its command has closed its menus; one still open may go on.
+    if (menu_ && inspect::openMenus().empty())
+        flushMenu();
+    if (timerDue_) {
+        flushMenu();
+        line("wait " + std::to_string(pause_) + " # a program waited on the clock");
+    }
+    timerDue_ = false;
+    pause_ = 0;
+}
+
+void Recorder::elapsed(std::uint32_t milliseconds) {
+    if (device_ != nullptr) {
+        const std::optional<std::uint32_t> wake = device_->untilNextWake();
+        timerDue_ = timerDue_ || (wake && *wake <= milliseconds);
+    }
+    pause_ += milliseconds;
+    sinceDown_ += milliseconds;
+}
+
+void Recorder::started(std::u16string_view program, bool started) {
+    beforeInput();
+    flushMenu();
+    const std::string command = "start " + word(program);
+    line(started ? command
+                 : "# " + command + ": it did not start (" + text::utf16ToUtf8(program) +
+                       " is not on the device)");
+}
+
+void Recorder::startedFromMenu(std::u16string_view label, std::u16string_view program,
+                               bool started) {
+    beforeInput();
+    flushMenu();
+    const std::string command = "startmenu " + script::quoteString(label);
+    line(started ? command
+                 : "# " + command + ": it did not start (" + text::utf16ToUtf8(program) +
+                       " is not on the device)");
+}
+
+// A second pen-down near the first that the person made slower than a double tap would be one
+// on replay, where a tap takes 100 ms: the pause is kept, as long as it needs to be.
+void Recorder::notePause(int x, int y) {
+    const bool near = lastDown_ && std::abs(x - lastDown_->x) <= kDoubleTapReach &&
+                      std::abs(y - lastDown_->y) <= kDoubleTapReach;
+    if (near && sinceDown_ > kDoubleTapTime) {
+        flushMenu();
+        line("wait " + std::to_string(kDoubleTapTime) + " # no double tap");
+    }
+    lastDown_ = POINT{x, y};
+    sinceDown_ = 0;
 }
 
 void Recorder::penDown(int x, int y) {
-    flushTyping();
-    // Pen-downs within a double tap's time (500 ms) are written without a pause between them; a
-    // longer gap is kept, less the 100 ms a scenario's tap takes, so the replay's gap is the same.
-    if (quiet_ >= 500) {
-        line("wait " + std::to_string(quiet_ - 100));
+    beforeInput();
+    notePause(x, y);
+    const POINT p{x, y};
+    downMenu_.reset();
+    const std::vector<inspect::PopupMenuView> popups = inspect::openMenus();
+    if (!popups.empty()) {
+        // An item of the front pop-up continues the pick, when the script's first item of that
+        // text is this one.
+        const std::vector<inspect::MenuItemView>& items = popups.front().items;
+        for (std::size_t i = 0; menu_ && i < items.size(); ++i) {
+            if (!contains(items[i].rect, p) || items[i].separator)
+                continue;
+            const auto first = std::find_if(items.begin(), items.end(), [&](const auto& it) {
+                return !it.separator && it.text == items[i].text;
+            });
+            if (first == items.begin() + static_cast<std::ptrdiff_t>(i))
+                downMenu_ = MenuStep{false, items[i].text};
+        }
+    } else if (std::optional<inspect::MenuBarView> bar = inspect::menuBar()) {
+        for (const inspect::MenuBarButtonView& b : bar->buttons) {
+            if (contains(b.rect, p)) {
+                const auto first =
+                    std::find_if(bar->buttons.begin(), bar->buttons.end(),
+                                 [&](const auto& other) { return other.caption == b.caption; });
+                if (&*first == &b)
+                    downMenu_ = MenuStep{true, b.caption};
+                break;
+            }
+        }
     }
-    quiet_ = 0;
-    down_ = tapCommand(x, y, names_.get());
-    downX_ = lastX_ = x;
-    downY_ = lastY_ = y;
+    down_ = tapCommand(p, names_.get());
+    downX_ = x;
+    downY_ = y;
     moved_ = false;
 }
 
 void Recorder::penMove(int x, int y) {
-    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2)) {
+    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2))
         moved_ = true;
-    }
-    lastX_ = x;
-    lastY_ = y;
 }
 
 void Recorder::penUp(int x, int y) {
-    if (!down_) {
+    if (!down_)
         return;
-    }
     penMove(x, y);
     if (moved_) {
+        flushMenu();
         line("drag " + std::to_string(downX_) + " " + std::to_string(downY_) + " " +
              std::to_string(x) + " " + std::to_string(y));
+    } else if (downMenu_ && downMenu_->opensMenu) {
+        flushMenu();
+        menu_ = PendingMenu{downMenu_->text, {}};
+    } else if (downMenu_) {
+        menu_->items.push_back(downMenu_->text);
     } else {
+        flushMenu();
         line(*down_);
     }
     down_.reset();
+    downMenu_.reset();
 }
 
 void Recorder::wheel(int x, int y, int notches) {
-    flushTyping();
+    beforeInput();
+    flushMenu();
     line("wheel " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(notches));
 }
 
@@ -252,11 +445,13 @@ void Recorder::keyDown(int vk) {
         ctrl_ = true;
         return;
     }
-    if (!ctrl_ && (vk == 0x0D || vk == 0x20)) {
+    if (!ctrl_ && (vk == 0x0D || vk == 0x20) && !menu_ && !timerDue_) {
+        pause_ = 0;
         typing_ += vk == 0x0D ? u"\r\n" : u" ";
         return;
     }
-    flushTyping();
+    beforeInput();
+    flushMenu();
     std::optional<std::string> name = script::keyName(static_cast<unsigned>(vk));
     const bool letter = vk < 0x80 && std::isalnum(vk);
     if (!name || (letter && !ctrl_)) {
@@ -267,43 +462,80 @@ void Recorder::keyDown(int vk) {
 }
 
 void Recorder::keyUp(int vk) {
-    if (vk == 0x10) {
+    if (vk == 0x10)
         shift_ = false;
-    }
-    if (vk == 0x11) {
+    if (vk == 0x11)
         ctrl_ = false;
-    }
 }
 
 void Recorder::character(char16_t ch) {
+    if (menu_ || timerDue_) {
+        beforeInput();
+        flushMenu();
+    }
+    pause_ = 0;
     typing_ += ch;
 }
 
 void Recorder::appButton(int n) {
-    flushTyping();
+    beforeInput();
+    flushMenu();
     line("appbutton " + std::to_string(n));
 }
 
 void Recorder::reset() {
-    flushTyping();
+    beforeInput();
+    flushMenu();
     line("reset");
 }
 
 void Recorder::clipboard(const std::u16string& text) {
-    flushTyping();
+    beforeInput();
+    flushMenu();
     line("clipboard " + script::quoteString(text));
 }
 
-void Recorder::powerOff() {
-    if (closed_) {
-        return;
+// The keys the programs wrote or that changed, as they were when the recording began; a key
+// that was not there then is deleted first, so the replay starts as the program's first run did.
+// When the device's record lost writes, every key.
+std::vector<std::string> Recorder::preamble() const {
+    std::set<std::u16string> used;
+    for (const std::u16string& key : writtenKeys_)
+        used.insert(keyIdentity(key));
+    registry::Hive& hive = device_->registry();
+    std::map<std::u16string, std::u16string> now; // identity -> spelling
+    for (const std::u16string& key : hive.keyPaths())
+        now.emplace(keyIdentity(key), key);
+    std::vector<std::string> out;
+    if (writesLost_)
+        out.push_back("# The device's record lost some of the programs' registry writes: every "
+                      "key follows.");
+    std::set<std::u16string> present;
+    for (const auto& [key, values] : before_->keys) {
+        const std::u16string id = keyIdentity(key);
+        present.insert(id);
+        if (!writesLost_ && !used.contains(id))
+            continue;
+        for (const registry::Value& v : values)
+            out.push_back(regSet(key, v));
     }
-    closed_ = true;
-    flushTyping();
-    line("# The device when it was switched off:");
-    if (const std::optional<WindowView> active = inspect::window(inspect::activeWindow())) {
-        line("expect foreground " + script::quoteString(active->title));
+    for (const std::u16string& id : used) {
+        if (present.contains(id))
+            continue;
+        const auto spelled = now.find(id);
+        out.push_back("reg delete " + word(shortKey(spelled != now.end() ? spelled->second : id)) +
+                      " # not there when the recording began");
     }
+    return out;
+}
+
+std::vector<std::string> Recorder::endState() const {
+    std::vector<std::string> out;
+    const std::optional<WindowView> active = inspect::window(inspect::activeWindow());
+    if (active && active->visible)
+        out.push_back("expect foreground " + script::quoteString(active->title));
+    else
+        out.push_back("# The Today page: no program's window is in front.");
     const std::optional<WindowView> focus = inspect::window(inspect::focusWindow());
     const std::optional<inspect::TextView> edit =
         focus ? inspect::editText(focus->handle) : std::nullopt;
@@ -311,13 +543,123 @@ void Recorder::powerOff() {
     std::optional<std::string> prefix =
         edit ? prefixFor(*focus, target, names_.get()) : std::optional<std::string>();
     if (prefix) {
-        line(*prefix + "expect text " + target + " " + script::quoteString(edit->text));
-        line(*prefix + "expect selection " + target + " " + std::to_string(edit->selectionStart) +
-             " " + std::to_string(edit->selectionEnd));
+        out.push_back(*prefix + "expect focus " + target);
+        out.push_back(*prefix + "expect text " + target + " " + script::quoteString(edit->text));
+        out.push_back(*prefix + "expect selection " + target + " " +
+                      std::to_string(edit->selectionStart) + " " +
+                      std::to_string(edit->selectionEnd));
     } else if (edit) {
-        line("# the focused edit box is in no dialog a script can name");
+        out.push_back("# the focused edit box is in no dialog a script can name");
     }
+    // The programs' windows by title: shown, or there and all hidden.
+    std::vector<std::u16string> titles;
+    std::map<std::u16string, bool> shown;
+    for (const WindowView& w : inspect::topLevelWindows()) {
+        if (w.program.empty() || w.title.empty() ||
+            (w.kind != WindowKind::Dialog && w.kind != WindowKind::Plain))
+            continue;
+        if (!shown.contains(w.title))
+            titles.push_back(w.title);
+        shown[w.title] = shown[w.title] || w.visible;
+    }
+    for (const std::u16string& title : titles)
+        out.push_back(std::string(shown[title] ? "expect visible " : "expect hidden ") +
+                      script::quoteString(title));
+    // The programs started while recording, each by its last start.
+    std::vector<std::u16string> programs;
+    std::map<std::u16string, ProcessInfo> last;
+    for (const ProcessInfo& p : device_->processes()) {
+        if (p.id <= before_->lastProcess)
+            continue;
+        const std::u16string key = programKey(p.name);
+        if (!last.contains(key))
+            programs.push_back(key);
+        last[key] = p;
+    }
+    for (const std::u16string& program : programs) {
+        const ProcessInfo& p = last[program];
+        // The name as the device lists it, without its folder or ".exe".
+        std::u16string name = p.name.substr(p.name.find_last_of(u"\\/") + 1);
+        if (name.size() > 4 && folded(name.substr(name.size() - 4)) == u".exe")
+            name.resize(name.size() - 4);
+        out.push_back(p.running ? "expect running " + word(name)
+                                : "expect exited " + word(name) + " " +
+                                      std::to_string(static_cast<std::uint32_t>(p.exitCode)));
+    }
+    const std::optional<std::u16string> clipboard = device_->clipboard();
+    if (clipboard && clipboard != before_->clipboard)
+        out.push_back("expect clipboard " + script::quoteString(*clipboard));
+    // The registry values the session changed, made or deleted.
+    registry::Hive& hive = device_->registry();
+    std::map<std::pair<std::u16string, std::u16string>, const registry::Value*> was;
+    for (const auto& [key, values] : before_->keys) {
+        for (const registry::Value& v : values)
+            was.emplace(std::pair(keyIdentity(key), folded(v.name)), &v);
+    }
+    std::set<std::pair<std::u16string, std::u16string>> still;
+    for (const std::u16string& key : hive.keyPaths()) {
+        for (const registry::Value& v : hive.values(key)) {
+            const auto id = std::pair(keyIdentity(key), folded(v.name));
+            still.insert(id);
+            const auto old = was.find(id);
+            if (old == was.end() || old->second->type != v.type || old->second->data != v.data)
+                out.push_back(expectReg(key, v));
+        }
+    }
+    for (const auto& [key, values] : before_->keys) {
+        for (const registry::Value& v : values) {
+            if (!still.contains(std::pair(keyIdentity(key), folded(v.name))))
+                out.push_back("expect reg " + word(shortKey(key)) + " " + valueName(v) +
+                              " missing");
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Recorder::powerOff() {
+    if (closed_ || device_ == nullptr)
+        return std::nullopt;
+    closed_ = true;
+    beforeInput();
+    flushMenu();
+    std::string text = "# Recorded by pocketsim --record; replay with pocketsim --script " +
+                       file_.filename().string() + ".\n";
+    const std::vector<std::string> keys = preamble();
+    if (!keys.empty())
+        text += "# The registry keys the programs used, as they were when the recording began:\n";
+    for (const std::string& l : keys)
+        text += l + "\n";
+    text += "# What the person did:\n";
+    for (const std::string& l : body_)
+        text += l + "\n";
+    text += "# The device when the window closed:\n";
+    for (const std::string& l : endState())
+        text += l + "\n";
     out_.close();
+    // The whole recording replaces what was written as it went, or nothing does.
+    std::filesystem::path temporary = file_;
+    temporary += ".partial";
+    std::ofstream whole(temporary, std::ios::binary | std::ios::trunc);
+    whole << text;
+    whole.close();
+    if (whole) {
+        // On the disk before it takes the name, so a crash leaves one or the other.
+        const int fd = ::open(temporary.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0)
+            whole.setstate(std::ios::failbit);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::error_code renamed;
+    if (whole)
+        std::filesystem::rename(temporary, file_, renamed);
+    if (!whole || renamed) {
+        const std::string why = !whole ? std::strerror(errno) : renamed.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return "the recording " + file_.string() + " is not complete: " + why;
+    }
+    return std::nullopt;
 }
 
 } // namespace pocket::window

@@ -26,7 +26,8 @@ struct WindowOptions {
 
 // run()'s results besides 0 (the person closed the window: a clean power-off follows when the
 // caller destroys the device).
-inline constexpr int kWindowDeviceStuck = 1; // a program kept running
+inline constexpr int kWindowDeviceStuck = 1;   // a program kept running
+inline constexpr int kWindowRecordingLost = 1; // the recording could not be written whole
 
 class DeviceWindow {
   public:

@@ -3,6 +3,7 @@
 // names the program in front and the hive; the clipboard switch is remembered, with a hint on the
 // first run only.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -12,8 +13,10 @@
 
 #include "../../device/res/resource.h"
 #include "../render/stashpoint_steps.h"
+#include "../support/case_name.h"
 #include "../support/installed_device.h"
 #include "control_names.h"
+#include "device_view.h"
 #include "driver.h"
 #include "program_names.h"
 #include "registry/registry.h"
@@ -46,6 +49,9 @@ class Person final : public FrontendHost {
     Person(screen::HeadlessHost& host, HostClipboard& clipboard)
         : FrontendHost(host, clipboard), host_(host) {}
     void setTitle(const std::string& title) override { titles.push_back(title); }
+    std::chrono::steady_clock::time_point now() const override { return clock; }
+    // The person waits before the next step.
+    void pause(int milliseconds) { clock += std::chrono::milliseconds(milliseconds); }
     void waitForInput() override {
         if (steps.empty()) {
             push(InputEvent::Kind::Quit);
@@ -104,6 +110,7 @@ class Person final : public FrontendHost {
 
     std::deque<std::function<void()>> steps;
     std::vector<std::string> titles;
+    std::chrono::steady_clock::time_point clock; // the host's, as the person lets it pass
 
   private:
     screen::HeadlessHost& host_;
@@ -218,10 +225,10 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
 
     const std::string recorded = readFile(file);
     const char* expectedInOrder[] = {
-        ("reg set HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept "
+        ("reg set HKLM\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept "
          "\\\"text\\\"\"\n"),
         "start stashpoint\n",
-        "tap #IDC_SLOT2\n",
+        "tap \"2\"\n",
         "tap-at ",
         "type \"Hi\\r\\n\u00e9!\"\n",
         "wheel ",
@@ -229,8 +236,8 @@ TEST_F(FrontendTest, WhatThePersonDoesReplaysAsARecordedScenario) {
         "key Shift+Left\n",
         "drag ",
         "clipboard \"from the host\"\n",
-        "tap #IDC_SLOT3\n",
-        "tap #IDC_PAD_PASTE\n",
+        "tap \"3\"\n",
+        "tap \"Paste \"\n",
         "tap-at ",
         "expect foreground \"Stashpoint\"\n",
         "expect text #IDC_SLOTTEXT \"from the host\"\n",
@@ -284,7 +291,7 @@ TEST_F(FrontendTest, StartMenuStartsAndSoftResetsAreRecordedAndTitled) {
     ASSERT_TRUE(recorder) << error;
     ASSERT_EQ(run(person, options, recorder.get()), 0);
     const std::string recorded = readFile(file);
-    EXPECT_NE(recorded.find("start stashpoint\nstart PegHelp\nreset\nstart stashpoint\n"),
+    EXPECT_NE(recorded.find("start stashpoint\nstartmenu \"Help\"\nreset\nstart stashpoint\n"),
               std::string::npos)
         << recorded;
     const std::string suffix = " - /tmp/some/device.reg - recording to " + file.string();
@@ -352,6 +359,373 @@ TEST_F(FrontendTest, TheClipboardSwitchIsRememberedWithAHintOnTheFirstRunOnly) {
         EXPECT_EQ(deviceClipboard, std::optional<std::u16string>(u"shared"))
             << "sharing is on from the start";
     }
+}
+
+// Where a person sees things on the screen now.
+gfx::Point middle(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+gfx::Point barButton(std::u16string_view caption) {
+    if (std::optional<inspect::MenuBarView> bar = inspect::menuBar()) {
+        for (const inspect::MenuBarButtonView& b : bar->buttons) {
+            if (b.caption == caption)
+                return middle(b.rect);
+        }
+    }
+    return {-1, -1};
+}
+gfx::Point menuItem(std::u16string_view text) {
+    for (const inspect::PopupMenuView& menu : inspect::openMenus()) {
+        for (const inspect::MenuItemView& item : menu.items) {
+            if (item.text == text)
+                return middle(item.rect);
+        }
+    }
+    return {-1, -1};
+}
+// The control of the top dialog that shows this caption (or text).
+gfx::Point shown(std::u16string_view caption) {
+    if (std::optional<inspect::WindowView> top = driver::topDialog()) {
+        for (const inspect::WindowView& c : inspect::descendants(top->handle)) {
+            if (c.title == caption)
+                return middle(c.rect);
+        }
+    }
+    return {-1, -1};
+}
+gfx::Point closeBox() {
+    std::optional<inspect::WindowView> top = driver::topDialog();
+    std::optional<inspect::DialogView> frame = top ? inspect::dialog(top->handle) : std::nullopt;
+    return frame ? middle(frame->closeBox) : gfx::Point{-1, -1};
+}
+gfx::Point slotText() {
+    return pocket::testing::controlCentre(u"Stashpoint", IDC_SLOTTEXT);
+}
+
+using Step = std::function<void(Person&)>;
+Step tap(const std::function<gfx::Point()>& where) {
+    return [where](Person& p) { p.tapScreen(where()); };
+}
+Step tap(const std::u16string& caption) {
+    return tap([caption] { return shown(caption); });
+}
+Step tapBar(const std::u16string& caption) {
+    return tap([caption] { return barButton(caption); });
+}
+Step tapItem(const std::u16string& text) {
+    return tap([text] { return menuItem(text); });
+}
+Step pause(int milliseconds) {
+    return [milliseconds](Person& p) { p.pause(milliseconds); };
+}
+
+constexpr char16_t kSettings[] = u"HKLM\\Software\\Quorvane\\Stashpoint";
+constexpr char16_t kAbout[] = u"Look for the latest program update information on the Quorvane "
+                              u"web site.\nCopyright Quorvane.";
+
+// What a person does in the window, and the lines a person reads in the recording: the keys it
+// starts from, what was done (a line ending in '*' is matched as its beginning) and, among the
+// end state's checks, these.
+struct RecordingCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> preamble;
+    std::vector<std::string> did;
+    std::vector<std::string> ended;
+    std::vector<std::string> absent; // texts found nowhere in the recording
+    std::function<void(Device&)> before = {};
+    bool installed = true;
+    std::string needed = {}; // a line without which the replay fails
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The lines of a recording between two comment lines.
+std::vector<std::string> linesBetween(const std::string& text, const std::string& from,
+                                      const std::string& to) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    bool inside = false;
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind(from, 0) == 0)
+            inside = true;
+        else if (l.rfind(to, 0) == 0)
+            inside = false;
+        else if (inside)
+            out.push_back(l);
+    }
+    return out;
+}
+
+bool matches(const std::string& line, const std::string& pattern) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return line.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
+    return line == pattern;
+}
+
+// Slot 1 holds three words; the first of them is where a person taps.
+void slotOne(Device& device) {
+    device.registry().setString(kSettings, u"MEM1", u"alpha beta gamma");
+}
+const std::vector<std::string> kSlotOne = {
+    "reg set HKLM\\Software\\Quorvane\\Stashpoint MEM1 sz \"alpha beta gamma\""};
+gfx::Point firstWord() {
+    RECT box = inspect::window(GetDlgItem(driver::topDialog()->handle, IDC_SLOTTEXT))->client;
+    return {box.left + 14, box.top + 6};
+}
+
+// A fresh device has no key of stashpoint's: the recording's replay starts the same way.
+const std::vector<std::string> kFirstRun = {
+    "reg delete HKLM\\Software\\Quorvane\\Stashpoint # not there when the recording began"};
+
+const RecordingCase kRecordings[] = {
+    {"buttons by caption, the registry by the program's own keys",
+     {tap(u"2"), tap(u"Paste ")},
+     {"reg set HKLM\\Software\\Quorvane\\Stashpoint MEM2 sz \"kept\""},
+     {"start stashpoint", "tap \"2\"", "tap \"Paste \""},
+     {"expect foreground \"Stashpoint\"", "expect visible \"Stashpoint\"",
+      "expect running stashpoint"},
+     {"Other", "binary", "wait"},
+     [](Device& device) {
+         device.registry().setString(kSettings, u"MEM2", u"kept");
+         device.registry().setString(u"HKLM\\Software\\Other", u"Colour", u"blue");
+     }},
+    {"a first run starts from no key of the program's",
+     {tap(u"1")},
+     {"reg delete HKLM\\Software\\Quorvane\\Stashpoint # not there when the recording began"},
+     {"start stashpoint", "tap \"1\""},
+     {"expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 1"},
+     {"reg set"}},
+    {"a label by its caption, the menu pick that showed it as one line",
+     {tapBar(u"Tools"), tapItem(u"About"), tap(kAbout)},
+     kFirstRun,
+     {"start stashpoint", "menu \"Tools\" \"About\"",
+      "tap \"Look for the latest program update information on the Quorvane web "
+      "site.\\nCopyright Quorvane.\""},
+     {"expect foreground \"About...\""}},
+    {"a pick down a sub-menu, and the value it changed",
+     {tapBar(u"Tools"), tapItem(u"Pop 'n Swap"), tapItem(u"Use Button 2")},
+     kFirstRun,
+     {"start stashpoint", "menu \"Tools\" \"Pop 'n Swap\" \"Use Button 2\""},
+     {"expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 2"},
+     {"tap-at"}},
+    {"a menu left open by a tap elsewhere",
+     {tapBar(u"Tools"), tap(u"3")},
+     kFirstRun,
+     {"start stashpoint", "menu \"Tools\"", "tap \"3\""},
+     {"expect foreground \"Stashpoint\""}},
+    {"the caption's close box",
+     {tapBar(u"Tools"), tapItem(u"About"), tap(closeBox)},
+     kFirstRun,
+     {"start stashpoint", "menu \"Tools\" \"About\"", "tap close"},
+     {"expect foreground \"Stashpoint\""},
+     {"tap-at"}},
+    {"the Start menu's entry by its label, the navigation bar's ok",
+     {tap([] {
+          return gfx::Point{5, 5};
+      }),
+      tap([] { return startMenuEntry(u"PegHelp"); }),
+      tap([] { return middle(inspect::navigationBarOk()); })},
+     kFirstRun,
+     {"start stashpoint", "startmenu \"Help\"", "tap ok"},
+     {"expect foreground \"Stashpoint\"", "expect exited PegHelp 0"},
+     {"tap-at", "start PegHelp"}},
+    {"a double tap is two taps with no pause",
+     {tap(firstWord), pause(200), tap(firstWord)},
+     kSlotOne,
+     {"start stashpoint", "tap-at *", "tap-at *"},
+     {"expect focus #IDC_SLOTTEXT", "expect selection #IDC_SLOTTEXT 0 6"}, // "alpha "
+     {"wait"},
+     slotOne},
+    {"two taps at one place slower than a double tap keep a pause",
+     {tap(firstWord), pause(800), tap(firstWord)},
+     kSlotOne,
+     {"start stashpoint", "tap-at *", "wait 500 # no double tap", "tap-at *"},
+     {"expect focus #IDC_SLOTTEXT", "expect selection #IDC_SLOTTEXT 3 3"}, // a caret
+     {},
+     slotOne,
+     true,
+     "wait 500 # no double tap"},
+    {"think-time between taps is dropped",
+     {pause(62789), tap(u"2"), pause(5000), tap(u"3"), pause(30000)},
+     kFirstRun,
+     {"start stashpoint", "tap \"2\"", "tap \"3\""},
+     {},
+     {"wait"}},
+    {"the focused box, its text and selection",
+     {tap(slotText), [](Person& p) { p.type(u"Hi"); }},
+     kFirstRun,
+     {"start stashpoint", "tap-at *", "type \"Hi\""},
+     {"expect focus #IDC_SLOTTEXT", "expect text #IDC_SLOTTEXT *",
+      "expect selection #IDC_SLOTTEXT *"}},
+    {"an ending on the Today page",
+     {tapBar(u"Tools"), tapItem(u"Exit Stashpoint")},
+     kFirstRun,
+     {"start stashpoint", "menu \"Tools\" \"Exit Stashpoint\""},
+     {"# The Today page: no program's window is in front.", "expect exited stashpoint 0",
+      "expect reg HKLM\\Software\\Quorvane\\Stashpoint Button dword 1"},
+     {"expect foreground"}},
+    {"a start that failed is a comment",
+     {tap([] {
+         return gfx::Point{120, 200};
+     })},
+     {},
+     {"# start stashpoint: it did not start (stashpoint is not on the device)", "tap-at 120 200"},
+     {"# The Today page: no program's window is in front."},
+     {"\nstart ", "expect running", "expect exited"},
+     {},
+     false},
+};
+
+class RecordedLines : public ::testing::TestWithParam<RecordingCase> {
+  protected:
+    // A folder of each row's own: ctest runs rows side by side.
+    std::filesystem::path dir_ =
+        std::filesystem::path(::testing::TempDir()) / ("recorded-" + std::to_string(::getpid()));
+};
+
+// Each row: the person's steps in the window, the recording read line by line, and its replay on
+// a fresh device, which checks the end state the person saw.
+TEST_P(RecordedLines, ReadAsAPersonWouldAndReplayed) {
+    const RecordingCase& c = GetParam();
+    std::filesystem::create_directories(dir_);
+    const gfx::Rect& frame = frameLayout().frame;
+    screen::HeadlessHost host(frame.width(), frame.height());
+    FakeClipboard clipboard;
+    Person person(host, clipboard);
+    for (const Step& step : c.steps)
+        person.steps.push_back([&person, &step] { step(person); });
+    const std::filesystem::path file = dir_ / "recorded.sim";
+    std::string error;
+    std::unique_ptr<Recorder> recorder = Recorder::open(file, error);
+    ASSERT_TRUE(recorder) << error;
+    DeviceOptions options = testsupport::stashpointDevice();
+    if (!c.installed)
+        options.packages.clear();
+    {
+        Device device(options);
+        if (c.before)
+            c.before(device);
+        ASSERT_EQ(runFrontend(device, person, WindowOptions{}, recorder.get()), 0);
+    }
+    const std::string recorded = readFile(file);
+    EXPECT_EQ(linesBetween(recorded, "# The registry keys", "# What the person did:"), c.preamble)
+        << recorded;
+    const std::vector<std::string> did =
+        linesBetween(recorded, "# What the person did:", "# The device when the window closed:");
+    EXPECT_EQ(did.size(), c.did.size()) << recorded;
+    for (std::size_t i = 0; i < did.size() && i < c.did.size(); ++i)
+        EXPECT_TRUE(matches(did[i], c.did[i])) << "line " << i << ": " << did[i] << "\n"
+                                               << recorded;
+    const std::vector<std::string> ended =
+        linesBetween(recorded, "# The device when the window closed:", "# no such line");
+    for (const std::string& expected : c.ended) {
+        EXPECT_TRUE(std::any_of(ended.begin(), ended.end(),
+                                [&](const std::string& l) { return matches(l, expected); }))
+            << "no " << expected << " in the end state:\n"
+            << recorded;
+    }
+    for (const std::string& text : c.absent)
+        EXPECT_EQ(recorded.find(text), std::string::npos) << text << " in:\n" << recorded;
+    int code = -1;
+    const std::string outcome = replay(recorded, code);
+    EXPECT_EQ(code, 0) << outcome << "\n" << recorded;
+    if (!c.needed.empty()) {
+        std::string without = recorded;
+        const std::size_t at = without.find(c.needed + "\n");
+        ASSERT_NE(at, std::string::npos) << recorded;
+        without.erase(at, c.needed.size() + 1);
+        replay(without, code);
+        EXPECT_EQ(code, 1) << "the replay holds without " << c.needed;
+    }
+    std::filesystem::remove_all(dir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorder, RecordedLines, ::testing::ValuesIn(kRecordings),
+                         testsupport::CaseName());
+
+// The recorder as a front end tells it what happens, on a program of two buttons of one caption
+// and a timer: the twins by name, the rest by caption, and the pause the program's timer needed
+// kept (without it the replay misses the tick).
+TEST(RecorderOnItsOwn, NamesWhatCaptionsCannotTellApartAndKeepsTheTimersPause) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ticker";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "recorded.sim";
+    std::string error;
+    std::unique_ptr<Recorder> recorder = Recorder::open(file, error);
+    ASSERT_TRUE(recorder) << error;
+    {
+        Device device(testsupport::stashpointDevice());
+        recorder->begin(device);
+        recorder->started(u"ticker", device.start(u"ticker").has_value());
+        ASSERT_TRUE(device.waitIdle()) << device.error();
+        auto tapAt = [&](gfx::Point p) {
+            recorder->penDown(p.x, p.y);
+            device.penDown(p.x, p.y);
+            ASSERT_TRUE(device.waitIdle());
+            recorder->penUp(p.x, p.y);
+            device.penUp(p.x, p.y);
+            ASSERT_TRUE(device.waitIdle());
+        };
+        auto later = [&](std::uint32_t milliseconds) {
+            recorder->elapsed(milliseconds);
+            device.advanceClock(milliseconds);
+        };
+        tapAt(shown(u"Same"));
+        later(700);
+        const std::vector<inspect::WindowView> controls =
+            inspect::descendants(driver::topDialog()->handle);
+        tapAt(middle(controls.at(1).rect)); // the second "Same"
+        later(700);
+        tapAt(shown(u"Start"));
+        later(1500); // the timer falls due while the person waits
+        recorder->keyDown(VK_DOWN);
+        device.keyDown(VK_DOWN);
+        ASSERT_TRUE(device.waitIdle());
+        recorder->keyUp(VK_DOWN);
+        device.keyUp(VK_DOWN);
+        ASSERT_TRUE(device.waitIdle());
+        ASSERT_NE(shown(u"ticked").x, -1) << "the timer fired in the session";
+        ASSERT_EQ(recorder->powerOff(), std::nullopt);
+    }
+    const std::string recorded = readFile(file);
+    const std::vector<std::string> did =
+        linesBetween(recorded, "# What the person did:", "# The device when the window closed:");
+    EXPECT_EQ(did, (std::vector<std::string>{
+                       "start ticker", "tap #IDC_TICKER_LEFT", "tap #IDC_TICKER_RIGHT",
+                       "tap \"Start\"", "wait 1500 # a program waited on the clock", "key Down"}))
+        << recorded;
+    const std::string check = "expect text #IDC_TICKER_STATE \"ticked\"\n";
+    int code = -1;
+    std::string outcome = replay(recorded + check, code);
+    EXPECT_EQ(code, 0) << outcome << "\n" << recorded;
+    std::string withoutPause = recorded;
+    const std::string pauseLine = "wait 1500 # a program waited on the clock\n";
+    withoutPause.erase(withoutPause.find(pauseLine), pauseLine.size());
+    outcome = replay(withoutPause + check, code);
+    EXPECT_EQ(code, 1) << "without the pause the tick is missed: " << outcome;
+}
+
+// A recording that cannot be written whole when the window closes says why, and leaves nothing
+// half-written under its name or beside it.
+TEST(RecorderOnItsOwn, ARecordingThatCannotBeWrittenWholeSaysWhy) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "gone";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    std::unique_ptr<Recorder> recorder = Recorder::open(dir / "recorded.sim", error);
+    ASSERT_TRUE(recorder) << error;
+    Device device(testsupport::stashpointDevice());
+    recorder->begin(device);
+    std::filesystem::remove_all(dir); // the folder went while the window was open
+    const std::optional<std::string> failure = recorder->powerOff();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(
+        failure->find("the recording " + (dir / "recorded.sim").string() + " is not complete: "),
+        std::string::npos)
+        << *failure;
+    EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 } // namespace

@@ -30,6 +30,9 @@
 #include "window/host_clipboard.h"
 #include "window/start_menu.h"
 #include "window/window_frontend.h"
+#include "pocket/inspect.h"
+#include "registry/registry.h"
+#include "script_lexer.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xatom.h>
@@ -51,14 +54,12 @@ bool onPath(const std::string& name) {
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
             end = dirs.size();
-        }
         const std::filesystem::path p =
             std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(p.c_str(), X_OK) == 0) {
+        if (::access(p.c_str(), X_OK) == 0)
             return true;
-        }
         start = end + 1;
     }
     return false;
@@ -105,41 +106,33 @@ struct Child {
             const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
                 return v.compare(0, key.size(), key) == 0;
             });
-            if (!replaced) {
+            if (!replaced)
                 environment.push_back(entry);
-            }
         }
         environment.insert(environment.end(), env.begin(), env.end());
         std::vector<char*> argv, envp;
-        for (const std::string& a : args) {
+        for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
-        }
         argv.push_back(nullptr);
-        for (const std::string& e : environment) {
+        for (const std::string& e : environment)
             envp.push_back(const_cast<char*>(e.c_str()));
-        }
         envp.push_back(nullptr);
-        if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+        if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             c.pid = -1;
-        }
         posix_spawn_file_actions_destroy(&actions);
-        if (in[0] >= 0) {
+        if (in[0] >= 0)
             ::close(in[0]);
-        }
-        if (out[1] >= 0) {
+        if (out[1] >= 0)
             ::close(out[1]);
-        }
-        if (err[1] >= 0) {
+        if (err[1] >= 0)
             ::close(err[1]);
-        }
         return c;
     }
 
     int wait() {
         int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) {
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid)
             return -1;
-        }
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -163,9 +156,8 @@ std::string hostClipboard(const std::string& display) {
                                false, true);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(xclip.stdoutFd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(xclip.stdoutFd, buffer, sizeof buffer)) > 0;)
         out.append(buffer, static_cast<std::size_t>(n));
-    }
     ::close(xclip.stdoutFd);
     xclip.wait();
     return out;
@@ -176,22 +168,19 @@ class VirtualDisplay {
   public:
     bool start(const std::string& screen = "900x1000x24") {
         int fds[2];
-        if (::pipe(fds) != 0) {
+        if (::pipe(fds) != 0)
             return false;
-        }
         server_ = Child::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                 screen, "-nolisten", "tcp"},
                                {}, false, false, fds[1], false, true);
         ::close(fds[1]);
         std::string number;
         char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
             number.push_back(c);
-        }
         ::close(fds[0]);
-        if (server_.pid <= 0 || number.empty()) {
+        if (server_.pid <= 0 || number.empty())
             return false;
-        }
         name_ = ":" + number;
         return true;
     }
@@ -220,9 +209,8 @@ std::string titleOf(Display* dpy, Window w) {
             data != nullptr) {
             std::string title(reinterpret_cast<char*>(data), count);
             XFree(data);
-            if (!title.empty()) {
+            if (!title.empty())
                 return title;
-            }
         }
     }
     return "";
@@ -232,19 +220,16 @@ Window findWindow(Display* dpy, const char* title) {
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0)
         return 0;
-    }
     for (unsigned i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attrs;
         if (titleOf(dpy, children[i]).rfind(title, 0) == 0 &&
-            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable) {
+            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
             found = children[i];
-        }
     }
-    if (children != nullptr) {
+    if (children != nullptr)
         XFree(children);
-    }
     return found;
 }
 
@@ -280,9 +265,8 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
                     break;
                 }
             }
-            if (!result) {
+            if (!result)
                 break;
-            }
             result->setPixel(x, y, 0xFF000000u | (first & 0xFFFFFFu));
         }
     }
@@ -298,17 +282,15 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
     std::optional<gfx::Framebuffer> shown;
     do {
         shown = windowScreen(dpy, w, why, at);
-        if (shown && shown->samePixels(expected)) {
+        if (shown && shown->samePixels(expected))
             return ::testing::AssertionSuccess();
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the other process draws
     } while (std::chrono::steady_clock::now() < deadline);
     const std::filesystem::path dir = ::testing::TempDir();
     // Pictures for the person reading the failure; one that cannot be written changes nothing.
     (void)screen::writePng(dir / ("window-" + step + "-expected.png"), expected);
-    if (shown) {
+    if (shown)
         (void)screen::writePng(dir / ("window-" + step + "-shown.png"), *shown);
-    }
     return ::testing::AssertionFailure()
            << step << ": the window's screen never matched the renderer's picture"
            << (why.empty() ? "" : " (" + why + ")") << "; pictures in " << dir;
@@ -329,9 +311,8 @@ std::pair<int, int> inWindow(gfx::Point p) {
 std::string readAll(int fd) {
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
         out.append(buffer, static_cast<std::size_t>(n));
-    }
     ::close(fd);
     return out;
 }
@@ -365,9 +346,8 @@ class XvfbWindow : public ::testing::Test {
             ::kill(app_.pid, SIGKILL);
             app_.wait();
         }
-        if (dpy_ != nullptr) {
+        if (dpy_ != nullptr)
             XCloseDisplay(dpy_);
-        }
     }
 
     // The environment of a window process: this display and, under AddressSanitizer, no leak
@@ -386,9 +366,8 @@ class XvfbWindow : public ::testing::Test {
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
         Window found = 0;
         while ((found = findWindow(dpy_, title)) == 0 &&
-               std::chrono::steady_clock::now() < deadline) {
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
         return found;
     }
 
@@ -666,9 +645,12 @@ TEST_F(XvfbWindow, AResizedWindowLetterboxesTheScreenInWholePixels) {
     EXPECT_EQ(app_.wait(), 0);
 }
 
-// What a person does in pocketsim's window (a tap on a button, one in the text box, typing, a
-// hardware button) is recorded, and the recording replays headless on a fresh device and passes.
-TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
+// What a person does in pocketsim's window is recorded as a test one would keep: a slot button by
+// its caption, a tap in the text box, typing, a hardware button, a menu pick, the About box's
+// close box, Help from the Start menu and its ok. A device in this process gets the same input,
+// and the window is seen to show what it shows; the recording's end state is that device's, and
+// the recording replays headless on a fresh device and holds.
+TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndChecksWhatThePersonSaw) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                       ("xvfb-recording-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -677,59 +659,101 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndPasses) {
     std::filesystem::copy_file(POCKET_PACKAGE_CAB, inbox / "Stashpoint.cab");
     const std::filesystem::path recording = dir / "recorded.sim";
 
-    // Where the pad's controls are: the same layout on a device of this process.
     Device device(testsupport::stashpointDevice());
     ASSERT_TRUE(device.start(u"stashpoint"));
     ASSERT_TRUE(device.waitIdle()) << device.error();
-    const gfx::Point slot2 = controlCentre(u"Stashpoint", IDC_SLOT2);
-    const gfx::Point box = controlCentre(u"Stashpoint", IDC_SLOTTEXT);
 
     ASSERT_NO_FATAL_FAILURE(startWindow({POCKETSIM, "--device", (dir / "device").string(),
                                          "--record", recording.string(), "--scale", "2"},
                                         {"XDG_CONFIG_HOME=" + (dir / "config").string(),
                                          "XDG_DATA_HOME=" + (dir / "data").string()}));
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "recording-start"));
     // Each step waits until the recording has it: the recorder writes each input as it comes.
-    auto hasRecorded = [&](const std::string& part, int times) {
+    auto hasRecorded = [&](const std::string& part) {
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
         for (;;) {
             const std::string text = fileText(recording);
-            int n = 0;
-            for (std::size_t at = text.find(part); at != std::string::npos;
-                 at = text.find(part, at + 1)) {
-                ++n;
-            }
-            if (n >= times) {
+            if (text.find(part) != std::string::npos)
                 return ::testing::AssertionSuccess();
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no " << part << " in:\n" << text;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     };
-    click(slot2);
-    ASSERT_TRUE(hasRecorded("\ntap #IDC_SLOT2\n", 1));
-    click(box);
-    ASSERT_TRUE(hasRecorded("\ntap-at ", 1));
+    auto both = [&](gfx::Point p) {
+        click(p);
+        tapAt(device, p);
+    };
+    both(controlCentre(u"Stashpoint", IDC_SLOT2));
+    ASSERT_TRUE(hasRecorded("\ntap \"2\"\n"));
+    both(controlCentre(u"Stashpoint", IDC_SLOTTEXT));
+    ASSERT_TRUE(hasRecorded("\ntap-at "));
     ASSERT_EQ(
         run({"xdotool", "type", "--window", std::to_string(window_), "Hello"}, display_.name()), 0);
+    typeText(device, u"Hello");
     ASSERT_EQ(run({"xdotool", "key", "--window", std::to_string(window_), "F1"}, display_.name()),
               0);
-    ASSERT_TRUE(hasRecorded("\nappbutton 1\n", 1));
-    click(box);
-    ASSERT_TRUE(hasRecorded("\ntap-at ", 2));
+    device.pressAppButton(1);
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_TRUE(hasRecorded("\nappbutton 1\n"));
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "recording-typed"));
+
+    // Tools, About: the menu pick; then the About box's close box.
+    both(menuBarButtonCentre(0));
+    both(menuItemCentre(u"About"));
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "recording-about"));
+    const std::optional<inspect::DialogView> about =
+        inspect::dialog(visibleTopLevel(u"About...")->handle);
+    ASSERT_TRUE(about);
+    both(centreOf(about->closeBox));
+    ASSERT_TRUE(hasRecorded("\nmenu \"Tools\" \"About\"\ntap close\n"));
+
+    // Start, Help, and the help's ok.
+    const gfx::Rect start = gfx::layoutNavigationBar(false).start;
+    click({(start.left + start.right) / 2, (start.top + start.bottom) / 2});
+    window::StartMenu menu;
+    menu.open(window::devicePrograms());
+    const gfx::Rect r = menu.rect();
+    std::optional<gfx::Point> help;
+    for (int y = r.top; y < r.bottom && !help; ++y) {
+        if (std::optional<window::StartEntry> e = menu.entryAt({r.left + 10, y});
+            e && e->label == u"Help")
+            help = gfx::Point{r.left + 10, y + 2};
+    }
+    ASSERT_TRUE(help);
+    click(*help);
+    ASSERT_TRUE(device.start(u"PegHelp"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_TRUE(hasRecorded("\nstartmenu \"Help\"\n"));
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "recording-help"));
+    both(centreOf(inspect::navigationBarOk()));
+    ASSERT_TRUE(hasRecorded("\ntap ok\n"));
+    // What the person saw when closing the window: what this device shows.
+    ASSERT_TRUE(windowShows(dpy_, window_, rendered(), "recording-end"));
     closeWindow();
     ASSERT_EQ(app_.wait(), 0);
 
     const std::string recorded = fileText(recording);
-    for (const char* line :
-         {"\nstart stashpoint\n", "\ntap #IDC_SLOT2\n", "\ntap-at ", "\ntype \"Hello\"\n",
-          "\nappbutton 1\n", "\nexpect foreground ", "\nexpect text #IDC_SLOTTEXT \"",
-          "\nexpect selection #IDC_SLOTTEXT "}) {
-        EXPECT_NE(recorded.find(line), std::string::npos)
-            << "no line starting " << line + 1 << "in:\n"
-            << recorded;
+    const std::optional<inspect::TextView> box =
+        inspect::editText(GetDlgItem(visibleTopLevel(u"Stashpoint")->handle, IDC_SLOTTEXT));
+    ASSERT_TRUE(box);
+    ASSERT_NE(box->text.find(u"Hello"), std::u16string::npos);
+    const std::string seen[] = {
+        "\nexpect foreground \"Stashpoint\"\n",
+        "\nexpect text #IDC_SLOTTEXT " + script::quoteString(box->text) + "\n",
+        "\nexpect selection #IDC_SLOTTEXT " + std::to_string(box->selectionStart) + " " +
+            std::to_string(box->selectionEnd) + "\n",
+        "\nexpect running stashpoint\n",
+        "\nexpect exited PegHelp 0\n",
+        "\nexpect reg HKLM\\Software\\Quorvane\\Stashpoint MEM2 sz " +
+            script::quoteString(
+                *device.registry().getString(u"HKLM\\Software\\Quorvane\\Stashpoint", u"MEM2")) +
+            "\n"};
+    for (const std::string& line : seen) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << "no " << line << "in:\n" << recorded;
     }
+    for (const char* gone : {"tap-at 221", "wait ", "start PegHelp", "#1003", "binary"})
+        EXPECT_EQ(recorded.find(gone), std::string::npos) << gone << " in:\n" << recorded;
     Child replay = Child::spawn({POCKETSIM, "--script", recording.string()},
                                 windowEnvironment({"DISPLAY="}), false, true, -1, true);
     const std::string out = readAll(replay.stdoutFd);
@@ -783,12 +807,10 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
         {nullptr, "no-such-wayland-socket", "cannot open display no-such-wayland-socket"},
     };
     for (const Case& c : cases) {
-        if (c.display != nullptr) {
+        if (c.display != nullptr)
             ::setenv("DISPLAY", c.display, 1);
-        }
-        if (c.wayland != nullptr) {
+        if (c.wayland != nullptr)
             ::setenv("WAYLAND_DISPLAY", c.wayland, 1);
-        }
         std::string error;
         EXPECT_FALSE(DeviceWindow::open(WindowOptions{}, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
@@ -796,9 +818,8 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
         ::unsetenv("WAYLAND_DISPLAY");
     }
     for (std::size_t i = 0; i < std::size(keep); ++i) {
-        if (kept[i]) {
+        if (kept[i])
             ::setenv(keep[i], kept[i]->c_str(), 1);
-        }
     }
 }
 

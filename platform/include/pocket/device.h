@@ -150,6 +150,9 @@ class Device {
     std::optional<std::u16string> clipboard() const;
 
     void advanceClock(uint32_t milliseconds);
+    // How long from now until a program's timer falls due or a wait times out; none while no
+    // program waits on the clock.
+    std::optional<uint32_t> untilNextWake() const;
     // Lets time pass as it passes on a device left alone: the clock moves to each timer as it
     // falls due and each wait as it times out, the programs run until idle there, and so on to
     // the end; false when they did not settle (error() says why).

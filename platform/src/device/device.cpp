@@ -583,6 +583,15 @@ void Device::advanceClock(uint32_t milliseconds) {
     kernel::kernel().clock += milliseconds;
 }
 
+std::optional<uint32_t> Device::untilNextWake() const {
+    const Kernel& k = kernel::kernel();
+    const std::optional<DWORD> next = k.nextWake(k.clock);
+    if (!next) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(std::max<int32_t>(static_cast<int32_t>(*next - k.clock), 0));
+}
+
 bool Device::passTime(uint32_t milliseconds) {
     Kernel& k = kernel::kernel();
     const DWORD end = k.clock + milliseconds;
