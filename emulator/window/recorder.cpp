@@ -290,8 +290,9 @@ void Recorder::collectWrites() {
     const inspect::RecordSince record = inspect::recordSince(seen_);
     writesLost_ = writesLost_ || record.dropped != 0;
     for (const inspect::Event& e : record.events) {
-        if (e.kind == inspect::EventKind::RegistryWrite)
-            writtenKeys_.push_back(e.text);
+        if (e.kind == inspect::EventKind::RegistryWrite ||
+            e.kind == inspect::EventKind::RegistryOpen)
+            usedKeys_.push_back(e.text);
     }
     seen_ = inspect::recordPosition();
 }
@@ -495,12 +496,12 @@ void Recorder::clipboard(const std::u16string& text) {
     line("clipboard " + script::quoteString(text));
 }
 
-// The keys the programs wrote or that changed, as they were when the recording began; a key
+// The keys the programs opened, asked for or wrote, as they were when the recording began; a key
 // that was not there then is deleted first, so the replay starts as the program's first run did.
-// When the device's record lost writes, every key.
+// When the device's record lost some of them, every key.
 std::vector<std::string> Recorder::preamble() const {
     std::set<std::u16string> used;
-    for (const std::u16string& key : writtenKeys_)
+    for (const std::u16string& key : usedKeys_)
         used.insert(keyIdentity(key));
     registry::Hive& hive = device_->registry();
     std::map<std::u16string, std::u16string> now; // identity -> spelling
@@ -508,8 +509,8 @@ std::vector<std::string> Recorder::preamble() const {
         now.emplace(keyIdentity(key), key);
     std::vector<std::string> out;
     if (writesLost_)
-        out.push_back("# The device's record lost some of the programs' registry writes: every "
-                      "key follows.");
+        out.push_back("# The device's record lost some of the keys the programs used: every key "
+                      "follows.");
     std::set<std::u16string> present;
     for (const auto& [key, values] : before_->keys) {
         const std::u16string id = keyIdentity(key);

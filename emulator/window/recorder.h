@@ -105,7 +105,7 @@ class Recorder {
     bool timerDue_ = false;         // a timer or a wait fell due in that pause
     bool closed_ = false;
     std::unique_ptr<Snapshot> before_;            // the device when the recording began
-    std::vector<std::u16string> writtenKeys_;     // keys the programs wrote, as spelled
+    std::vector<std::u16string> usedKeys_;        // keys the programs opened or wrote, as spelled
     inspect::RecordPosition seen_ = 0;            // the device's record read up to here
     bool writesLost_ = false;                     // some left the record unread
     std::unique_ptr<driver::ProgramNames> names_; // the programs' control names

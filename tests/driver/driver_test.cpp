@@ -337,8 +337,11 @@ TEST(Driver, ALongRunKeepsABoundedRecord) {
     EXPECT_GE(trace.size(), 200u) << "five slot writes a paste";
     EXPECT_EQ(trace.since(0).size(), 64u);
     EXPECT_EQ(trace.since(0).dropped(), trace.size() - 64);
+    // What is left of the long run is its pastes' registry work: the key opened, the slots written.
     for (const auto& e : trace.since(0)) {
-        EXPECT_EQ(e.kind, pocket::kernel::EventKind::RegistryWrite);
+        EXPECT_TRUE(e.kind == pocket::kernel::EventKind::RegistryWrite ||
+                    e.kind == pocket::kernel::EventKind::RegistryOpen)
+            << static_cast<int>(e.kind);
     }
     pocket::driver::StepResult writes =
         run("expect reg-writes HKLM\\Software\\Quorvane\\Stashpoint MEM1");

@@ -27,6 +27,7 @@ class RegApi : public ::testing::Test {
         setActiveHive(nullptr);
         setHostileMode(false);
         setWriteObserver({});
+        setOpenObserver({});
     }
     void use(Flavor flavor) {
         hive_ = Hive::inMemory({.flavor = flavor});
@@ -522,6 +523,28 @@ TEST_F(RegApi, ObserverSeesEverySuccessfulSetAndNothingElse) {
     EXPECT_EQ(writes[1].name, u"MEM1");
     EXPECT_EQ(writes[1].type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(writes[2].name, u"");
+}
+
+// The open observer: every key a program opens, creates or asks for in vain, by its full path
+// from the root (through a key already open too); the outside world's direct access is not a
+// program's use.
+TEST_F(RegApi, OpenObserverSeesEveryKeyAskedForFoundOrNot) {
+    std::vector<std::pair<std::u16string, bool>> opens;
+    setOpenObserver([&](std::u16string_view k, bool found) { opens.emplace_back(k, found); });
+    HKEY key = openSettings(); // created
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(key, u"Missing", 0, 0, &sub), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvane", 0, 0, &sub), ERROR_SUCCESS);
+    RegCloseKey(sub);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"bad\\\\name", 0, 0, &sub),
+              ERROR_INVALID_PARAMETER); // names no key
+    RegCloseKey(key);
+    hive_->setString(u"HKLM\\Other", u"x", u"y");
+    const std::vector<std::pair<std::u16string, bool>> expected = {
+        {u"HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint", true},
+        {u"HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Stashpoint\\Missing", false},
+        {u"HKEY_LOCAL_MACHINE\\Software\\Quorvane", true}};
+    EXPECT_EQ(opens, expected);
 }
 
 // ---- Hostile mode ----

@@ -647,8 +647,9 @@ INSTANTIATE_TEST_SUITE_P(Recorder, RecordedLines, ::testing::ValuesIn(kRecording
                          testsupport::CaseName());
 
 // The recorder as a front end tells it what happens, on a program of two buttons of one caption
-// and a timer: the twins by name, the rest by caption, and the pause the program's timer needed
-// kept (without it the replay misses the tick).
+// and a timer, which reads a key it never writes: that key and no other in the registry it starts
+// from, the twins by name, the rest by caption, and the pause the program's timer needed kept
+// (without it the replay misses the tick).
 TEST(RecorderOnItsOwn, NamesWhatCaptionsCannotTellApartAndKeepsTheTimersPause) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ticker";
     std::filesystem::create_directories(dir);
@@ -658,8 +659,12 @@ TEST(RecorderOnItsOwn, NamesWhatCaptionsCannotTellApartAndKeepsTheTimersPause) {
     ASSERT_TRUE(recorder) << error;
     {
         Device device(testsupport::stashpointDevice());
+        device.registry().setString(u"HKLM\\Software\\Ticker", u"Greeting", u"hello");
+        device.registry().setString(u"HKLM\\Software\\Unused", u"Colour", u"blue");
         recorder->begin(device);
         recorder->started(u"ticker", device.start(u"ticker").has_value());
+        ASSERT_TRUE(device.waitIdle()) << device.error();
+        ASSERT_NE(shown(u"hello").x, -1) << "the greeting is read";
         ASSERT_TRUE(device.waitIdle()) << device.error();
         auto tapAt = [&](gfx::Point p) {
             recorder->penDown(p.x, p.y);
@@ -691,6 +696,9 @@ TEST(RecorderOnItsOwn, NamesWhatCaptionsCannotTellApartAndKeepsTheTimersPause) {
         ASSERT_EQ(recorder->powerOff(), std::nullopt);
     }
     const std::string recorded = readFile(file);
+    EXPECT_EQ(linesBetween(recorded, "# The registry keys", "# What the person did:"),
+              (std::vector<std::string>{"reg set HKLM\\Software\\Ticker Greeting sz \"hello\""}))
+        << recorded;
     const std::vector<std::string> did =
         linesBetween(recorded, "# What the person did:", "# The device when the window closed:");
     EXPECT_EQ(did, (std::vector<std::string>{

@@ -138,6 +138,7 @@ enum class EventKind {
     HotkeyRegistered,
     HotkeyReleased,
     RegistryWrite,
+    RegistryOpen, // text: the key a program opened or created, or asked for; wParam: 1 if found
     ProcessStarted,
     ProcessStartFailed,
     ProcessEnded,

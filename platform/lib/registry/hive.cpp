@@ -16,6 +16,7 @@ std::atomic<bool> gHostile{false};
 std::atomic<std::uint64_t> gTotalWrites{0};
 std::mutex gObserverMutex;
 WriteObserver gObserver;
+OpenObserver gOpenObserver;
 
 constexpr std::uint32_t kSz = 1;
 
@@ -340,6 +341,21 @@ void notifyWrite(std::u16string_view keyPath, std::u16string_view valueName, std
     if (observer) {
         observer(keyPath, valueName, type);
     }
+}
+
+void setOpenObserver(OpenObserver observer) {
+    std::lock_guard guard(gObserverMutex);
+    gOpenObserver = std::move(observer);
+}
+
+void notifyOpen(std::u16string_view keyPath, bool found) {
+    OpenObserver observer;
+    {
+        std::lock_guard guard(gObserverMutex);
+        observer = gOpenObserver;
+    }
+    if (observer)
+        observer(keyPath, found);
 }
 
 void setHostileMode(bool on) {

@@ -37,5 +37,7 @@ struct Hive::State {
 
 // Notifies the write observer (call without any hive lock held).
 void notifyWrite(std::u16string_view keyPath, std::u16string_view valueName, std::uint32_t type);
+// Notifies the open observer (call without any hive lock held).
+void notifyOpen(std::u16string_view keyPath, bool found);
 
 } // namespace pocket::registry

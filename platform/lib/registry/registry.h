@@ -18,6 +18,8 @@
 //   setActiveHive(Hive*) / activeHive()               the hive the Reg* calls use; none makes them
 //                                                      fail with ERROR_BADKEY
 //   setWriteObserver(fn(keyPath, valueName, type))     called after every successful RegSetValueExW
+//   setOpenObserver(fn(keyPath, found))                called after every RegOpenKeyEx and
+//                                                      RegCreateKeyExW that named a key
 //   setHostileMode(bool) / hostileMode()               a too-small RegQueryValueEx buffer is filled
 //                                                      with garbage instead of left untouched
 //
@@ -136,6 +138,10 @@ using WriteObserver = std::function<void(std::u16string_view keyPath, std::u16st
                                          std::uint32_t type)>;
 // Replaces the observer; an empty function removes it. Called outside every registry lock.
 void setWriteObserver(WriteObserver observer);
+// The key a program opened or created (its full path), or asked for and did not find: which keys
+// programs use. Replaced and called as the write observer is.
+using OpenObserver = std::function<void(std::u16string_view keyPath, bool found)>;
+void setOpenObserver(OpenObserver observer);
 
 // For the fuzz and monkey runs: RegQueryValueEx with a buffer too small still returns
 // ERROR_MORE_DATA and the needed size, but fills the caller's buffer with non-zero garbage.

@@ -94,6 +94,10 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
             kernel::kernel().trace.record(Event{EventKind::RegistryWrite, 0, type, 0, 0,
                                                 std::u16string(key), std::u16string(name)});
         });
+    registry::setOpenObserver([](std::u16string_view key, bool found) {
+        kernel::kernel().trace.record(
+            Event{EventKind::RegistryOpen, 0, 0, found ? 1u : 0u, 0, std::u16string(key), {}});
+    });
     bootKernel(
         std::make_unique<Kernel>(std::move(options.programsDir), folder_->folder.storeRoot()));
     kernel::kernel().stepBudget = budget_;
@@ -312,6 +316,7 @@ std::optional<std::string> Device::powerOff() {
     kernel::kernel().windows.clear();
     shutdownKernel().reset();
     registry::setWriteObserver(nullptr);
+    registry::setOpenObserver(nullptr);
     registry::setHostileMode(false);
     if (auto failure = hive_->save()) {
         std::string reason = hive_->saveFailure() ? hive_->saveFailure()->reason() : *failure;

@@ -112,6 +112,8 @@ EventKind kindOf(kernel::EventKind kind) {
         return EventKind::HotkeyReleased;
     case kernel::EventKind::RegistryWrite:
         return EventKind::RegistryWrite;
+    case kernel::EventKind::RegistryOpen:
+        return EventKind::RegistryOpen;
     case kernel::EventKind::ProcessStarted:
         return EventKind::ProcessStarted;
     case kernel::EventKind::ProcessStartFailed:

@@ -25,6 +25,8 @@ static const char* kindName(EventKind kind) {
         return "hotkey-off";
     case EventKind::RegistryWrite:
         return "reg-write";
+    case EventKind::RegistryOpen:
+        return "reg-open";
     case EventKind::ProcessStarted:
         return "start";
     case EventKind::ProcessStartFailed:

@@ -24,6 +24,7 @@ enum class EventKind {
     HotkeyRegistered,
     HotkeyReleased,
     RegistryWrite,
+    RegistryOpen, // a key a program opened or created, or asked for and did not find
     ProcessStarted,
     ProcessStartFailed, // a start asked for a program that could not be started
     ProcessEnded,

@@ -1,6 +1,7 @@
 // ticker: a test program for recordings. Its dialog has two buttons captioned "Same", which a
 // script tells apart only by name, and "Start", which arms a one-second timer; the label says
-// which button was tapped last and "ticked" once the timer has fired.
+// which button was tapped last and "ticked" once the timer has fired. It opens with the greeting
+// its registry key holds, if any.
 #include <windows.h>
 
 #include "ticker.h"
@@ -8,11 +9,29 @@
 #define TICK_TIMER 1
 
 // ---------------------------------------------------------------------------------------------
+// The greeting kept under HKLM\Software\Ticker, shown on the label when there is one.
+static void ShowGreeting(HWND dialog) {
+    HKEY key;
+    WCHAR text[64];
+    DWORD size = sizeof(text) - sizeof(WCHAR);
+
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\Ticker"), 0, 0, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    if (RegQueryValueExW(key, TEXT("Greeting"), NULL, NULL, (LPBYTE)text, &size) == ERROR_SUCCESS) {
+        text[size / sizeof(WCHAR)] = 0;
+        SetDlgItemTextW(dialog, IDC_TICKER_STATE, text);
+    }
+    RegCloseKey(key);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The dialog: each button says what it did on the label.
 static INT_PTR CALLBACK TickerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     switch (message) {
     case WM_INITDIALOG:
+        ShowGreeting(dialog);
         return TRUE;
     case WM_TIMER:
         KillTimer(dialog, TICK_TIMER);
