@@ -36,8 +36,9 @@ constexpr char16_t kClipboardHint[] = u"Tip: Host clipboard on shares copy and p
 // The program in front, for the window's title: the active window's, or the home screen's.
 std::string foregroundProgram() {
     const std::optional<inspect::WindowView> active = inspect::window(inspect::activeWindow());
-    if (!active || active->program.empty())
+    if (!active || active->program.empty()) {
         return "Today";
+    }
     return text::utf16ToUtf8(active->program);
 }
 
@@ -52,13 +53,16 @@ class Frontend {
         std::optional<WindowSettings> kept = loadSettings(options_.settingsFile);
         firstRun_ = !kept && !options_.settingsFile.empty();
         settings_ = kept.value_or(WindowSettings{});
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->begin(device_);
+        }
         setSharing(options_.hostClipboard || settings_.hostClipboard);
-        if (!settle() || !start(u"stashpoint"))
+        if (!settle() || !start(u"stashpoint")) {
             return kWindowDeviceStuck;
-        if (!options_.registryFile.empty())
+        }
+        if (!options_.registryFile.empty()) {
             std::printf("pocketsim: the device registry is %s\n", options_.registryFile.c_str());
+        }
         std::fflush(stdout);
         redraw();
         while (running_) {
@@ -66,20 +70,23 @@ class Frontend {
             if (!e) {
                 chrome_.waitForInput();
                 if (options_.whenIdle && options_.whenIdle(device_)) {
-                    if (!settle())
+                    if (!settle()) {
                         return kWindowDeviceStuck;
+                    }
                     redraw();
                 }
                 host_.present(); // uncovered parts of the window are shown again
                 continue;
             }
             handle(*e);
-            if (stuck_)
+            if (stuck_) {
                 return kWindowDeviceStuck;
+            }
             redraw();
         }
-        if (firstRun_)
+        if (firstRun_) {
             keepSettings(); // the hint is shown on the first run only
+        }
         if (recorder_ != nullptr) {
             if (std::optional<std::string> failure = recorder_->powerOff()) {
                 std::fprintf(stderr, "pocketsim: %s\n", failure->c_str());
@@ -123,8 +130,9 @@ class Frontend {
     }
 
     template <typename Input> void deliver(Input&& input) {
-        if (bridge_.beforeInput(device_))
+        if (bridge_.beforeInput(device_)) {
             recordClipboard();
+        }
         input();
         settle();
     }
@@ -135,17 +143,20 @@ class Frontend {
         auto now = chrome_.now();
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastInput_).count();
         const auto passed = static_cast<std::uint32_t>(std::max<long long>(ms, 0));
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->elapsed(passed); // before the clock moves: it asks what falls due
+        }
         device_.advanceClock(passed);
         lastInput_ = now;
     }
 
     void recordClipboard() {
-        if (recorder_ == nullptr)
+        if (recorder_ == nullptr) {
             return;
-        if (std::optional<std::u16string> text = device_.clipboard())
+        }
+        if (std::optional<std::u16string> text = device_.clipboard()) {
             recorder_->clipboard(*text);
+        }
     }
 
     // A program the person starts (from the Start menu, stashpoint at power-on and after a reset).
@@ -154,10 +165,11 @@ class Frontend {
     bool start(std::u16string_view program, std::u16string_view menuLabel = {}) {
         bool started = false;
         deliver([&] { started = device_.start(program).has_value(); });
-        if (recorder_ != nullptr && menuLabel.empty())
+        if (recorder_ != nullptr && menuLabel.empty()) {
             recorder_->started(program, started);
-        else if (recorder_ != nullptr)
+        } else if (recorder_ != nullptr) {
             recorder_->startedFromMenu(menuLabel, program, started);
+        }
         if (!started && program == u"stashpoint") {
             std::fprintf(stderr,
                          "pocketsim: stashpoint is not installed on the device in %s; install it "
@@ -171,8 +183,9 @@ class Frontend {
     }
 
     void setSharing(bool on) {
-        if (bridge_.setEnabled(on, device_))
+        if (bridge_.setEnabled(on, device_)) {
             recordClipboard();
+        }
     }
 
     // What the switch was last set to is the person's choice, kept for the next run
@@ -180,9 +193,10 @@ class Frontend {
     void keepSettings() {
         std::string error;
         if (!options_.settingsFile.empty() &&
-            !saveSettings(options_.settingsFile, settings_, error))
+            !saveSettings(options_.settingsFile, settings_, error)) {
             std::fprintf(stderr, "pocketsim: the window's settings are not kept: %s\n",
                          error.c_str());
+        }
     }
 
     static gfx::Point toScreen(int x, int y) {
@@ -203,8 +217,9 @@ class Frontend {
         case InputEvent::Kind::PenMove:
             if (penOnScreen_) {
                 const gfx::Point s = toScreen(e.x, e.y);
-                if (recorder_ != nullptr)
+                if (recorder_ != nullptr) {
                     recorder_->penMove(s.x, s.y);
+                }
                 deliver([&] { device_.penMove(s.x, s.y); });
             }
             return;
@@ -230,17 +245,20 @@ class Frontend {
     // The wheel is the host's (the handheld has none): it scrolls what is under the pointer on
     // the screen, as that box's scroll bar would.
     void wheel(const InputEvent& e) {
-        if (hitFrame({e.x, e.y}).part != FramePart::Screen || startMenu_.isOpen())
+        if (hitFrame({e.x, e.y}).part != FramePart::Screen || startMenu_.isOpen()) {
             return;
+        }
         const gfx::Point s = toScreen(e.x, e.y);
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->wheel(s.x, s.y, e.wheel);
+        }
         deliver([&] { device_.wheel(s.x, s.y, e.wheel); });
     }
 
     void appButton(int n) {
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->appButton(n);
+        }
         deliver([&] { device_.pressAppButton(n); });
     }
 
@@ -273,8 +291,9 @@ class Frontend {
         if (startMenu_.isOpen()) {
             std::optional<StartEntry> entry = startMenu_.entryAt(p);
             startMenu_.close();
-            if (entry)
+            if (entry) {
                 start(entry->program, entry->label);
+            }
             return;
         }
         if (onStartButton(p)) {
@@ -282,8 +301,9 @@ class Frontend {
             return;
         }
         penOnScreen_ = true;
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->penDown(p.x, p.y);
+        }
         deliver([&] { device_.penDown(p.x, p.y); });
     }
 
@@ -291,20 +311,23 @@ class Frontend {
         if (penOnScreen_) {
             penOnScreen_ = false;
             const gfx::Point s = toScreen(p.x, p.y);
-            if (recorder_ != nullptr)
+            if (recorder_ != nullptr) {
                 recorder_->penUp(s.x, s.y);
+            }
             deliver([&] { device_.penUp(s.x, s.y); });
         }
-        if (resetPressed_ && hitFrame(p).part == FramePart::Reset)
+        if (resetPressed_ && hitFrame(p).part == FramePart::Reset) {
             softReset();
+        }
         resetPressed_ = false;
         pressedButton_ = 0;
     }
 
     void softReset() {
         startMenu_.close();
-        if (recorder_ != nullptr)
+        if (recorder_ != nullptr) {
             recorder_->reset();
+        }
         device_.reset();
         bridge_.forgetHost();
         start(u"stashpoint");
@@ -313,50 +336,60 @@ class Frontend {
     // Letters and digits arrive as text; their keys go to the device only with Ctrl held (the
     // shortcuts), so a letter is never typed twice. Space goes as a key: it pushes buttons.
     void key(std::uint32_t vk, bool down) {
-        if (vk == VK_CONTROL)
+        if (vk == VK_CONTROL) {
             ctrlHeld_ = down;
+        }
         if (isLetterOrDigit(vk)) {
-            if (down && !ctrlHeld_)
+            if (down && !ctrlHeld_) {
                 return;
-            if (!down && keysDelivered_.erase(vk) == 0)
+            }
+            if (!down && keysDelivered_.erase(vk) == 0) {
                 return;
-            if (down)
+            }
+            if (down) {
                 keysDelivered_.insert(vk);
+            }
         }
         if (recorder_ != nullptr) {
-            if (down)
+            if (down) {
                 recorder_->keyDown(static_cast<int>(vk));
-            else
+            } else {
                 recorder_->keyUp(static_cast<int>(vk));
+            }
         }
         deliver([&] {
-            if (down)
+            if (down) {
                 device_.keyDown(static_cast<int>(vk));
-            else
+            } else {
                 device_.keyUp(static_cast<int>(vk));
+            }
         });
     }
 
     void character(char32_t ch) {
-        if (ch < 0x20 || ch == 0x7F || ch == u' ')
+        if (ch < 0x20 || ch == 0x7F || ch == u' ') {
             return; // these come as keys
+        }
         std::u16string units;
         pocket::text::appendUtf16(units, ch);
         for (char16_t u : units) {
-            if (recorder_ != nullptr)
+            if (recorder_ != nullptr) {
                 recorder_->character(u);
+            }
         }
         deliver([&] {
-            for (char16_t u : units)
+            for (char16_t u : units) {
                 device_.character(u);
+            }
         });
     }
 
     std::array<std::u16string, 4> holders() const {
         std::array<std::u16string, 4> out;
         for (int n = 1; n <= kAppButtons; ++n) {
-            if (std::optional<ButtonHolder> h = device_.appButtonHolder(n))
+            if (std::optional<ButtonHolder> h = device_.appButtonHolder(n)) {
                 out[static_cast<std::size_t>(n - 1)] = h->program;
+            }
         }
         return out;
     }
@@ -364,19 +397,23 @@ class Frontend {
     // Shown on the body for as long as changes are not on disk; each later key close retries.
     std::u16string registryWarning() const {
         std::optional<registry::FileError> failure = device_.registry().saveFailure();
-        if (!failure)
+        if (!failure) {
             return {};
+        }
         return u"the registry is not saved: " + text::utf8ToUtf16Replacing(failure->reason());
     }
 
     void updateTitle() {
         std::string title = "pocketsim - " + foregroundProgram();
-        if (!options_.registryFile.empty())
+        if (!options_.registryFile.empty()) {
             title += " - " + options_.registryFile.string();
-        if (recorder_ != nullptr)
+        }
+        if (recorder_ != nullptr) {
             title += " - recording to " + recorder_->file().string();
-        if (title != title_)
+        }
+        if (title != title_) {
             chrome_.setTitle(title);
+        }
         title_ = title;
     }
 
@@ -388,10 +425,12 @@ class Frontend {
         view.pressedButton = pressedButton_;
         view.resetPressed = resetPressed_;
         view.warning = registryWarning();
-        if (view.warning.empty())
+        if (view.warning.empty()) {
             view.warning = text::utf8ToUtf16Replacing(bridge_.notice().value_or(""));
-        if (firstRun_)
+        }
+        if (firstRun_) {
             view.hint = kClipboardHint;
+        }
         drawFrame(frame_, view);
         renderScreen(screen_);
         startMenu_.draw(screen_);

@@ -73,8 +73,9 @@ std::u16string shortKey(std::u16string_view key) {
     const std::size_t cut = std::min(key.find(u'\\'), key.size());
     const std::u16string root = folded(key.substr(0, cut));
     for (const auto& [name, abbreviation] : kRoots) {
-        if (root == folded(name))
+        if (root == folded(name)) {
             return std::u16string(abbreviation) + std::u16string(key.substr(cut));
+        }
     }
     return std::u16string(key);
 }
@@ -82,29 +83,35 @@ std::u16string shortKey(std::u16string_view key) {
 // Two spellings of one key compare equal by this.
 std::u16string keyIdentity(std::u16string_view key) {
     std::u16string out = folded(shortKey(key));
-    while (!out.empty() && out.back() == u'\\')
+    while (!out.empty() && out.back() == u'\\') {
         out.pop_back();
+    }
     return out;
 }
 
 // A REG_SZ with exactly one terminating zero and none inside reads back from `sz "..."`.
 std::optional<std::u16string> plainText(const registry::Value& v) {
-    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0)
+    if (v.type != REG_SZ || v.data.size() < 2 || v.data.size() % 2 != 0) {
         return std::nullopt;
+    }
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2)
+    for (std::size_t i = 0; i + 1 < v.data.size(); i += 2) {
         text.push_back(static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8)));
-    if (text.back() != 0)
+    }
+    if (text.back() != 0) {
         return std::nullopt;
+    }
     text.pop_back();
-    if (text.find(u'\0') != std::u16string::npos)
+    if (text.find(u'\0') != std::u16string::npos) {
         return std::nullopt;
+    }
     return text;
 }
 
 std::optional<std::uint32_t> plainNumber(const registry::Value& v) {
-    if (v.type != REG_DWORD || v.data.size() != 4)
+    if (v.type != REG_DWORD || v.data.size() != 4) {
         return std::nullopt;
+    }
     std::uint32_t n = 0;
     std::memcpy(&n, v.data.data(), 4);
     return n;
@@ -116,22 +123,27 @@ std::string valueName(const registry::Value& v) {
 
 std::string regSet(std::u16string_view key, const registry::Value& v) {
     std::string out = "reg set " + word(shortKey(key)) + " " + valueName(v) + " ";
-    if (std::optional<std::u16string> text = plainText(v))
+    if (std::optional<std::u16string> text = plainText(v)) {
         return out + "sz " + script::quoteString(*text);
-    if (std::optional<std::uint32_t> n = plainNumber(v))
+    }
+    if (std::optional<std::uint32_t> n = plainNumber(v)) {
         return out + "dword " + std::to_string(*n);
+    }
     out += "binary \"" + hex(v.data) + "\"";
-    if (v.type != REG_BINARY)
+    if (v.type != REG_BINARY) {
         out += " # of type " + std::to_string(v.type) + ", replayed as binary";
+    }
     return out;
 }
 
 std::string expectReg(std::u16string_view key, const registry::Value& v) {
     std::string out = "expect reg " + word(shortKey(key)) + " " + valueName(v) + " ";
-    if (std::optional<std::u16string> text = plainText(v))
+    if (std::optional<std::u16string> text = plainText(v)) {
         return out + "sz " + script::quoteString(*text);
-    if (std::optional<std::uint32_t> n = plainNumber(v))
+    }
+    if (std::optional<std::uint32_t> n = plainNumber(v)) {
         return out + "dword " + std::to_string(*n);
+    }
     return "# " + word(shortKey(key)) + " " + valueName(v) + " changed to a value of type " +
            std::to_string(v.type) + " and " + std::to_string(v.data.size()) +
            " bytes, which no expectation checks";
@@ -144,8 +156,9 @@ bool contains(const RECT& r, POINT p) {
 // The top-level window a window is in.
 std::optional<WindowView> topLevelOf(const WindowView& window) {
     std::optional<WindowView> at = window;
-    while (at && at->parent != nullptr)
+    while (at && at->parent != nullptr) {
         at = inspect::window(at->parent);
+    }
     return at;
 }
 
@@ -160,21 +173,25 @@ std::optional<std::string> targetIn(const WindowView& control, const WindowView&
     if (captioned && !control.title.empty()) {
         const Target caption{Target::Kind::Caption, 0, control.title, {}};
         const driver::ControlLookup found = driver::findControl(dialog.handle, caption);
-        if (found.control && found.control->handle == control.handle)
+        if (found.control && found.control->handle == control.handle) {
             return script::quoteString(control.title);
+        }
     }
     const Target id{Target::Kind::Id, control.id, {}, {}};
     const driver::ControlLookup found = driver::findControl(dialog.handle, id);
-    if (control.id == 0 || !found.control || found.control->handle != control.handle)
+    if (control.id == 0 || !found.control || found.control->handle != control.handle) {
         return std::nullopt;
+    }
     const script::ControlNames* own =
         names != nullptr && !control.program.empty() ? names->of(control.program) : nullptr;
     if (own != nullptr) {
         std::vector<int> ids;
-        for (const WindowView& c : inspect::descendants(dialog.handle))
+        for (const WindowView& c : inspect::descendants(dialog.handle)) {
             ids.push_back(c.id);
-        if (std::optional<std::string> name = own->nameFor(control.id, ids))
+        }
+        if (std::optional<std::string> name = own->nameFor(control.id, ids)) {
             return "#" + *name;
+        }
     }
     return "#" + std::to_string(control.id);
 }
@@ -184,18 +201,22 @@ std::optional<std::string> targetIn(const WindowView& control, const WindowView&
 std::optional<std::string> prefixFor(const WindowView& control, std::string& target,
                                      driver::ProgramNames* names) {
     const std::optional<WindowView> top = topLevelOf(control);
-    if (!top || top->kind != WindowKind::Dialog || control.parent == nullptr)
+    if (!top || top->kind != WindowKind::Dialog || control.parent == nullptr) {
         return std::nullopt;
+    }
     const std::optional<std::string> named = targetIn(control, *top, names);
-    if (!named)
+    if (!named) {
         return std::nullopt;
+    }
     target = *named;
     if (std::optional<WindowView> shown = driver::topDialog();
-        shown && shown->handle == top->handle)
+        shown && shown->handle == top->handle) {
         return std::string();
+    }
     if (std::optional<WindowView> titled = driver::dialogTitled(top->title);
-        titled && titled->handle == top->handle)
+        titled && titled->handle == top->handle) {
         return "in " + script::quoteString(top->title) + " ";
+    }
     return std::nullopt;
 }
 
@@ -203,21 +224,25 @@ std::optional<std::string> prefixFor(const WindowView& control, std::string& tar
 // window, the top dialog's close box and its caption.
 std::optional<std::string> frameCommand(POINT p) {
     if (std::optional<inspect::DialogView> active = inspect::dialog(inspect::activeWindow());
-        active && active->doneButton && contains(inspect::navigationBarOk(), p))
+        active && active->doneButton && contains(inspect::navigationBarOk(), p)) {
         return "tap ok";
+    }
     const std::optional<WindowView> top = driver::topDialog();
     const std::optional<inspect::DialogView> frame =
         top ? inspect::dialog(top->handle) : std::nullopt;
     const std::optional<WindowView> hit = inspect::windowAt(p);
     if (!frame || !hit || hit->handle != top->handle ||
-        frame->closeBox.right <= frame->closeBox.left)
+        frame->closeBox.right <= frame->closeBox.left) {
         return std::nullopt;
-    if (contains(frame->closeBox, p))
+    }
+    if (contains(frame->closeBox, p)) {
         return "tap close";
+    }
     const RECT caption{top->rect.left + frame->frameWidth, frame->closeBox.top,
                        frame->closeBox.left, frame->closeBox.bottom};
-    if (contains(caption, p))
+    if (contains(caption, p)) {
         return "tap caption";
+    }
     return std::nullopt;
 }
 
@@ -225,17 +250,20 @@ std::optional<std::string> frameCommand(POINT p) {
 // of it does what its centre does, so the control. An edit box places the caret where it is
 // tapped, so the point itself.
 std::string tapCommand(POINT p, driver::ProgramNames* names) {
-    if (std::optional<std::string> frame = frameCommand(p))
+    if (std::optional<std::string> frame = frameCommand(p)) {
         return *frame;
+    }
     std::string at = "tap-at " + std::to_string(p.x) + " " + std::to_string(p.y);
     const std::optional<WindowView> hit = inspect::windowAt(p);
-    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty())
+    if (!hit || hit->kind == WindowKind::Edit || !inspect::children(hit->handle).empty()) {
         return at;
+    }
     const bool control = hit->kind == WindowKind::PushButton || hit->kind == WindowKind::Button ||
                          hit->kind == WindowKind::Static;
     const std::optional<WindowView> atCentre = inspect::windowAt(driver::centreOf(*hit));
-    if (!control || !atCentre || atCentre->handle != hit->handle)
+    if (!control || !atCentre || atCentre->handle != hit->handle) {
         return at;
+    }
     std::string target;
     std::optional<std::string> prefix = prefixFor(*hit, target, names);
     return prefix ? *prefix + "tap " + target : at;
@@ -275,11 +303,13 @@ void Recorder::begin(Device& device) {
     names_ = std::make_unique<driver::ProgramNames>(device);
     before_ = std::make_unique<Snapshot>();
     registry::Hive& hive = device.registry();
-    for (const std::u16string& key : hive.keyPaths())
+    for (const std::u16string& key : hive.keyPaths()) {
         before_->keys.emplace_back(key, hive.values(key));
+    }
     before_->clipboard = device.clipboard();
-    for (const ProcessInfo& p : device.processes())
+    for (const ProcessInfo& p : device.processes()) {
         before_->lastProcess = std::max(before_->lastProcess, p.id);
+    }
     seen_ = inspect::recordPosition();
     out_ << "# Being recorded by pocketsim --record: the registry it starts from and the end "
             "state's checks come when the window closes.\n";
@@ -291,24 +321,28 @@ void Recorder::collectWrites() {
     writesLost_ = writesLost_ || record.dropped != 0;
     for (const inspect::Event& e : record.events) {
         if (e.kind == inspect::EventKind::RegistryWrite ||
-            e.kind == inspect::EventKind::RegistryOpen)
+            e.kind == inspect::EventKind::RegistryOpen) {
             usedKeys_.push_back(e.text);
+        }
     }
     seen_ = inspect::recordPosition();
 }
 
 void Recorder::flushTyping() {
-    if (!typing_.empty())
+    if (!typing_.empty()) {
         line("type " + script::quoteString(typing_));
+    }
     typing_.clear();
 }
 
 void Recorder::flushMenu() {
-    if (!menu_)
+    if (!menu_) {
         return;
+    }
     std::string pick = "menu " + script::quoteString(menu_->button);
-    for (const std::u16string& item : menu_->items)
+    for (const std::u16string& item : menu_->items) {
         pick += " " + script::quoteString(item);
+    }
     menu_.reset();
     line(pick);
 }
@@ -317,8 +351,9 @@ void Recorder::beforeInput() {
     collectWrites();
     flushTyping();
     // A pick that ran its command has closed its menus; one still open may go on.
-    if (menu_ && inspect::openMenus().empty())
+    if (menu_ && inspect::openMenus().empty()) {
         flushMenu();
+    }
     if (timerDue_) {
         flushMenu();
         line("wait " + std::to_string(pause_) + " # a program waited on the clock");
@@ -379,13 +414,15 @@ void Recorder::penDown(int x, int y) {
         // text is this one.
         const std::vector<inspect::MenuItemView>& items = popups.front().items;
         for (std::size_t i = 0; menu_ && i < items.size(); ++i) {
-            if (!contains(items[i].rect, p) || items[i].separator)
+            if (!contains(items[i].rect, p) || items[i].separator) {
                 continue;
+            }
             const auto first = std::find_if(items.begin(), items.end(), [&](const auto& it) {
                 return !it.separator && it.text == items[i].text;
             });
-            if (first == items.begin() + static_cast<std::ptrdiff_t>(i))
+            if (first == items.begin() + static_cast<std::ptrdiff_t>(i)) {
                 downMenu_ = MenuStep{false, items[i].text};
+            }
         }
     } else if (std::optional<inspect::MenuBarView> bar = inspect::menuBar()) {
         for (const inspect::MenuBarButtonView& b : bar->buttons) {
@@ -393,8 +430,9 @@ void Recorder::penDown(int x, int y) {
                 const auto first =
                     std::find_if(bar->buttons.begin(), bar->buttons.end(),
                                  [&](const auto& other) { return other.caption == b.caption; });
-                if (&*first == &b)
+                if (&*first == &b) {
                     downMenu_ = MenuStep{true, b.caption};
+                }
                 break;
             }
         }
@@ -406,13 +444,15 @@ void Recorder::penDown(int x, int y) {
 }
 
 void Recorder::penMove(int x, int y) {
-    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2))
+    if (down_ && (std::abs(x - downX_) > 2 || std::abs(y - downY_) > 2)) {
         moved_ = true;
+    }
 }
 
 void Recorder::penUp(int x, int y) {
-    if (!down_)
+    if (!down_) {
         return;
+    }
     penMove(x, y);
     if (moved_) {
         flushMenu();
@@ -463,10 +503,12 @@ void Recorder::keyDown(int vk) {
 }
 
 void Recorder::keyUp(int vk) {
-    if (vk == 0x10)
+    if (vk == 0x10) {
         shift_ = false;
-    if (vk == 0x11)
+    }
+    if (vk == 0x11) {
         ctrl_ = false;
+    }
 }
 
 void Recorder::character(char16_t ch) {
@@ -501,28 +543,34 @@ void Recorder::clipboard(const std::u16string& text) {
 // When the device's record lost some of them, every key.
 std::vector<std::string> Recorder::preamble() const {
     std::set<std::u16string> used;
-    for (const std::u16string& key : usedKeys_)
+    for (const std::u16string& key : usedKeys_) {
         used.insert(keyIdentity(key));
+    }
     registry::Hive& hive = device_->registry();
     std::map<std::u16string, std::u16string> now; // identity -> spelling
-    for (const std::u16string& key : hive.keyPaths())
+    for (const std::u16string& key : hive.keyPaths()) {
         now.emplace(keyIdentity(key), key);
+    }
     std::vector<std::string> out;
-    if (writesLost_)
+    if (writesLost_) {
         out.push_back("# The device's record lost some of the keys the programs used: every key "
                       "follows.");
+    }
     std::set<std::u16string> present;
     for (const auto& [key, values] : before_->keys) {
         const std::u16string id = keyIdentity(key);
         present.insert(id);
-        if (!writesLost_ && !used.contains(id))
+        if (!writesLost_ && !used.contains(id)) {
             continue;
-        for (const registry::Value& v : values)
+        }
+        for (const registry::Value& v : values) {
             out.push_back(regSet(key, v));
+        }
     }
     for (const std::u16string& id : used) {
-        if (present.contains(id))
+        if (present.contains(id)) {
             continue;
+        }
         const auto spelled = now.find(id);
         out.push_back("reg delete " + word(shortKey(spelled != now.end() ? spelled->second : id)) +
                       " # not there when the recording began");
@@ -533,10 +581,11 @@ std::vector<std::string> Recorder::preamble() const {
 std::vector<std::string> Recorder::endState() const {
     std::vector<std::string> out;
     const std::optional<WindowView> active = inspect::window(inspect::activeWindow());
-    if (active && active->visible)
+    if (active && active->visible) {
         out.push_back("expect foreground " + script::quoteString(active->title));
-    else
+    } else {
         out.push_back("# The Today page: no program's window is in front.");
+    }
     const std::optional<WindowView> focus = inspect::window(inspect::focusWindow());
     const std::optional<inspect::TextView> edit =
         focus ? inspect::editText(focus->handle) : std::nullopt;
@@ -557,45 +606,53 @@ std::vector<std::string> Recorder::endState() const {
     std::map<std::u16string, bool> shown;
     for (const WindowView& w : inspect::topLevelWindows()) {
         if (w.program.empty() || w.title.empty() ||
-            (w.kind != WindowKind::Dialog && w.kind != WindowKind::Plain))
+            (w.kind != WindowKind::Dialog && w.kind != WindowKind::Plain)) {
             continue;
-        if (!shown.contains(w.title))
+        }
+        if (!shown.contains(w.title)) {
             titles.push_back(w.title);
+        }
         shown[w.title] = shown[w.title] || w.visible;
     }
-    for (const std::u16string& title : titles)
+    for (const std::u16string& title : titles) {
         out.push_back(std::string(shown[title] ? "expect visible " : "expect hidden ") +
                       script::quoteString(title));
+    }
     // The programs started while recording, each by its last start.
     std::vector<std::u16string> programs;
     std::map<std::u16string, ProcessInfo> last;
     for (const ProcessInfo& p : device_->processes()) {
-        if (p.id <= before_->lastProcess)
+        if (p.id <= before_->lastProcess) {
             continue;
+        }
         const std::u16string key = programKey(p.name);
-        if (!last.contains(key))
+        if (!last.contains(key)) {
             programs.push_back(key);
+        }
         last[key] = p;
     }
     for (const std::u16string& program : programs) {
         const ProcessInfo& p = last[program];
         // The name as the device lists it, without its folder or ".exe".
         std::u16string name = p.name.substr(p.name.find_last_of(u"\\/") + 1);
-        if (name.size() > 4 && folded(name.substr(name.size() - 4)) == u".exe")
+        if (name.size() > 4 && folded(name.substr(name.size() - 4)) == u".exe") {
             name.resize(name.size() - 4);
+        }
         out.push_back(p.running ? "expect running " + word(name)
                                 : "expect exited " + word(name) + " " +
                                       std::to_string(static_cast<std::uint32_t>(p.exitCode)));
     }
     const std::optional<std::u16string> clipboard = device_->clipboard();
-    if (clipboard && clipboard != before_->clipboard)
+    if (clipboard && clipboard != before_->clipboard) {
         out.push_back("expect clipboard " + script::quoteString(*clipboard));
+    }
     // The registry values the session changed, made or deleted.
     registry::Hive& hive = device_->registry();
     std::map<std::pair<std::u16string, std::u16string>, const registry::Value*> was;
     for (const auto& [key, values] : before_->keys) {
-        for (const registry::Value& v : values)
+        for (const registry::Value& v : values) {
             was.emplace(std::pair(keyIdentity(key), folded(v.name)), &v);
+        }
     }
     std::set<std::pair<std::u16string, std::u16string>> still;
     for (const std::u16string& key : hive.keyPaths()) {
@@ -603,39 +660,46 @@ std::vector<std::string> Recorder::endState() const {
             const auto id = std::pair(keyIdentity(key), folded(v.name));
             still.insert(id);
             const auto old = was.find(id);
-            if (old == was.end() || old->second->type != v.type || old->second->data != v.data)
+            if (old == was.end() || old->second->type != v.type || old->second->data != v.data) {
                 out.push_back(expectReg(key, v));
+            }
         }
     }
     for (const auto& [key, values] : before_->keys) {
         for (const registry::Value& v : values) {
-            if (!still.contains(std::pair(keyIdentity(key), folded(v.name))))
+            if (!still.contains(std::pair(keyIdentity(key), folded(v.name)))) {
                 out.push_back("expect reg " + word(shortKey(key)) + " " + valueName(v) +
                               " missing");
+            }
         }
     }
     return out;
 }
 
 std::optional<std::string> Recorder::powerOff() {
-    if (closed_ || device_ == nullptr)
+    if (closed_ || device_ == nullptr) {
         return std::nullopt;
+    }
     closed_ = true;
     beforeInput();
     flushMenu();
     std::string text = "# Recorded by pocketsim --record; replay with pocketsim --script " +
                        file_.filename().string() + ".\n";
     const std::vector<std::string> keys = preamble();
-    if (!keys.empty())
+    if (!keys.empty()) {
         text += "# The registry keys the programs used, as they were when the recording began:\n";
-    for (const std::string& l : keys)
+    }
+    for (const std::string& l : keys) {
         text += l + "\n";
+    }
     text += "# What the person did:\n";
-    for (const std::string& l : body_)
+    for (const std::string& l : body_) {
         text += l + "\n";
+    }
     text += "# The device when the window closed:\n";
-    for (const std::string& l : endState())
+    for (const std::string& l : endState()) {
         text += l + "\n";
+    }
     out_.close();
     // The whole recording replaces what was written as it went, or nothing does.
     std::filesystem::path temporary = file_;
@@ -646,14 +710,17 @@ std::optional<std::string> Recorder::powerOff() {
     if (whole) {
         // On the disk before it takes the name, so a crash leaves one or the other.
         const int fd = ::open(temporary.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0)
+        if (fd < 0 || ::fsync(fd) != 0) {
             whole.setstate(std::ios::failbit);
-        if (fd >= 0)
+        }
+        if (fd >= 0) {
             ::close(fd);
+        }
     }
     std::error_code renamed;
-    if (whole)
+    if (whole) {
         std::filesystem::rename(temporary, file_, renamed);
+    }
     if (!whole || renamed) {
         const std::string why = !whole ? std::strerror(errno) : renamed.message();
         std::error_code ignored;

@@ -368,8 +368,9 @@ gfx::Point middle(const RECT& r) {
 gfx::Point barButton(std::u16string_view caption) {
     if (std::optional<inspect::MenuBarView> bar = inspect::menuBar()) {
         for (const inspect::MenuBarButtonView& b : bar->buttons) {
-            if (b.caption == caption)
+            if (b.caption == caption) {
                 return middle(b.rect);
+            }
         }
     }
     return {-1, -1};
@@ -377,8 +378,9 @@ gfx::Point barButton(std::u16string_view caption) {
 gfx::Point menuItem(std::u16string_view text) {
     for (const inspect::PopupMenuView& menu : inspect::openMenus()) {
         for (const inspect::MenuItemView& item : menu.items) {
-            if (item.text == text)
+            if (item.text == text) {
                 return middle(item.rect);
+            }
         }
     }
     return {-1, -1};
@@ -387,8 +389,9 @@ gfx::Point menuItem(std::u16string_view text) {
 gfx::Point shown(std::u16string_view caption) {
     if (std::optional<inspect::WindowView> top = driver::topDialog()) {
         for (const inspect::WindowView& c : inspect::descendants(top->handle)) {
-            if (c.title == caption)
+            if (c.title == caption) {
                 return middle(c.rect);
+            }
         }
     }
     return {-1, -1};
@@ -449,19 +452,21 @@ std::vector<std::string> linesBetween(const std::string& text, const std::string
     std::istringstream in(text);
     bool inside = false;
     for (std::string l; std::getline(in, l);) {
-        if (l.rfind(from, 0) == 0)
+        if (l.rfind(from, 0) == 0) {
             inside = true;
-        else if (l.rfind(to, 0) == 0)
+        } else if (l.rfind(to, 0) == 0) {
             inside = false;
-        else if (inside)
+        } else if (inside) {
             out.push_back(l);
+        }
     }
     return out;
 }
 
 bool matches(const std::string& line, const std::string& pattern) {
-    if (!pattern.empty() && pattern.back() == '*')
+    if (!pattern.empty() && pattern.back() == '*') {
         return line.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
+    }
     return line == pattern;
 }
 
@@ -595,19 +600,22 @@ TEST_P(RecordedLines, ReadAsAPersonWouldAndReplayed) {
     screen::HeadlessHost host(frame.width(), frame.height());
     FakeClipboard clipboard;
     Person person(host, clipboard);
-    for (const Step& step : c.steps)
+    for (const Step& step : c.steps) {
         person.steps.push_back([&person, &step] { step(person); });
+    }
     const std::filesystem::path file = dir_ / "recorded.sim";
     std::string error;
     std::unique_ptr<Recorder> recorder = Recorder::open(file, error);
     ASSERT_TRUE(recorder) << error;
     DeviceOptions options = testsupport::stashpointDevice();
-    if (!c.installed)
+    if (!c.installed) {
         options.packages.clear();
+    }
     {
         Device device(options);
-        if (c.before)
+        if (c.before) {
             c.before(device);
+        }
         ASSERT_EQ(runFrontend(device, person, WindowOptions{}, recorder.get()), 0);
     }
     const std::string recorded = readFile(file);
@@ -616,9 +624,10 @@ TEST_P(RecordedLines, ReadAsAPersonWouldAndReplayed) {
     const std::vector<std::string> did =
         linesBetween(recorded, "# What the person did:", "# The device when the window closed:");
     EXPECT_EQ(did.size(), c.did.size()) << recorded;
-    for (std::size_t i = 0; i < did.size() && i < c.did.size(); ++i)
+    for (std::size_t i = 0; i < did.size() && i < c.did.size(); ++i) {
         EXPECT_TRUE(matches(did[i], c.did[i])) << "line " << i << ": " << did[i] << "\n"
                                                << recorded;
+    }
     const std::vector<std::string> ended =
         linesBetween(recorded, "# The device when the window closed:", "# no such line");
     for (const std::string& expected : c.ended) {
@@ -627,8 +636,9 @@ TEST_P(RecordedLines, ReadAsAPersonWouldAndReplayed) {
             << "no " << expected << " in the end state:\n"
             << recorded;
     }
-    for (const std::string& text : c.absent)
+    for (const std::string& text : c.absent) {
         EXPECT_EQ(recorded.find(text), std::string::npos) << text << " in:\n" << recorded;
+    }
     int code = -1;
     const std::string outcome = replay(recorded, code);
     EXPECT_EQ(code, 0) << outcome << "\n" << recorded;

@@ -54,12 +54,14 @@ bool onPath(const std::string& name) {
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = dirs.size();
+        }
         const std::filesystem::path p =
             std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(p.c_str(), X_OK) == 0)
+        if (::access(p.c_str(), X_OK) == 0) {
             return true;
+        }
         start = end + 1;
     }
     return false;
@@ -106,33 +108,41 @@ struct Child {
             const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
                 return v.compare(0, key.size(), key) == 0;
             });
-            if (!replaced)
+            if (!replaced) {
                 environment.push_back(entry);
+            }
         }
         environment.insert(environment.end(), env.begin(), env.end());
         std::vector<char*> argv, envp;
-        for (const std::string& a : args)
+        for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
+        }
         argv.push_back(nullptr);
-        for (const std::string& e : environment)
+        for (const std::string& e : environment) {
             envp.push_back(const_cast<char*>(e.c_str()));
+        }
         envp.push_back(nullptr);
-        if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             c.pid = -1;
+        }
         posix_spawn_file_actions_destroy(&actions);
-        if (in[0] >= 0)
+        if (in[0] >= 0) {
             ::close(in[0]);
-        if (out[1] >= 0)
+        }
+        if (out[1] >= 0) {
             ::close(out[1]);
-        if (err[1] >= 0)
+        }
+        if (err[1] >= 0) {
             ::close(err[1]);
+        }
         return c;
     }
 
     int wait() {
         int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid)
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) {
             return -1;
+        }
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -156,8 +166,9 @@ std::string hostClipboard(const std::string& display) {
                                false, true);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(xclip.stdoutFd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(xclip.stdoutFd, buffer, sizeof buffer)) > 0;) {
         out.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(xclip.stdoutFd);
     xclip.wait();
     return out;
@@ -168,19 +179,22 @@ class VirtualDisplay {
   public:
     bool start(const std::string& screen = "900x1000x24") {
         int fds[2];
-        if (::pipe(fds) != 0)
+        if (::pipe(fds) != 0) {
             return false;
+        }
         server_ = Child::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                 screen, "-nolisten", "tcp"},
                                {}, false, false, fds[1], false, true);
         ::close(fds[1]);
         std::string number;
         char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') {
             number.push_back(c);
+        }
         ::close(fds[0]);
-        if (server_.pid <= 0 || number.empty())
+        if (server_.pid <= 0 || number.empty()) {
             return false;
+        }
         name_ = ":" + number;
         return true;
     }
@@ -209,8 +223,9 @@ std::string titleOf(Display* dpy, Window w) {
             data != nullptr) {
             std::string title(reinterpret_cast<char*>(data), count);
             XFree(data);
-            if (!title.empty())
+            if (!title.empty()) {
                 return title;
+            }
         }
     }
     return "";
@@ -220,16 +235,19 @@ Window findWindow(Display* dpy, const char* title) {
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0)
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count) == 0) {
         return 0;
+    }
     for (unsigned i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attrs;
         if (titleOf(dpy, children[i]).rfind(title, 0) == 0 &&
-            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable)
+            XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable) {
             found = children[i];
+        }
     }
-    if (children != nullptr)
+    if (children != nullptr) {
         XFree(children);
+    }
     return found;
 }
 
@@ -265,8 +283,9 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
                     break;
                 }
             }
-            if (!result)
+            if (!result) {
                 break;
+            }
             result->setPixel(x, y, 0xFF000000u | (first & 0xFFFFFFu));
         }
     }
@@ -282,15 +301,17 @@ std::optional<gfx::Framebuffer> windowScreen(Display* dpy, Window w, std::string
     std::optional<gfx::Framebuffer> shown;
     do {
         shown = windowScreen(dpy, w, why, at);
-        if (shown && shown->samePixels(expected))
+        if (shown && shown->samePixels(expected)) {
             return ::testing::AssertionSuccess();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the other process draws
     } while (std::chrono::steady_clock::now() < deadline);
     const std::filesystem::path dir = ::testing::TempDir();
     // Pictures for the person reading the failure; one that cannot be written changes nothing.
     (void)screen::writePng(dir / ("window-" + step + "-expected.png"), expected);
-    if (shown)
+    if (shown) {
         (void)screen::writePng(dir / ("window-" + step + "-shown.png"), *shown);
+    }
     return ::testing::AssertionFailure()
            << step << ": the window's screen never matched the renderer's picture"
            << (why.empty() ? "" : " (" + why + ")") << "; pictures in " << dir;
@@ -311,8 +332,9 @@ std::pair<int, int> inWindow(gfx::Point p) {
 std::string readAll(int fd) {
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
         out.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(fd);
     return out;
 }
@@ -346,8 +368,9 @@ class XvfbWindow : public ::testing::Test {
             ::kill(app_.pid, SIGKILL);
             app_.wait();
         }
-        if (dpy_ != nullptr)
+        if (dpy_ != nullptr) {
             XCloseDisplay(dpy_);
+        }
     }
 
     // The environment of a window process: this display and, under AddressSanitizer, no leak
@@ -366,8 +389,9 @@ class XvfbWindow : public ::testing::Test {
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
         Window found = 0;
         while ((found = findWindow(dpy_, title)) == 0 &&
-               std::chrono::steady_clock::now() < deadline)
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return found;
     }
 
@@ -673,10 +697,12 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndChecksWhatThePersonSaw) {
         const auto deadline = std::chrono::steady_clock::now() + kBudget;
         for (;;) {
             const std::string text = fileText(recording);
-            if (text.find(part) != std::string::npos)
+            if (text.find(part) != std::string::npos) {
                 return ::testing::AssertionSuccess();
-            if (std::chrono::steady_clock::now() > deadline)
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
                 return ::testing::AssertionFailure() << "no " << part << " in:\n" << text;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     };
@@ -717,8 +743,9 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndChecksWhatThePersonSaw) {
     std::optional<gfx::Point> help;
     for (int y = r.top; y < r.bottom && !help; ++y) {
         if (std::optional<window::StartEntry> e = menu.entryAt({r.left + 10, y});
-            e && e->label == u"Help")
+            e && e->label == u"Help") {
             help = gfx::Point{r.left + 10, y + 2};
+        }
     }
     ASSERT_TRUE(help);
     click(*help);
@@ -752,8 +779,9 @@ TEST_F(XvfbWindow, ARecordingReplaysHeadlessAndChecksWhatThePersonSaw) {
     for (const std::string& line : seen) {
         EXPECT_NE(recorded.find(line), std::string::npos) << "no " << line << "in:\n" << recorded;
     }
-    for (const char* gone : {"tap-at 221", "wait ", "start PegHelp", "#1003", "binary"})
+    for (const char* gone : {"tap-at 221", "wait ", "start PegHelp", "#1003", "binary"}) {
         EXPECT_EQ(recorded.find(gone), std::string::npos) << gone << " in:\n" << recorded;
+    }
     Child replay = Child::spawn({POCKETSIM, "--script", recording.string()},
                                 windowEnvironment({"DISPLAY="}), false, true, -1, true);
     const std::string out = readAll(replay.stdoutFd);
@@ -807,10 +835,12 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
         {nullptr, "no-such-wayland-socket", "cannot open display no-such-wayland-socket"},
     };
     for (const Case& c : cases) {
-        if (c.display != nullptr)
+        if (c.display != nullptr) {
             ::setenv("DISPLAY", c.display, 1);
-        if (c.wayland != nullptr)
+        }
+        if (c.wayland != nullptr) {
             ::setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        }
         std::string error;
         EXPECT_FALSE(DeviceWindow::open(WindowOptions{}, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
@@ -818,8 +848,9 @@ TEST(WindowWithoutDisplay, SaysWhichDisplayCannotBeOpened) {
         ::unsetenv("WAYLAND_DISPLAY");
     }
     for (std::size_t i = 0; i < std::size(keep); ++i) {
-        if (kept[i])
+        if (kept[i]) {
             ::setenv(keep[i], kept[i]->c_str(), 1);
+        }
     }
 }
 

@@ -354,8 +354,9 @@ void notifyOpen(std::u16string_view keyPath, bool found) {
         std::lock_guard guard(gObserverMutex);
         observer = gOpenObserver;
     }
-    if (observer)
+    if (observer) {
         observer(keyPath, found);
+    }
 }
 
 void setHostileMode(bool on) {

@@ -20,14 +20,18 @@ std::atomic<std::uintptr_t> gNextHandle{0x1000};
 constexpr DWORD kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
 std::optional<Root> predefinedRoot(HKEY h) {
-    if (h == HKEY_CLASSES_ROOT)
+    if (h == HKEY_CLASSES_ROOT) {
         return Root::ClassesRoot;
-    if (h == HKEY_CURRENT_USER)
+    }
+    if (h == HKEY_CURRENT_USER) {
         return Root::CurrentUser;
-    if (h == HKEY_LOCAL_MACHINE)
+    }
+    if (h == HKEY_LOCAL_MACHINE) {
         return Root::LocalMachine;
-    if (h == HKEY_USERS)
+    }
+    if (h == HKEY_USERS) {
         return Root::Users;
+    }
     return std::nullopt;
 }
 
@@ -53,14 +57,16 @@ Resolved resolve(Hive::State& s, HKEY h) {
     r.handle = &it->second;
     r.key = it->second.key;
     r.access = it->second.access;
-    if (r.key->deleted)
+    if (r.key->deleted) {
         r.status = ERROR_KEY_DELETED;
+    }
     return r;
 }
 
 bool allowed(const Hive::State& s, const Resolved& r, DWORD rights) {
-    if (s.options.flavor == Flavor::Device)
+    if (s.options.flavor == Flavor::Device) {
         return true;
+    }
     return (r.access & rights) != 0;
 }
 
@@ -68,10 +74,11 @@ bool allowed(const Hive::State& s, const Resolved& r, DWORD rights) {
 // since nobody closes those handles.
 void noteChange(Hive::State& s, Resolved& r) {
     s.dirty = true;
-    if (r.handle)
+    if (r.handle) {
         r.handle->changed = true;
-    else
+    } else {
         (void)s.commit();
+    }
 }
 
 HKEY newHandle(Hive::State& s, std::shared_ptr<Key> key, DWORD access, bool changed) {
@@ -99,34 +106,42 @@ LONG openKeyLocked(Hive::State& s, HKEY hKey, const std::vector<std::u16string>&
                    std::u16string_view subkey, DWORD access, bool create, PHKEY result,
                    LPDWORD disposition, std::u16string& asked) {
     Resolved r = resolve(s, hKey);
-    if (r.status != ERROR_SUCCESS)
+    if (r.status != ERROR_SUCCESS) {
         return r.status;
+    }
     std::shared_ptr<Key> key = r.key;
     asked = key->fullPath();
-    if (!parts.empty())
+    if (!parts.empty()) {
         asked += u"\\" + std::u16string(subkey);
+    }
     size_t i = 0;
     for (; i < parts.size(); ++i) {
         auto next = key->sharedChild(parts[i]);
-        if (!next)
+        if (!next) {
             break;
+        }
         key = std::move(next);
     }
     bool created = false;
     if (i < parts.size()) {
-        if (!create)
+        if (!create) {
             return ERROR_FILE_NOT_FOUND;
-        if (key->depth() + (parts.size() - i) > kMaxKeyDepth)
+        }
+        if (key->depth() + (parts.size() - i) > kMaxKeyDepth) {
             return ERROR_INVALID_PARAMETER;
-        if (s.options.readOnly || !allowed(s, r, KEY_CREATE_SUB_KEY))
+        }
+        if (s.options.readOnly || !allowed(s, r, KEY_CREATE_SUB_KEY)) {
             return ERROR_ACCESS_DENIED;
-        for (; i < parts.size(); ++i)
+        }
+        for (; i < parts.size(); ++i) {
             key = key->sharedChild(key->ensureChild(parts[i]).first->name);
+        }
         created = true;
         s.dirty = true;
     }
-    if (disposition)
+    if (disposition) {
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
     DWORD granted = s.options.flavor == Flavor::Device ? KEY_ALL_ACCESS : access;
     asked = key->fullPath();
     *result = newHandle(s, std::move(key), granted, created);
@@ -136,15 +151,18 @@ LONG openKeyLocked(Hive::State& s, HKEY hKey, const std::vector<std::u16string>&
 // Opens (or creates) a key, and tells the open observer which key was asked for.
 LONG openKey(HKEY hKey, std::u16string_view subkey, DWORD access, bool create, PHKEY result,
              LPDWORD disposition) {
-    if (!result)
+    if (!result) {
         return ERROR_INVALID_PARAMETER;
+    }
     *result = nullptr;
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     auto parts = splitSubkey(subkey);
-    if (!parts)
+    if (!parts) {
         return ERROR_INVALID_PARAMETER;
+    }
     std::u16string asked;
     LONG status = ERROR_SUCCESS;
     {
@@ -152,55 +170,67 @@ LONG openKey(HKEY hKey, std::u16string_view subkey, DWORD access, bool create, P
         std::lock_guard guard(s.mutex);
         status = openKeyLocked(s, hKey, *parts, subkey, access, create, result, disposition, asked);
     }
-    if (!asked.empty() && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND))
+    if (!asked.empty() && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)) {
         notifyOpen(asked, status == ERROR_SUCCESS);
+    }
     return status;
 }
 
 // Reads a value, converting string data to ANSI when asked.
 LONG queryValue(HKEY hKey, std::u16string_view name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                 LPDWORD size, bool ansi) {
-    if (reserved || (data && !size))
+    if (reserved || (data && !size)) {
         return ERROR_INVALID_PARAMETER;
+    }
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::lock_guard guard(s.mutex);
     Resolved r = resolve(s, hKey);
-    if (r.status != ERROR_SUCCESS)
+    if (r.status != ERROR_SUCCESS) {
         return r.status;
-    if (!allowed(s, r, KEY_QUERY_VALUE))
+    }
+    if (!allowed(s, r, KEY_QUERY_VALUE)) {
         return ERROR_ACCESS_DENIED;
+    }
     const Value* v = r.key->value(name);
-    if (!v)
+    if (!v) {
         return ERROR_FILE_NOT_FOUND;
+    }
     std::string converted;
     const BYTE* bytes = v->data.data();
     size_t count = v->data.size();
     if (ansi && (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_MULTI_SZ)) {
         std::u16string text;
-        for (size_t i = 0; i + 1 < v->data.size(); i += 2)
+        for (size_t i = 0; i + 1 < v->data.size(); i += 2) {
             text.push_back(static_cast<char16_t>(v->data[i] | (v->data[i + 1] << 8)));
+        }
         converted = utf16ToAnsi(text);
         bytes = reinterpret_cast<const BYTE*>(converted.data());
         count = converted.size();
     }
-    if (type)
+    if (type) {
         *type = v->type;
-    if (!size)
+    }
+    if (!size) {
         return ERROR_SUCCESS;
-    if (count > 0xFFFFFFFFu)
+    }
+    if (count > 0xFFFFFFFFu) {
         return ERROR_NOT_ENOUGH_MEMORY;
+    }
     DWORD needed = static_cast<DWORD>(count);
     if (data && *size < needed) {
-        if (hostileMode())
+        if (hostileMode()) {
             fillWithGarbage(data, *size);
+        }
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    if (data && needed > 0)
+    if (data && needed > 0) {
         std::memcpy(data, bytes, needed);
+    }
     *size = needed;
     return ERROR_SUCCESS;
 }
@@ -248,20 +278,24 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD
                            const BYTE* lpData, DWORD cbData) {
     (void)Reserved;
     std::u16string_view name = nameOf(lpValueName);
-    if ((!lpData && cbData > 0) || !isValidValueName(name))
+    if ((!lpData && cbData > 0) || !isValidValueName(name)) {
         return ERROR_INVALID_PARAMETER;
+    }
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::u16string keyPath;
     {
         std::lock_guard guard(s.mutex);
         Resolved r = resolve(s, hKey);
-        if (r.status != ERROR_SUCCESS)
+        if (r.status != ERROR_SUCCESS) {
             return r.status;
-        if (s.options.readOnly || !allowed(s, r, KEY_SET_VALUE))
+        }
+        if (s.options.readOnly || !allowed(s, r, KEY_SET_VALUE)) {
             return ERROR_ACCESS_DENIED;
+        }
         keyPath = r.key->fullPath();
         // A value set to what it holds, in a hive with nothing pending, leaves the file as it
         // is: no change to write when the handle closes (stashpoint stores its button at every
@@ -280,46 +314,58 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD
 
 LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::lock_guard guard(s.mutex);
     Resolved r = resolve(s, hKey);
-    if (r.status != ERROR_SUCCESS)
+    if (r.status != ERROR_SUCCESS) {
         return r.status;
-    if (s.options.readOnly || !allowed(s, r, KEY_SET_VALUE))
+    }
+    if (s.options.readOnly || !allowed(s, r, KEY_SET_VALUE)) {
         return ERROR_ACCESS_DENIED;
-    if (!r.key->removeValue(nameOf(lpValueName)))
+    }
+    if (!r.key->removeValue(nameOf(lpValueName))) {
         return ERROR_FILE_NOT_FOUND;
+    }
     noteChange(s, r);
     return ERROR_SUCCESS;
 }
 
 LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
-    if (!lpSubKey || !*lpSubKey)
+    if (!lpSubKey || !*lpSubKey) {
         return ERROR_INVALID_PARAMETER;
+    }
     auto parts = splitSubkey(lpSubKey);
-    if (!parts)
+    if (!parts) {
         return ERROR_INVALID_PARAMETER;
+    }
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::lock_guard guard(s.mutex);
     Resolved r = resolve(s, hKey);
-    if (r.status != ERROR_SUCCESS)
+    if (r.status != ERROR_SUCCESS) {
         return r.status;
+    }
     Key* parent = r.key.get();
-    for (size_t i = 0; i + 1 < parts->size() && parent; ++i)
+    for (size_t i = 0; i + 1 < parts->size() && parent; ++i) {
         parent = parent->child((*parts)[i]);
+    }
     Key* victim = parent ? parent->child(parts->back()) : nullptr;
-    if (!victim)
+    if (!victim) {
         return ERROR_FILE_NOT_FOUND;
-    if (s.options.readOnly || !allowed(s, r, kWriteRights))
+    }
+    if (s.options.readOnly || !allowed(s, r, kWriteRights)) {
         return ERROR_ACCESS_DENIED;
+    }
     // The desktop refuses a key that still has subkeys; the handheld deletes the whole subtree.
-    if (s.options.flavor == Flavor::Desktop && !victim->children.empty())
+    if (s.options.flavor == Flavor::Desktop && !victim->children.empty()) {
         return ERROR_ACCESS_DENIED;
+    }
     parent->removeChild(parts->back());
     noteChange(s, r);
     return ERROR_SUCCESS;
@@ -327,34 +373,41 @@ LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 
 LONG WINAPI RegFlushKey(HKEY hKey) {
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::lock_guard guard(s.mutex);
     Resolved r = resolve(s, hKey);
-    if (r.status != ERROR_SUCCESS && r.status != ERROR_KEY_DELETED)
+    if (r.status != ERROR_SUCCESS && r.status != ERROR_KEY_DELETED) {
         return r.status;
-    if (s.options.readOnly)
+    }
+    if (s.options.readOnly) {
         return ERROR_SUCCESS;
+    }
     return s.commit() ? ERROR_CANTWRITE : ERROR_SUCCESS;
 }
 
 LONG WINAPI RegCloseKey(HKEY hKey) {
-    if (predefinedRoot(hKey))
+    if (predefinedRoot(hKey)) {
         return ERROR_SUCCESS;
+    }
     Hive* hive = activeHive();
-    if (!hive)
+    if (!hive) {
         return ERROR_BADKEY;
+    }
     Hive::State& s = hive->state();
     std::lock_guard guard(s.mutex);
     auto it = s.handles.find(reinterpret_cast<std::uintptr_t>(hKey));
-    if (it == s.handles.end())
+    if (it == s.handles.end()) {
         return ERROR_INVALID_HANDLE;
+    }
     bool changed = it->second.changed;
     s.handles.erase(it);
     // The handle is gone either way; a failed write stays pending and every close retries it.
-    if (s.commitOnClose(changed))
+    if (s.commitOnClose(changed)) {
         return ERROR_CANTWRITE;
+    }
     return ERROR_SUCCESS;
 }
 
