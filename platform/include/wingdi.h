@@ -437,6 +437,19 @@ BOOL WINAPI SetBrushOrgEx(HDC hdc, int nXOrg, int nYOrg, LPPOINT lppt);
 BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt);
 
 /* ---- Objects ---- */
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
 HGDIOBJ WINAPI GetStockObject(int i);
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
 HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
@@ -455,6 +468,11 @@ DWORD WINAPI GetObjectType(HGDIOBJ h);
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 DWORD WINAPI GetSysColor(int nIndex);
 HBRUSH WINAPI GetSysColorBrush(int nIndex);
+
+/* ---- Logical palettes ---- */
+HPALETTE WINAPI CreatePalette(const LOGPALETTE* lplgpl);
+UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStartIndex, UINT nEntries, LPPALETTEENTRY lppe);
+UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* lppe);
 
 /* ---- Colours, modes and text ---- */
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);

@@ -36,7 +36,8 @@ LRESULT CALLBACK listeningProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         g_heard.push_back("renderallformats owner=" + std::to_string(GetClipboardOwner() == hwnd));
         break;
     case WM_DESTROY:
-        g_heard.push_back("destroy");
+        g_heard.push_back("destroy owner=" + std::to_string(GetClipboardOwner() == hwnd) +
+                          " open=" + std::to_string(GetOpenClipboardWindow() == hwnd));
         break;
     default:
         break;
@@ -207,7 +208,9 @@ TEST_F(ClipboardTest, TheOwnerHearsOfItsDataGoingAndLeavesNothingUnrendered) {
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "data it gave stays";
         ASSERT_GE(g_heard.size(), 2u);
         EXPECT_EQ(g_heard[0], "renderallformats owner=1") << "before its WM_DESTROY";
-        EXPECT_EQ(g_heard[1], "destroy");
+        // clipboard.c winproc_wrapper: no longer the owner by its WM_DESTROY, but it still has
+        // the clipboard open until it is gone.
+        EXPECT_EQ(g_heard[1], "destroy owner=0 open=1");
     });
 }
 

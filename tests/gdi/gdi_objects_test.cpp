@@ -313,3 +313,62 @@ TEST(GdiFonts, RequestsMapOntoTheDevicesFaces) {
 }
 
 } // namespace
+
+// Logical palettes: kept as made, as many entries as the record says (CreatePalette, Windows CE
+// 3.0: "the number of color entries in the palette created by this function is always the same
+// as the palNumEntries member"), read and changed in place, an object like any other
+// (clipboard.c test_handles: OBJ_PAL; test_data_handles: the entries read back).
+TEST(GdiPalettes, APaletteKeepsItsEntriesAndAnswersAsAnObject) {
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } record{};
+    record.head.palVersion = 0x300;
+    record.head.palNumEntries = 3;
+    record.head.palPalEntry[0] = PALETTEENTRY{0x12, 0x34, 0x56, 0x78};
+    record.more[0] = PALETTEENTRY{1, 2, 3, 0};
+    record.more[1] = PALETTEENTRY{4, 5, 6, 0};
+    HPALETTE palette = CreatePalette(&record.head);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(GetObjectType(palette), static_cast<DWORD>(OBJ_PAL));
+    WORD count = 0;
+    EXPECT_EQ(GetObjectW(palette, sizeof count, &count), static_cast<int>(sizeof count));
+    EXPECT_EQ(count, 3) << "GetObject of a palette: its number of entries";
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 3u) << "no buffer: the number";
+
+    struct Row {
+        UINT start, count, copied;
+        const char* why;
+    };
+    const Row rows[] = {
+        {0, 1, 1, "test_data_handles: the first entry"},
+        {1, 5, 2, "clipped to the palette's end"},
+        {3, 1, 0, "from the end: nothing"},
+    };
+    for (const Row& row : rows) {
+        PALETTEENTRY got[4]{};
+        EXPECT_EQ(GetPaletteEntries(palette, row.start, row.count, got), row.copied) << row.why;
+    }
+    PALETTEENTRY first{};
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 1, &first), 1u);
+    EXPECT_TRUE(first.peRed == 0x12 && first.peGreen == 0x34 && first.peBlue == 0x56 &&
+                first.peFlags == 0x78);
+
+    const PALETTEENTRY changed{9, 8, 7, 0};
+    EXPECT_EQ(SetPaletteEntries(palette, 2, 4, &changed), 1u) << "clipped as reading is";
+    PALETTEENTRY last{};
+    ASSERT_EQ(GetPaletteEntries(palette, 2, 1, &last), 1u);
+    EXPECT_TRUE(last.peRed == 9 && last.peGreen == 8 && last.peBlue == 7);
+
+    EXPECT_TRUE(DeleteObject(palette));
+    SetLastError(0);
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 1, &first), 0u) << "gone";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    SetLastError(0);
+    EXPECT_EQ(CreatePalette(nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    HBRUSH brush = CreateSolidBrush(0);
+    EXPECT_EQ(GetPaletteEntries(reinterpret_cast<HPALETTE>(brush), 0, 1, &first), 0u)
+        << "not a palette";
+    DeleteObject(brush);
+}

@@ -40,6 +40,9 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_USER + 7:
         note("dispatched 7");
         return 0;
+    case WM_USER + 8:
+        note("in send " + std::to_string(InSendMessage()));
+        return 0;
     case WM_TIMER:
         note("timer " + std::to_string(wParam));
         KillTimer(hwnd, wParam);
@@ -60,6 +63,12 @@ int WINAPI threadsProgram(HINSTANCE, HINSTANCE, LPWSTR, int) {
     while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
     }
+    return 0;
+}
+
+DWORD WINAPI sendsAndNotifies(LPVOID) {
+    SendMessageW(g_window, WM_USER + 8, 0, 0);
+    SendNotifyMessageW(g_window, WM_USER + 8, 0, 0);
     return 0;
 }
 
@@ -218,6 +227,33 @@ TEST_F(ThreadsTest, AThreadRunsAndItsHandleTellsItsEnd) {
         EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);
     });
+}
+
+// InSendMessage tells a message another thread sent and waits for from every other (InSendMessage,
+// Windows CE: "sent from another thread by SendMessage"): the window's own thread sending or
+// posting to it, and a notification, are not one (clipboard.c clipboard_wnd_proc: ISMEX_SEND
+// only across threads).
+TEST_F(ThreadsTest, InSendMessageTellsAMessageAnotherThreadWaitsFor) {
+    g_setup = [](HWND w) {
+        EXPECT_FALSE(InSendMessage()) << "handling a posted message";
+        SendMessageW(w, WM_USER + 8, 0, 0);
+        PostMessageW(w, WM_USER + 8, 0, 0);
+        MSG m;
+        while (PeekMessageW(&m, w, WM_USER + 8, WM_USER + 8, PM_REMOVE))
+            DispatchMessageW(&m);
+        HANDLE thread = CreateThread(nullptr, 0, sendsAndNotifies, nullptr, 0, nullptr);
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) !=
+               WAIT_OBJECT_0) {
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&m);
+        }
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        CloseHandle(thread);
+    };
+    PostMessageW(g_window, kDoSetup, 0, 0);
+    ASSERT_TRUE(device_->waitIdle()) << device_->error();
+    EXPECT_EQ(g_log, (Log{"in send 0", "in send 0", "in send 1", "in send 0"}));
 }
 
 // Events, each row from the program's main thread with a second thread waiting on the event

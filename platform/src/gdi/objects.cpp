@@ -662,6 +662,11 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
         }
         return give(&ds.dsBm, sizeof ds.dsBm);
     }
+    if (const Palette* p = std::get_if<Palette>(&o->value)) {
+        // A palette answers with its number of entries, a WORD.
+        const WORD count = static_cast<WORD>(p->entries.size());
+        return give(&count, sizeof count);
+    }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
 }
@@ -678,7 +683,9 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    static constexpr DWORD kTypes[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION};
+    static constexpr DWORD kTypes[] = {OBJ_PEN,    OBJ_BRUSH,  OBJ_FONT,
+                                       OBJ_BITMAP, OBJ_REGION, OBJ_PAL};
+    static_assert(std::size(kTypes) == std::variant_size_v<ObjectValue>);
     return kTypes[o->value.index()];
 }
 

@@ -1,7 +1,7 @@
 // The graphics objects of the device: pens, brushes, fonts, bitmaps and regions behind validated
 // handles, the stock objects, and who owns each (the process that made it; its objects go when it
 // ends). Bitmaps LoadBitmapW made are the resources' and are drawn through the same surfaces.
-// Leaves out palettes beyond the default one, metafiles and paths.
+// Logical palettes are kept as their entries (palettes.cpp). Leaves out metafiles and paths.
 #pragma once
 
 #include <windows.h>
@@ -66,7 +66,12 @@ struct RegionObject {
     Region region;
 };
 
-using ObjectValue = std::variant<Pen, Brush, Font, Bitmap, RegionObject>;
+// A logical palette: its entries as made or last set (CreatePalette, SetPaletteEntries).
+struct Palette {
+    std::vector<PALETTEENTRY> entries;
+};
+
+using ObjectValue = std::variant<Pen, Brush, Font, Bitmap, RegionObject, Palette>;
 
 struct Object {
     ObjectValue value;

@@ -111,14 +111,18 @@ const std::u16string* Clipboard::formatName(UINT format) const {
     return nullptr;
 }
 
+void Clipboard::forgetOwner(HWND window) {
+    if (window != nullptr && owner_ == window) {
+        owner_ = nullptr;
+        dropUnrendered();
+    }
+}
+
 void Clipboard::forgetWindow(HWND window) {
     if (window == nullptr) {
         return;
     }
-    if (owner_ == window) {
-        owner_ = nullptr;
-        dropUnrendered();
-    }
+    forgetOwner(window);
     if (openWindow_ == window) {
         close();
     }
@@ -147,7 +151,8 @@ void renderClipboardBeforeDestroy(Window& window) {
     if (unrendered) {
         callProcedure(window, WM_RENDERALLFORMATS, 0, 0);
     }
-    kernel().clipboard.forgetWindow(window.handle);
+    // The window still has the clipboard open through WM_DESTROY (clipboard.c winproc_wrapper).
+    kernel().clipboard.forgetOwner(window.handle);
 }
 
 } // namespace pocket::kernel

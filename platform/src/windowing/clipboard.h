@@ -52,6 +52,9 @@ class Clipboard {
 
     // A window or thread that goes: it no longer has the clipboard open or owns it.
     void forgetWindow(HWND window);
+    // The window stops owning the clipboard (what it left unrendered goes); one it has open stays
+    // open until the window is gone.
+    void forgetOwner(HWND window);
     void forgetThread(const Thread* thread);
     void clear();
 

@@ -333,6 +333,13 @@ BOOL WINAPI SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
+// Whether the thread is handling a message another thread sent with SendMessageW and waits for:
+// a message it sent itself, a posted one or a notification is not one.
+BOOL WINAPI InSendMessage(void) {
+    Thread* t = currentThread();
+    return t != nullptr && !t->serving.empty() && !t->serving.back()->notifyOnly ? TRUE : FALSE;
+}
+
 // The key's state as the messages the thread took so far leave it: the high bit when it is down.
 SHORT WINAPI GetKeyState(int nVirtKey) {
     return isKeyDown(nVirtKey) ? static_cast<SHORT>(0x8000) : 0;

@@ -801,6 +801,13 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     return ExtTextOutA(dc, x, y, 0, NULL, text, (UINT)count, NULL);
 }
 
+HDC WINAPI CreateMetaFileA(LPCSTR file) {
+    WCHAR* f = file != NULL ? port_to_wide(file) : NULL;
+    HDC r = CreateMetaFileW(f);
+    port_free(f);
+    return r;
+}
+
 HDC WINAPI CreateEnhMetaFileA(HDC dc, LPCSTR file, const RECT* rect, LPCSTR description) {
     WCHAR* f = file != NULL ? port_to_wide(file) : NULL;
     HDC r = CreateEnhMetaFileW(dc, f, rect, NULL);

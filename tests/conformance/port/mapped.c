@@ -3,6 +3,8 @@
    own work. What only the desktop's form does (a record's cbSize, a class's small icon) is not
    done here, so the checks of it fail and are listed as desktop-only. The calls and why are in
    docs/conformance.md. */
+#include <string.h>
+
 #include "port_internal.h"
 
 static WNDCLASSW plain_class(const WNDCLASSEXW* ex) {
@@ -69,4 +71,25 @@ LONG WINAPI GdiGetCharDimensions(HDC dc, LPTEXTMETRICW metrics, LONG* height) {
     if (height != NULL)
         *height = tm.tmHeight;
     return (size.cx / 26 + 1) / 2;
+}
+
+/* How the message being handled was sent, from the handheld's InSendMessage: a message another
+   thread sent and waits for is ISMEX_SEND. The handheld does not tell a notification or a
+   callback from a message not sent at all, nor a replied one, so those flags are never given. */
+DWORD WINAPI InSendMessageEx(LPVOID reserved) {
+    (void)reserved;
+    return InSendMessage() ? ISMEX_SEND : ISMEX_NOSEND;
+}
+
+/* The handheld has one heap: its headers make GlobalFree LocalFree, so there is no GlobalFree to
+   look up by name (LocalAlloc, Windows CE 3.0: "there is no difference between the local heap and
+   the global heap"). A file that looks it up gets LocalFree under that name. */
+static HLOCAL WINAPI global_free(HLOCAL memory) {
+    return LocalFree(memory);
+}
+
+FARPROC port_mapped_call(const char* name) {
+    if (strcmp(name, "GlobalFree") == 0)
+        return (FARPROC)global_free;
+    return NULL;
 }

@@ -42,4 +42,8 @@ LRESULT port_ansi_to_wide_message(PortTarget target, void* context, HWND hwnd, U
 LRESULT port_wide_to_ansi_message(PortTarget target, void* context, HWND hwnd, UINT msg,
                                   WPARAM wparam, LPARAM lparam);
 
+/* A call the handheld's headers write as another call (GlobalFree is LocalFree), looked up by
+   name (mapped.c); NULL for any other name. */
+FARPROC port_mapped_call(const char* name);
+
 #endif /* PORT_INTERNAL_H */

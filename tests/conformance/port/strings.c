@@ -100,9 +100,15 @@ VOID WINAPI OutputDebugStringA(LPCSTR text) {
 }
 
 /* The files look up calls they may do without by name: here they find the platform's exports,
-   so a call the platform gains is found the moment it is there. */
+   so a call the platform gains is found the moment it is there, and the calls the handheld's
+   headers write as another call (mapped.c). */
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     (void)module;
+    if (name != NULL && (ULONG_PTR)name >> 16 != 0) {
+        FARPROC mapped = port_mapped_call(name);
+        if (mapped != NULL)
+            return mapped;
+    }
     static void* platform;
     if (platform == NULL)
         platform = dlopen("libpocket_platform.so", RTLD_NOW | RTLD_NOLOAD);

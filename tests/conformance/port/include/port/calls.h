@@ -102,9 +102,8 @@ BOOL WINAPI SendNotifyMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 BOOL WINAPI SendMessageCallbackW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                  SENDASYNCPROC callback, ULONG_PTR data);
 BOOL WINAPI PostThreadMessageW(DWORD thread, UINT msg, WPARAM wparam, LPARAM lparam);
-BOOL WINAPI InSendMessage(void);
-DWORD WINAPI InSendMessageEx(LPVOID reserved);
 BOOL WINAPI ReplyMessage(LRESULT result);
+DWORD WINAPI InSendMessageEx(LPVOID reserved);
 DWORD WINAPI GetMessagePos(void);
 LONG WINAPI GetMessageTime(void);
 LPARAM WINAPI GetMessageExtraInfo(void);
@@ -368,10 +367,9 @@ int WINAPI SelectClipRgn(HDC dc, HRGN rgn);
 int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int WINAPI GetRandomRgn(HDC dc, HRGN rgn, INT code);
-HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
-UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT WINAPI RealizePalette(HDC dc);
+HDC WINAPI CreateMetaFileW(LPCWSTR file);
 HMETAFILE WINAPI CloseMetaFile(HDC dc);
 BOOL WINAPI DeleteMetaFile(HMETAFILE metafile);
 HENHMETAFILE WINAPI CloseEnhMetaFile(HDC dc);
