@@ -430,6 +430,10 @@
 #define ERROR_NO_ASSOCIATION 1155L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
+#define ERROR_INVALID_HOOK_HANDLE 1404L
+#define ERROR_INVALID_HOOK_FILTER 1426L
+#define ERROR_INVALID_FILTER_PROC 1427L
+#define ERROR_GLOBAL_ONLY_HOOK 1429L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_CLASS_HAS_WINDOWS 1412L
@@ -691,6 +695,7 @@ DECLARE_POCKET_HANDLE(HBRUSH);
 DECLARE_POCKET_HANDLE(HBITMAP);
 DECLARE_POCKET_HANDLE(HFONT);
 DECLARE_POCKET_HANDLE(HCURSOR);
+DECLARE_POCKET_HANDLE(HHOOK);
 #undef DECLARE_POCKET_HANDLE
 typedef HINSTANCE HMODULE;
 typedef void* HANDLE;
@@ -1176,6 +1181,36 @@ LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2);
 LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
 LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2);
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+/* ---- Hooks: the device-wide ones the handheld offers (its numbers: WH_KEYBOARD_LL is 20) ---- */
+#define WH_JOURNALRECORD 0
+#define WH_JOURNALPLAYBACK 1
+#define WH_KEYBOARD_LL 20
+#define HC_ACTION 0
+#define HC_GETNEXT 1
+#define HC_SKIP 2
+#define HC_NOREMOVE 3
+#define HC_SYSMODALON 4
+#define HC_SYSMODALOFF 5
+#define LLKHF_UP 0x00000080
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+typedef struct tagKBDLLHOOKSTRUCT {
+    DWORD vkCode;
+    DWORD scanCode;
+    DWORD flags;
+    DWORD time;
+    ULONG_PTR dwExtraInfo;
+} KBDLLHOOKSTRUCT, *PKBDLLHOOKSTRUCT, *LPKBDLLHOOKSTRUCT;
+typedef struct tagEVENTMSG {
+    UINT message;
+    UINT paramL;
+    UINT paramH;
+    DWORD time;
+    HWND hwnd;
+} EVENTMSG, *PEVENTMSG, *LPEVENTMSG;
+HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
+LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 // multi-line box hands its dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ std::string g_notices;     // the boxes' notices to the frame, "UPDATE CHANGE ..
 bool g_hasDefault = false; // the frame answers DM_GETDEFID with kDefaultButton
 HWND g_button = nullptr;   // the default button, once kMakeButton made it
 constexpr UINT kMakeButton = 0x8001;
+constexpr UINT kRunHere = 0x8002; // the frame runs g_runHere in the program's thread
+std::function<void()> g_runHere;
 
 const char* noticeName(WORD code) {
     switch (code) {
@@ -61,6 +64,9 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return g_hasDefault ? MAKELONG(kDefaultButton, DC_HASDEFID) : 0;
     case WM_CLOSE:
         return 0;
+    case kRunHere:
+        g_runHere();
+        return 0;
     case kMakeButton:
         g_button = CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20,
                                    hwnd, reinterpret_cast<HMENU>(kDefaultButton), nullptr, nullptr);
@@ -70,10 +76,13 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// A box with a font, as the probe gives its boxes its dialog's font (edit-messages-probe.cpp).
 HWND makeBox(DWORD style, int id, int y, int height) {
-    return CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 6, y, 220,
-                           height, g_frame, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
-                           nullptr, nullptr);
+    HWND box = CreateWindowExW(
+        0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 6, y, 220, height, g_frame,
+        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), FALSE);
+    return box;
 }
 
 int WINAPI editHost(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -461,6 +470,50 @@ const LineRow kLineRows[] = {
      u"\x8########"},
     {"g5 cut to the room", kMulti, u"one\r\ntwo\r\n\r\nthree", 3, 3, 3, u"thr#"},
 };
+
+// A box has no margins until it is given a font, which gives it the font's; EC_USEFONTINFO leaves
+// the margins as they are in a box too narrow for the font's margins and two letters, and a box
+// with no client area yet counts as 80 pixels wide (edit.c test_margins_usefontinfo).
+TEST_F(EditMessages, MarginsComeWithAFontAndNeedRoomForIt) {
+    struct Row {
+        const char* cite;
+        int width;     // the box's, with no border
+        WORD given;    // EM_SETMARGINS of both sides before EC_USEFONTINFO
+        LRESULT after; // EM_GETMARGINS after EC_USEFONTINFO
+    };
+    // The font's margins are 2 a side and its letters 6 wide on average: 16 pixels are room.
+    const Row rows[] = {
+        {"below the room: the margins stay", 15, 1, MAKELONG(1, 1)},
+        {"at the room: the font's", 16, 1, MAKELONG(2, 2)},
+        {"no client area: as 80 wide", 0, 1, MAKELONG(2, 2)},
+    };
+    g_runHere = [&rows] {
+        for (const Row& row : rows) {
+            HWND box = CreateWindowExW(0, u"Edit", u"A", WS_POPUP, 0, 0, row.width, 100, nullptr,
+                                       nullptr, nullptr, nullptr);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(SendMessageW(box, EM_GETMARGINS, 0, 0), 0)
+                << row.cite << ": none without a font";
+            if (row.width > 0) {
+                EXPECT_EQ(rectText(formatRect(box)), rectText(RECT{0, 1, row.width, 100}))
+                    << row.cite << ": the whole client area, a pixel down (r1, r2)";
+            }
+            SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)),
+                         FALSE);
+            SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELONG(row.given, row.given));
+            SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELONG(EC_USEFONTINFO, EC_USEFONTINFO));
+            EXPECT_EQ(SendMessageW(box, EM_GETMARGINS, 0, 0), row.after) << row.cite;
+            EXPECT_EQ(SendMessageW(box, WM_GETFONT, 0, 0),
+                      reinterpret_cast<LRESULT>(GetStockObject(SYSTEM_FONT)))
+                << "WM_GETFONT answers the font given";
+            DestroyWindow(box);
+        }
+    };
+    SendMessageW(g_frame, kRunHere, 0, 0);
+    idle();
+}
 
 TEST_F(EditMessages, GetLineCopiesALineIntoTheRoomItsFirstWordGives) {
     for (const LineRow& row : kLineRows) {

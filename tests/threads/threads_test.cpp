@@ -239,16 +239,19 @@ TEST_F(ThreadsTest, InSendMessageTellsAMessageAnotherThreadWaitsFor) {
         SendMessageW(w, WM_USER + 8, 0, 0);
         PostMessageW(w, WM_USER + 8, 0, 0);
         MSG m;
-        while (PeekMessageW(&m, w, WM_USER + 8, WM_USER + 8, PM_REMOVE))
+        while (PeekMessageW(&m, w, WM_USER + 8, WM_USER + 8, PM_REMOVE)) {
             DispatchMessageW(&m);
+        }
         HANDLE thread = CreateThread(nullptr, 0, sendsAndNotifies, nullptr, 0, nullptr);
         while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) !=
                WAIT_OBJECT_0) {
-            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessageW(&m);
+            }
         }
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageW(&m);
+        }
         CloseHandle(thread);
     };
     PostMessageW(g_window, kDoSetup, 0, 0);

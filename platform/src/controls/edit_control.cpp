@@ -155,15 +155,48 @@ static LRESULT onSetRect(HWND hwnd, const kernel::Window& w, EditControlState& s
 // EM_SETMARGINS moves the sides it names by as much as their margins change, whatever the
 // rectangle is; EC_USEFONTINFO is the font's margin (edit-messages-probe.out r3 to r5, r8, r14;
 // edit.c test_margins).
+// The average width of a letter of the box's font, as dialog base units measure it (the 52
+// letters' extent, rounded: Q125681).
+static int averageLetterWidth(HFONT font) {
+    char16_t letters[52];
+    for (int i = 0; i < 26; ++i) {
+        letters[i] = static_cast<char16_t>(u'a' + i);
+        letters[26 + i] = static_cast<char16_t>(u'A' + i);
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, letters, 52, &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return (size.cx / 26 + 1) / 2;
+}
+
+// Whether the box is wide enough for the font's margins: their sum and two letters; a box with
+// no client area yet counts as 80 pixels wide (edit.c test_margins_usefontinfo).
+static bool roomForFontMargins(HWND hwnd, const EditControlState& s) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int width = IsRectEmpty(&client) ? 80 : client.right - client.left;
+    return width >= 2 * kFontMargin + 2 * averageLetterWidth(s.font);
+}
+
 static LRESULT onSetMargins(HWND hwnd, EditControlState& s, WPARAM which, LPARAM lParam) {
-    auto margin = [](WORD v) { return v == EC_USEFONTINFO ? kFontMargin : static_cast<int>(v); };
+    // EC_USEFONTINFO leaves the margins as they are in a box too narrow for the font's.
+    const bool fontFits = roomForFontMargins(hwnd, s);
+    auto margin = [fontFits](WORD v, int now) {
+        if (v != EC_USEFONTINFO) {
+            return static_cast<int>(v);
+        }
+        return fontFits ? kFontMargin : now;
+    };
     if ((which & EC_LEFTMARGIN) != 0) {
-        int left = margin(LOWORD(lParam));
+        int left = margin(LOWORD(lParam), s.leftMargin);
         s.format.left += left - s.leftMargin;
         s.leftMargin = left;
     }
     if ((which & EC_RIGHTMARGIN) != 0) {
-        int right = margin(HIWORD(lParam));
+        int right = margin(HIWORD(lParam), s.rightMargin);
         s.format.right -= right - s.rightMargin;
         s.rightMargin = right;
     }
@@ -805,6 +838,13 @@ static LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return onSetMargins(hwnd, *s, wParam, lParam);
     case EM_GETMARGINS:
         return MAKELONG(s->leftMargin, s->rightMargin);
+    case WM_SETFONT:
+        // A font gives the box its margins (edit.c test_margins_usefontinfo: none before one).
+        s->font = reinterpret_cast<HFONT>(wParam);
+        return onSetMargins(hwnd, *s, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                            MAKELONG(EC_USEFONTINFO, EC_USEFONTINFO));
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case EM_SETTABSTOPS:
         return onSetTabStops(*s, wParam, lParam);
     // The program's word-break procedure, or none again; TRUE (edit.c test_wordbreak_proc).

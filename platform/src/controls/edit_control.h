@@ -8,7 +8,8 @@
 
 namespace pocket::controls {
 
-// The margins of the device's one font (EC_USEFONTINFO), which a box has from its creation.
+// The margins of the device's one font (EC_USEFONTINFO), which a box takes with its font
+// (WM_SETFONT); a box given no font has none.
 inline constexpr int kFontMargin = 2;
 
 struct EditControlState final : kernel::WindowExtension {
@@ -18,8 +19,9 @@ struct EditControlState final : kernel::WindowExtension {
     RECT format{};                // EM_GETRECT: where the lines are laid out and drawn, in client
                                   // coordinates; the client area less the margins until a program
                                   // sets one (EM_SETRECT), and again when the box is resized
-    int leftMargin = kFontMargin; // EM_GETMARGINS
-    int rightMargin = kFontMargin;
+    int leftMargin = 0;           // EM_GETMARGINS
+    int rightMargin = 0;
+    HFONT font = nullptr; // WM_SETFONT's, answered by WM_GETFONT; the box draws with the device's
 };
 
 EditControlState* editOf(const kernel::Window& window);

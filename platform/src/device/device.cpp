@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "windowing/builtin_classes.h"
 #include "gfx/look.h"
+#include "windowing/hooks.h"
 #include "windowing/messages.h"
 #include "windowing/pen.h"
 #include "runtime/text.h"
@@ -513,13 +514,14 @@ static Window* keyTarget() {
 
 void Device::keyDown(int vk) {
     if (Window* w = keyTarget()) {
-        postInput(*w, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+        keyThroughHooks(w->handle, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
     }
 }
 
 void Device::keyUp(int vk) {
     if (Window* w = keyTarget()) {
-        postInput(*w, WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(0xC0000001u));
+        keyThroughHooks(w->handle, WM_KEYUP, static_cast<WPARAM>(vk),
+                        static_cast<LPARAM>(0xC0000001u));
     } else {
         // Keep the key state true to the keyboard even when nobody hears the release.
         kernel::kernel().keyDown[vk & 0xFF] = false;
@@ -528,7 +530,7 @@ void Device::keyUp(int vk) {
 
 void Device::character(char16_t ch) {
     if (Window* w = keyTarget()) {
-        postInput(*w, WM_CHAR, ch, 1);
+        keyThroughHooks(w->handle, WM_CHAR, ch, 1);
     }
 }
 
@@ -618,6 +620,7 @@ void Device::reset() {
     Kernel& k = kernel::kernel();
     k.killAll();
     k.clipboard.clear();
+    k.hooks.clear();
     std::fill(std::begin(k.keyDown), std::end(k.keyDown), false);
 }
 

@@ -899,6 +899,17 @@ extern "C" {
 // arrows move within a group unless the control wants them. Every other message to the dialog's
 // windows is translated and dispatched here, as the platform does (dialog-rules-probe.out k
 // lines; dialog.c test_IsDialogMessage).
+// Moves the focus as WM_NEXTDLGCTL does: a dialog is sent it (its procedure sees it); any other
+// window that IsDialogMessageW serves has its focus moved all the same (dialog.c
+// test_IsDialogMessage: Tab in a window of the program's own class).
+static void nextControl(Window& dlg, WPARAM wParam, LPARAM lParam) {
+    if (isDialog(dlg)) {
+        SendMessageW(dlg.handle, WM_NEXTDLGCTL, wParam, lParam);
+    } else {
+        onNextDlgCtl(dlg.handle, wParam, lParam);
+    }
+}
+
 BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     auto& wm = pocket::kernel::kernel().windows;
     Window* dlg = wm.find(hDlg);
@@ -920,7 +931,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                 if ((code & DLGC_WANTTAB) != 0) {
                     break;
                 }
-                SendMessageW(hDlg, WM_NEXTDLGCTL, pocket::kernel::isKeyDown(VK_SHIFT) ? 1 : 0, 0);
+                nextControl(*dlg, pocket::kernel::isKeyDown(VK_SHIFT) ? 1 : 0, 0);
                 return TRUE;
             case VK_ESCAPE:
                 sendCommand(hDlg, IDCANCEL, GetDlgItem(hDlg, IDCANCEL));
@@ -940,7 +951,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                 HWND next = GetNextDlgGroupItem(hDlg, focus != nullptr ? focus->handle : nullptr,
                                                 back ? TRUE : FALSE);
                 if (next != nullptr) {
-                    SendMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+                    nextControl(*dlg, reinterpret_cast<WPARAM>(next), TRUE);
                 }
                 return TRUE;
             }

@@ -11,8 +11,9 @@ namespace {
 // The entries [start, start + count) a call may touch, clipped to the palette's size.
 UINT clippedCount(const Palette& palette, UINT start, UINT count) {
     const std::size_t size = palette.entries.size();
-    if (start >= size)
+    if (start >= size) {
         return 0;
+    }
     return static_cast<UINT>(std::min<std::size_t>(count, size - start));
 }
 
@@ -40,8 +41,9 @@ UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStartIndex, UINT nEntries, LP
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    if (lppe == nullptr)
+    if (lppe == nullptr) {
         return static_cast<UINT>(palette->entries.size());
+    }
     const UINT count = clippedCount(*palette, iStartIndex, nEntries);
     std::copy_n(palette->entries.begin() + iStartIndex, count, lppe);
     return count;

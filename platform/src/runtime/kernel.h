@@ -24,6 +24,7 @@
 #include "windowing/caret.h"
 #include "windowing/clipboard.h"
 #include "windowing/cursor.h"
+#include "windowing/hooks.h"
 #include "windowing/hotkeys.h"
 #include "windowing/timers.h"
 #include "windowing/window.h"
@@ -74,6 +75,7 @@ class Kernel {
     files::OpenFiles files;  // the files and searches programs hold open
     Clipboard clipboard;     // the one clipboard of every program, the scripts and the host
     Timers timers;           // SetTimer's, on the virtual clock
+    Hooks hooks;             // SetWindowsHookExW's, the whole device's
     Caret caret;             // the focus window's caret, for the drawing to read
     WaitHandles waitHandles; // handles to events, threads and processes
     Cursor cursor;           // the cursor's shape, display count and position

@@ -288,6 +288,7 @@ static void endThread(Thread& thread, DWORD exitCode) {
     dropWindows(k.windows.windowsOf(&thread));
     k.clipboard.forgetThread(&thread);
     k.timers.forgetThread(&thread);
+    k.hooks.forgetThread(&thread);
     for (auto& sent : thread.incoming) {
         sent->done = true;
     }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     bool notifyOnly = false; // no one waits for the result
+    // Instead of a window's message: work the receiving thread does in its own context (a hook
+    // called for the device).
+    std::function<void()> work;
 };
 
 enum class WaitKind {

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "runtime/kernel.h"
+#include "windowing/hooks.h"
 #include "windowing/messages.h"
 
 namespace pocket::kernel {
@@ -124,7 +125,9 @@ static void serveIncoming(Thread& thread) {
         auto sent = thread.incoming.front();
         thread.incoming.pop_front();
         thread.serving.push_back(sent);
-        if (Window* w = k.windows.find(sent->hwnd)) {
+        if (sent->work) {
+            sent->work();
+        } else if (Window* w = k.windows.find(sent->hwnd)) {
             sent->result = callProcedure(*w, sent->message, sent->wParam, sent->lParam);
         }
         thread.serving.pop_back();
@@ -204,8 +207,13 @@ static bool takeFrom(std::deque<MSG>& queue, MSG* out, HWND filter, UINT first, 
 // ones, then the input, then the quit, then a paint.
 static bool takeMessage(Thread& thread, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     Kernel& k = kernel();
-    if (takeFrom(thread.posted, out, filter, first, last, remove) ||
-        takeFrom(thread.input, out, filter, first, last, remove)) {
+    if (takeFrom(thread.posted, out, filter, first, last, remove)) {
+        return true;
+    }
+    if (takeFrom(thread.input, out, filter, first, last, remove)) {
+        if (remove) {
+            recordTaken(*out);
+        }
         return true;
     }
     if (thread.quitPosted && filter == nullptr) {

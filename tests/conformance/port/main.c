@@ -68,8 +68,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, i
 /* Gives up on a child after 30 s of device time, as the suite's own framework does, so a child
    blocked on its parent (a message sent to a window of the waiting parent) does not hang both. */
 void port_wait_process(HANDLE process) {
-    if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0) {
         trace("the child process did not end within 30 s\n");
+    }
 }
 
 void port_missing(const char* name) {

@@ -89,7 +89,14 @@ static HLOCAL WINAPI global_free(HLOCAL memory) {
 }
 
 FARPROC port_mapped_call(const char* name) {
-    if (strcmp(name, "GlobalFree") == 0)
+    if (strcmp(name, "GlobalFree") == 0) {
         return (FARPROC)global_free;
+    }
     return NULL;
+}
+
+/* The child at the top of a window's z-order, or of the desktop's: what the handheld's
+   GetWindow gives with GW_CHILD. */
+HWND WINAPI GetTopWindow(HWND hwnd) {
+    return GetWindow(hwnd != NULL ? hwnd : GetDesktopWindow(), GW_CHILD);
 }

@@ -106,8 +106,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     (void)module;
     if (name != NULL && (ULONG_PTR)name >> 16 != 0) {
         FARPROC mapped = port_mapped_call(name);
-        if (mapped != NULL)
+        if (mapped != NULL) {
             return mapped;
+        }
     }
     static void* platform;
     if (platform == NULL)
