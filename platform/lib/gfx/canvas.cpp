@@ -84,6 +84,27 @@ void Canvas::dottedFrame(const Rect& r, Color c) {
     }
 }
 
+// One fill with a two-by-two pattern brush whose origin is the logical origin, so the pattern's
+// parity is that of the logical coordinates.
+void Canvas::checker(const Rect& r, Color even, Color odd) {
+    if (r.empty())
+        return;
+    gdi::Brush pattern;
+    pattern.style = BS_PATTERN;
+    pattern.patternWidth = 2;
+    pattern.patternHeight = 2;
+    pattern.pattern = {gdi::rgbOf(even), gdi::rgbOf(odd), gdi::rgbOf(odd), gdi::rgbOf(even)};
+    auto* brush = static_cast<HBRUSH>(gdi::addObject(std::move(pattern)));
+    POINT viewport{};
+    GetViewportOrgEx(dc_, &viewport);
+    POINT origin{};
+    SetBrushOrgEx(dc_, viewport.x, viewport.y, &origin);
+    const RECT rect{r.left, r.top, r.right, r.bottom};
+    FillRect(dc_, &rect, brush);
+    SetBrushOrgEx(dc_, origin.x, origin.y, nullptr);
+    DeleteObject(brush);
+}
+
 // The look's bevels are the library's edges: raised is the soft raised edge, sunken the sunken
 // one, and the thin kinds one ring of them (tests/gdi/oracle/gdi-probe.out d2, d5, d6, d11).
 void Canvas::bevel(const Rect& r, Bevel kind) {

@@ -31,6 +31,8 @@ class Canvas {
     void setPixel(int x, int y, Color c);
     // Every second pixel (on even x + y), for focus rectangles.
     void dottedFrame(const Rect& r, Color c);
+    // r in two colours pixel by pixel: `even` where x + y is even, `odd` elsewhere.
+    void checker(const Rect& r, Color even, Color odd);
     // A 3D edge drawn inside r (two pixels wide, or one for the thin kinds).
     void bevel(const Rect& r, Bevel kind);
     // Further drawing only inside r as well, until popClip.

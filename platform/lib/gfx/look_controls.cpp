@@ -327,12 +327,7 @@ void drawVerticalScrollBar(HDC dc, const Rect& bar, const ScrollBar& sb) {
         drawArrow(fb, button, up, arrowColor);
     }
     // The classic checkered track.
-    const Rect track = parts.track.intersect(fb.clip());
-    for (int y = track.top; y < track.bottom; ++y) {
-        for (int x = track.left; x < track.right; ++x) {
-            fb.setPixel(x, y, ((x + y) & 1) ? kFace : kWhite);
-        }
-    }
+    fb.checker(parts.track, kWhite, kFace);
     if (!thumb.empty()) {
         fb.fillRect(thumb, kFace);
         fb.bevel(thumb, Bevel::Raised);

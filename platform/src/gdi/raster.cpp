@@ -90,6 +90,15 @@ void fillArea(Target& target, const Region& area, const BrushPaint& paint, DWORD
             s.fillRect(r, paint.at(r.left, r.top));
             continue;
         }
+        if (rop == PATCOPY && s.bitsPerPixel == 32) {
+            const std::uint32_t top = std::uint32_t{s.alpha} << 24;
+            for (int y = r.top; y < r.bottom; ++y) {
+                std::uint32_t* row = s.row32(y);
+                for (int x = r.left; x < r.right; ++x)
+                    row[x] = (paint.at(x, y) & 0x00FFFFFFu) | top;
+            }
+            continue;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
                 s.put(x, y, rop3(rop, paint.at(x, y), 0, s.get(x, y)));
