@@ -163,6 +163,50 @@ TEST_F(WindowDC, AChildDrawsAtItsOwnPlaceAndNotWhileHidden) {
     ReleaseDC(g_second, dc);
 }
 
+// A DC a program keeps (GetDC once, drawing on later) draws where the window is when it draws:
+// what it found of the window's place and visible part before a change does not stand.
+TEST_F(WindowDC, AKeptDCFollowsItsWindowsChanges) {
+    struct Change {
+        const char* name;
+        void (*make)();
+        POINT drawn; // the second child's (0, 0) in the parent after the change
+        bool shows;  // whether a pixel set there lands
+    };
+    const Change changes[] = {
+        {"moved", [] { MoveWindow(g_second, 50, 30, 40, 40, FALSE); }, {50, 30}, true},
+        {"hidden", [] { ShowWindow(g_second, SW_HIDE); }, {20, 20}, false},
+        {"given WS_CLIPSIBLINGS under the first child",
+         [] {
+             SetWindowLongW(g_second, GWL_STYLE,
+                            GetWindowLongW(g_second, GWL_STYLE) | WS_CLIPSIBLINGS);
+         },
+         {20, 20},
+         false},
+        {"moved under a sibling it does not clip",
+         [] { MoveWindow(g_second, 10, 10, 40, 40, FALSE); },
+         {10, 10},
+         true},
+    };
+    for (const Change& c : changes) {
+        boot(false, false);
+        fill(g_parent, kParent);
+        HDC kept = GetDC(g_second);
+        EXPECT_NE(SetPixel(kept, 0, 0, kSecond), CLR_INVALID) << c.name << ": before the change";
+        ASSERT_EQ(at(20, 20), kSecond) << c.name << ": the child's (0, 0) before the change";
+        fill(g_parent, kParent);
+        c.make();
+        const COLORREF set = SetPixel(kept, 0, 0, kFirst);
+        EXPECT_EQ(set != CLR_INVALID, c.shows) << c.name << ": SetPixel answered " << set;
+        EXPECT_EQ(at(c.drawn.x, c.drawn.y), c.shows ? kFirst : kParent)
+            << c.name << ": at " << c.drawn.x << "," << c.drawn.y;
+        if (c.drawn.x != 20 || c.drawn.y != 20) {
+            EXPECT_EQ(at(20, 20), kParent) << c.name << ": nothing lands where the child was";
+        }
+        ReleaseDC(g_second, kept);
+        device_.reset();
+    }
+}
+
 TEST_F(WindowDC, AWholeWindowDCReachesTheFrame) {
     boot(false, false);
     const LONG style = WS_POPUP | WS_VISIBLE | WS_BORDER;

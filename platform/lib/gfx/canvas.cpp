@@ -2,6 +2,7 @@
 #include "gfx/canvas.h"
 
 #include "gdi/objects.h"
+#include "gdi/raster.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,13 +12,7 @@ namespace pocket::gfx {
 namespace {
 
 void fill(HDC dc, const Rect& r, Color c) {
-    if (r.empty()) {
-        return;
-    }
-    HBRUSH brush = CreateSolidBrush(colorRefOf(c));
-    const RECT rect{r.left, r.top, r.right, r.bottom};
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    gdi::fillSolid(dc, r, gdi::rgbOf(c));
 }
 
 } // namespace

@@ -46,6 +46,7 @@ LRESULT onCreate(kernel::Window& w, const CREATESTRUCTW& cs) {
         if (width > 0 && height > 0) {
             w.rect.right = w.rect.left + width;
             w.rect.bottom = w.rect.top + height;
+            kernel::kernel().windows.layoutChanged();
         }
     }
     w.extension = std::move(state);

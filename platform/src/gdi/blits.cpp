@@ -71,6 +71,45 @@ struct BlitRequest {
     bool mirrorY = false;
 };
 
+// A copy at the same size, unmirrored, of a colour source into a 32-bit colour target: row by
+// row, without the raster operation's work per pixel. Source pixels outside the source are left
+// out, as the general copy leaves them.
+bool plainCopy(const BlitRequest& r, DWORD rop, const std::optional<Rgb>& transparent,
+               const Target& t, const Target& s) {
+    return rop == SRCCOPY && !transparent && !r.mirrorX && !r.mirrorY &&
+           r.dst.width() == r.src.width() && r.dst.height() == r.src.height() &&
+           t.surface.bitsPerPixel == 32 && !t.surface.monochrome && s.surface.valid() &&
+           !s.surface.monochrome;
+}
+
+void copyRows(const BlitRequest& r, Target& t, const Target& s, const Region& parts,
+              const gfx::Rect& area) {
+    const Surface& from = s.surface;
+    const std::uint32_t top = std::uint32_t{t.surface.alpha} << 24;
+    // Destination x and y minus these are the source's.
+    const int dx = area.left - r.src.left - s.offset.x;
+    const int dy = area.top - r.src.top - s.offset.y;
+    for (const gfx::Rect& part : parts.rects()) {
+        const int x0 = std::max(part.left, dx), x1 = std::min(part.right, dx + from.width);
+        if (x0 >= x1)
+            continue;
+        for (int y = part.top; y < part.bottom; ++y) {
+            const int sy = y - dy;
+            if (sy < 0 || sy >= from.height)
+                continue;
+            std::uint32_t* out = t.surface.row32(y);
+            if (from.bitsPerPixel == 32) {
+                const std::uint32_t* in = from.row32(sy);
+                for (int x = x0; x < x1; ++x)
+                    out[x] = (in[x - dx] & 0x00FFFFFFu) | top;
+                continue;
+            }
+            for (int x = x0; x < x1; ++x)
+                out[x] = from.get(x - dx, sy) | top;
+        }
+    }
+}
+
 // Copies with a raster operation, or with a colour key (pixels of that colour left out).
 bool blit(DeviceContext& dst, HDC srcHandle, const BlitRequest& r, DWORD rop,
           std::optional<Rgb> transparent = std::nullopt) {
@@ -92,13 +131,17 @@ bool blit(DeviceContext& dst, HDC srcHandle, const BlitRequest& r, DWORD rop,
     if (needSource && !s.surface.valid()) {
         return true;
     }
+    const gfx::Rect area = r.dst.offset(t.offset.x, t.offset.y);
+    const Region parts = Region(area).intersected(t.clip);
+    if (plainCopy(r, rop, transparent, t, s)) {
+        copyRows(r, t, s, parts, area);
+        return true;
+    }
     const Brush& brush = brushOf(dst.state.brush);
     const BrushPaint paint(brush, dst, t);
     const SourceReader reader{s.surface, src, dst, t.surface.monochrome};
     const std::vector<int> xs = stretchMap(r.dst.width(), std::max(1, r.src.width()), r.mirrorX);
     const std::vector<int> ys = stretchMap(r.dst.height(), std::max(1, r.src.height()), r.mirrorY);
-    const gfx::Rect area = r.dst.offset(t.offset.x, t.offset.y);
-    const Region parts = Region(area).intersected(t.clip);
     for (const gfx::Rect& part : parts.rects()) {
         for (int y = part.top; y < part.bottom; ++y) {
             const int sy = r.src.top + ys[static_cast<std::size_t>(y - area.top)] + s.offset.y;

@@ -8,6 +8,7 @@
 #include "windowing/window_surface.h"
 #include "resources/resources.h"
 
+#include <cassert>
 #include <unordered_map>
 
 namespace pocket::gdi {
@@ -139,7 +140,60 @@ gfx::Rect deviceBounds(const DeviceContext& dc) {
     return {};
 }
 
+namespace {
+
+// The window DC's place and visible part, found again only when the windows' layout changed; a
+// debug build checks that what it kept is what it would find.
+bool windowPart(const DeviceContext& dc) {
+    TargetMemo& memo = dc.memo;
+    const std::uint64_t layout = kernel::kernel().windows.layoutVersion();
+    if (memo.layout == layout) {
+        assert([&] {
+            const std::optional<kernel::WindowDrawing> d =
+                kernel::windowDrawing(dc.window, dc.wholeWindow);
+            return d && d->surface == memo.surface && d->origin == memo.origin &&
+                   d->visible == memo.visible;
+        }());
+        return memo.surface != nullptr;
+    }
+    std::optional<kernel::WindowDrawing> d = kernel::windowDrawing(dc.window, dc.wholeWindow);
+    memo.layout = layout;
+    memo.clipped = false;
+    if (!d) {
+        memo.surface = nullptr;
+        return false;
+    }
+    memo.surface = d->surface;
+    memo.origin = d->origin;
+    memo.visible = std::move(d->visible);
+    return true;
+}
+
+Target windowTarget(const DeviceContext& dc) {
+    if (!windowPart(dc))
+        return {};
+    TargetMemo& memo = dc.memo;
+    if (!memo.clipped || memo.paintRegion != dc.paintRegion || memo.clip != dc.state.clip) {
+        Target& t = memo.target;
+        t.surface = surfaceOf(*memo.surface);
+        t.offset = memo.origin;
+        t.clip = memo.visible;
+        if (dc.paintRegion)
+            t.clip = t.clip.intersected(dc.paintRegion->offset(t.offset.x, t.offset.y));
+        if (dc.state.clip)
+            t.clip = t.clip.intersected(dc.state.clip->offset(t.offset.x, t.offset.y));
+        memo.paintRegion = dc.paintRegion;
+        memo.clip = dc.state.clip;
+        memo.clipped = true;
+    }
+    return memo.target;
+}
+
+} // namespace
+
 Target targetOf(const DeviceContext& dc) {
+    if (dc.kind == DcKind::Window)
+        return windowTarget(dc);
     Target t;
     switch (dc.kind) {
     case DcKind::Memory:
@@ -150,16 +204,8 @@ Target targetOf(const DeviceContext& dc) {
         t.surface = surfaceOf(screenScratch());
         t.clip = Region(t.surface.bounds());
         break;
-    case DcKind::Window: {
-        std::optional<kernel::WindowDrawing> d = kernel::windowDrawing(dc.window, dc.wholeWindow);
-        if (!d) {
-            return {};
-        }
-        t.surface = surfaceOf(*d->surface);
-        t.offset = d->origin;
-        t.clip = std::move(d->visible);
+    case DcKind::Window:
         break;
-    }
     }
     if (dc.paintRegion) {
         t.clip = t.clip.intersected(dc.paintRegion->offset(t.offset.x, t.offset.y));

@@ -45,6 +45,28 @@ enum class DcKind {
     Screen, // GetDC(NULL)
 };
 
+// Where a call draws: surface pixel = device point + offset, inside clip (surface coordinates).
+struct Target {
+    Surface surface;
+    Point offset;
+    Region clip;
+    bool valid() const { return surface.valid() && !clip.empty(); }
+};
+
+// What targetOf last found for a window DC: the window's place and visible part while the
+// windows' layout stays as it was, and the clip made of it with the DC's own clipping while that
+// stays as it was too. Painting calls targetOf for every line and run of text.
+struct TargetMemo {
+    std::uint64_t layout = 0; // the window manager's layout version the drawing was found at
+    gfx::Framebuffer* surface = nullptr;
+    Point origin;
+    Region visible;
+    bool clipped = false; // target holds the clip made with these:
+    std::optional<Region> paintRegion;
+    std::optional<Region> clip;
+    Target target;
+};
+
 struct DeviceContext {
     HDC handle = nullptr;
     DcKind kind = DcKind::Memory;
@@ -55,15 +77,8 @@ struct DeviceContext {
     DcState state;
     std::vector<DcState> saved;
     kernel::Process* owner = nullptr;
-    int dashPosition = 0; // how far a dashed pen is into its pattern, carried from line to line
-};
-
-// Where a call draws: surface pixel = device point + offset, inside clip (surface coordinates).
-struct Target {
-    Surface surface;
-    Point offset;
-    Region clip;
-    bool valid() const { return surface.valid() && !clip.empty(); }
+    int dashPosition = 0;    // how far a dashed pen is into its pattern, carried from line to line
+    mutable TargetMemo memo; // window DCs
 };
 
 DeviceContext* findDC(HDC hdc);

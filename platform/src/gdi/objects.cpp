@@ -280,13 +280,29 @@ bool deleteObject(HGDIOBJ handle) {
     return true;
 }
 
+namespace {
+
+// Only objects a program made are counted as selected: stock objects and the faces' fonts are
+// never freed, so every DC's selecting them needs no look-up.
+bool counted(HGDIOBJ handle) {
+    const auto token = reinterpret_cast<std::uintptr_t>(handle);
+    return token >= kFirstObject && token < kFaceBase;
+}
+
+} // namespace
+
 void selectionAdded(HGDIOBJ handle) {
+    if (!counted(handle)) {
+        return;
+    }
     if (Object* o = findObject(handle)) {
         ++o->selections;
     }
 }
 
 void selectionDropped(HGDIOBJ handle) {
+    if (!counted(handle))
+        return;
     Object* o = findObject(handle);
     if (o == nullptr || o->selections == 0) {
         return;

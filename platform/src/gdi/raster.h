@@ -52,6 +52,10 @@ Rgb mixed(Rgb d, Rgb c, int coverage);
 // operation, clipped as the DC clips.
 bool patternFill(DeviceContext& dc, const gfx::Rect& area, HBRUSH brush, DWORD rop);
 
+// Fills a rectangle in the DC's logical coordinates with one colour, clipped as the DC clips: what
+// FillRect does with a solid brush, without making one. False for a bad DC.
+bool fillSolid(HDC dc, const gfx::Rect& area, Rgb color);
+
 // The selected brush and pen of a DC (the stock defaults for anything else).
 const Brush& brushOf(HBRUSH brush);
 const Pen& penOf(HPEN pen);

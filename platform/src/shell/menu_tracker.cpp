@@ -83,6 +83,7 @@ void MenuTracker::open(const std::vector<resources::MenuItem>& items, POINT anch
     if (Window* w = kernel::kernel().windows.find(popup)) {
         w->extension = std::move(state);
         w->style |= WS_VISIBLE;
+        kernel::kernel().windows.layoutChanged();
         InvalidateRect(popup, nullptr, TRUE);
         open_.push_back(popup);
     }

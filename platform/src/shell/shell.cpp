@@ -59,6 +59,9 @@ static void showActiveBar() {
         bool show = bar->owner == active && active != nullptr;
         const bool wasShown = w->visible();
         w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+        if (show != wasShown) {
+            wm.layoutChanged();
+        }
         if (show && !wasShown) {
             InvalidateRect(w->handle, nullptr, TRUE);
         }

@@ -7,6 +7,7 @@
 #include "gdi/region.h"
 #include "gfx/framebuffer.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +177,12 @@ class WindowManager {
     const PenDown& lastPenDown() const { return lastPenDown_; }
     void setLastPenDown(PenDown down) { lastPenDown_ = down; }
 
+    // How often what a window's drawing depends on has changed: windows made or gone, moved or
+    // sized, shown or hidden, their styles set. A DC keeps the visible part it found while this
+    // stays the same.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void layoutChanged() { ++layoutVersion_; }
+
     bool isAncestor(const Window& ancestor, const Window& window) const;
     // The shell's desktop window, the bottom of the z-order (none until the shell makes it).
     void setDesktop(HWND desktop);
@@ -207,6 +214,7 @@ class WindowManager {
     HWND penTarget_ = nullptr;
     HWND capture_ = nullptr;
     PenDown lastPenDown_;
+    std::uint64_t layoutVersion_ = 1;
 };
 
 } // namespace pocket::kernel

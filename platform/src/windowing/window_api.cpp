@@ -151,6 +151,7 @@ void hideWindow(Window& window, Window* successor) {
     WindowManager& wm = kernel().windows;
     const bool shown = wm.shows(window);
     window.style &= ~WS_VISIBLE;
+    wm.layoutChanged();
     if (window.isChild()) {
         // What it covered shows again (paint-probe.out i21).
         if (shown) {
@@ -436,6 +437,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         return FALSE;
     }
     w->style |= WS_VISIBLE;
+    kernel().windows.layoutChanged();
     // It and all it holds paint afresh, frames included (i23).
     windowShown(*w);
     if ((w = kernel().windows.find(hWnd)) == nullptr) {
@@ -485,6 +487,7 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
     }
     RECT before = w->rect;
     w->rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+    kernel().windows.layoutChanged();
     const bool resized = before.right - before.left != w->rect.right - w->rect.left ||
                          before.bottom - before.top != w->rect.bottom - w->rect.top;
     // No repaint at all unless asked (i25); a top-level window's pixels move with it.

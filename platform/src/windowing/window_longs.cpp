@@ -104,9 +104,11 @@ bool writeField(Window& w, int index, LONG_PTR value, LONG_PTR& old) {
         return true;
     case GWL_STYLE:
         w.style = static_cast<DWORD>(value);
+        kernel().windows.layoutChanged();
         return true;
     case GWL_EXSTYLE:
         w.exStyle = static_cast<DWORD>(value);
+        kernel().windows.layoutChanged();
         return true;
     case GWL_USERDATA:
         w.userData = value;

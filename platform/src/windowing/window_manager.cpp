@@ -170,6 +170,7 @@ Window* WindowManager::create(WindowClass& cls, const CREATESTRUCTW& cs, Thread*
         keepBands();
     }
     windows_.emplace_back(reinterpret_cast<uintptr_t>(raw->handle), std::move(window));
+    layoutChanged();
     return raw;
 }
 
@@ -209,6 +210,7 @@ void WindowManager::remove(Window& window) {
     if (it != windows_.end() && it->first == token) {
         windows_.erase(it);
     }
+    layoutChanged();
 }
 
 std::vector<HWND> WindowManager::windowsOf(const Process* process) const {
@@ -519,6 +521,7 @@ void WindowManager::clear() {
     active_ = focus_ = penTarget_ = capture_ = nullptr;
     desktop_ = nullptr;
     lastPenDown_ = {};
+    layoutChanged();
 }
 
 } // namespace pocket::kernel
