@@ -168,31 +168,51 @@ TEST_F(WindowDC, AChildDrawsAtItsOwnPlaceAndNotWhileHidden) {
 TEST_F(WindowDC, AKeptDCFollowsItsWindowsChanges) {
     struct Change {
         const char* name;
+        bool clipSiblings; // the children's style as they are made
         void (*make)();
-        POINT drawn; // the second child's (0, 0) in the parent after the change
-        bool shows;  // whether a pixel set there lands
+        POINT drawn;      // the second child's (0, 0) in the parent after the change
+        bool shownBefore; // whether a pixel set at (0, 0) lands before the change
+        bool shows;       // and after it
     };
     const Change changes[] = {
-        {"moved", [] { MoveWindow(g_second, 50, 30, 40, 40, FALSE); }, {50, 30}, true},
-        {"hidden", [] { ShowWindow(g_second, SW_HIDE); }, {20, 20}, false},
+        {"moved", false, [] { MoveWindow(g_second, 50, 30, 40, 40, FALSE); }, {50, 30}, true, true},
+        {"hidden", false, [] { ShowWindow(g_second, SW_HIDE); }, {20, 20}, true, false},
         {"given WS_CLIPSIBLINGS under the first child",
+         false,
          [] {
              SetWindowLongW(g_second, GWL_STYLE,
                             GetWindowLongW(g_second, GWL_STYLE) | WS_CLIPSIBLINGS);
          },
          {20, 20},
+         true,
          false},
         {"moved under a sibling it does not clip",
+         false,
          [] { MoveWindow(g_second, 10, 10, 40, 40, FALSE); },
          {10, 10},
+         true,
+         true},
+        {"brought above the first child it clipped",
+         true,
+         [] { SetWindowPos(g_second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         {20, 20},
+         false,
+         true},
+        {"the first child it clipped hidden",
+         true,
+         [] { ShowWindow(g_first, SW_HIDE); },
+         {20, 20},
+         false,
          true},
     };
     for (const Change& c : changes) {
-        boot(false, false);
+        boot(false, c.clipSiblings);
         fill(g_parent, kParent);
         HDC kept = GetDC(g_second);
-        EXPECT_NE(SetPixel(kept, 0, 0, kSecond), CLR_INVALID) << c.name << ": before the change";
-        ASSERT_EQ(at(20, 20), kSecond) << c.name << ": the child's (0, 0) before the change";
+        EXPECT_EQ(SetPixel(kept, 0, 0, kSecond) != CLR_INVALID, c.shownBefore)
+            << c.name << ": before the change";
+        EXPECT_EQ(at(20, 20), c.shownBefore ? kSecond : kParent)
+            << c.name << ": the child's (0, 0) before the change";
         fill(g_parent, kParent);
         c.make();
         const COLORREF set = SetPixel(kept, 0, 0, kFirst);

@@ -372,6 +372,7 @@ void WindowManager::reparent(Window& child, Window& parent) {
     }
     child.parent = parent.handle;
     parent.children.insert(parent.children.begin(), child.handle);
+    layoutChanged();
 }
 
 std::vector<HWND> WindowManager::siblingsOf(const Window& window) const {
@@ -437,6 +438,7 @@ void WindowManager::placeInZOrder(Window& window, HWND insertAfter) {
         } else {
             siblings.insert(siblings.begin(), window.handle);
         }
+        layoutChanged();
         return;
     }
     // The topmost band: joined with HWND_TOPMOST or by going after a topmost window, left with
