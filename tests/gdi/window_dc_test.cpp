@@ -180,8 +180,8 @@ TEST_F(WindowDC, AKeptDCFollowsItsWindowsChanges) {
         {"given WS_CLIPSIBLINGS under the first child",
          false,
          [] {
-             SetWindowLongW(g_second, GWL_STYLE,
-                            GetWindowLongW(g_second, GWL_STYLE) | WS_CLIPSIBLINGS);
+             const auto style = static_cast<DWORD>(GetWindowLongW(g_second, GWL_STYLE));
+             SetWindowLongW(g_second, GWL_STYLE, static_cast<LONG>(style | WS_CLIPSIBLINGS));
          },
          {20, 20},
          true,
