@@ -67,6 +67,90 @@ TEST(Region, OperationsGiveThePixelsOfTheirSets) {
     }
 }
 
+// The region of a set of pixels made one pixel row at a time, each row's runs united in.
+Region rowByRow(const std::set<std::pair<int, int>>& pixels) {
+    Region out;
+    std::set<std::pair<int, int>> byRow;
+    for (const auto& [x, y] : pixels)
+        byRow.insert({y, x});
+    for (auto it = byRow.begin(); it != byRow.end();) {
+        const auto [y, x0] = *it;
+        int x1 = x0 + 1;
+        for (++it; it != byRow.end() && it->first == y && it->second == x1; ++it)
+            ++x1;
+        out.unite(Rect{x0, y, x1, y + 1});
+    }
+    return out;
+}
+
+// Bands top to bottom, rectangles of a band sharing its top and bottom, left to right, neither
+// overlapping nor touching; a band touching the one above it differs from it.
+void expectCanonical(const Region& r, const char* what) {
+    const auto& rects = r.rects();
+    for (std::size_t i = 1; i < rects.size(); ++i) {
+        const Rect& a = rects[i - 1];
+        const Rect& b = rects[i];
+        if (a.top == b.top) {
+            EXPECT_EQ(a.bottom, b.bottom) << what << ": rectangle " << i << " in its band";
+            EXPECT_LT(a.right, b.left) << what << ": rectangle " << i << " after its neighbour";
+        } else {
+            EXPECT_LE(a.bottom, b.top) << what << ": band at rectangle " << i << " below";
+        }
+    }
+}
+
+// Regions of several rectangles each (bands of several spans), combined every way: the pixels of
+// the result are those of the sets, and the result is in the one form a region of those pixels
+// made any other way has.
+TEST(Region, ComplexRegionsCombineAsTheirPixelSetsDo) {
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    auto randomRegion = [&] {
+        Region r;
+        const int count = 1 + next(6);
+        for (int i = 0; i < count; ++i) {
+            const int x = next(20), y = next(20);
+            const Rect rect{x, y, x + 1 + next(10), y + 1 + next(10)};
+            if (next(4) == 0)
+                r.subtract(rect);
+            else
+                r.unite(rect);
+        }
+        return r;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const Region a = randomRegion(), b = randomRegion();
+        const auto pa = pixelsOf(a), pb = pixelsOf(b);
+        std::set<std::pair<int, int>> both, either, aOnly, one;
+        for (const auto& p : pa) {
+            (pb.count(p) ? both : aOnly).insert(p);
+            either.insert(p);
+        }
+        for (const auto& p : pb)
+            either.insert(p);
+        for (const auto& p : either)
+            if (pa.count(p) != pb.count(p))
+                one.insert(p);
+        const std::pair<Region, const std::set<std::pair<int, int>>*> results[] = {
+            {a.intersected(b), &both},
+            {a.united(b), &either},
+            {a.subtracted(b), &aOnly},
+            {a.xored(b), &one},
+        };
+        const char* names[] = {"intersection", "union", "difference", "exclusive or"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& [region, expected] = results[k];
+            EXPECT_EQ(pixelsOf(region), *expected) << "round " << round << ": " << names[k];
+            expectCanonical(region, names[k]);
+            EXPECT_EQ(region, rowByRow(*expected))
+                << "round " << round << ": " << names[k] << " in the one form";
+        }
+    }
+}
+
 TEST(Region, TheSamePixelsGiveEqualRegions) {
     // A square made of its halves, its quarters, or at once.
     Region halves = Region(Rect{0, 0, 10, 5}).united(Region(Rect{0, 5, 10, 10}));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "pocket/inspect.h"
+#include "pocket/screen.h"
 #include "renderer/renderer.h"
 #include "screen/golden.h"
 #include "screen/png_io.h"
@@ -130,6 +132,78 @@ TEST(TodayScreen, ShowsWhenNoProgramShowsAWindow) {
     gfx::Framebuffer after;
     renderScreen(after);
     EXPECT_TRUE(after.samePixels(blank)) << "a soft reset leaves the home screen";
+}
+
+// Three top-level windows that overlap, one reaching off the left of the screen and one off its
+// bottom right, each painting stripes of its own colours.
+LRESULT CALLBACK stripesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const auto base = static_cast<int>(GetWindowLongW(hwnd, GWL_ID));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    for (int y = 0; y < client.bottom; y += 3) {
+        for (int x = 0; x < client.right; x += 7) {
+            HBRUSH brush = CreateSolidBrush(RGB(base, (x * 5) & 255, (y * 3) & 255));
+            const RECT cell{x, y, x + 7, y + 3};
+            FillRect(dc, &cell, brush);
+            DeleteObject(brush);
+        }
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+int WINAPI overlappingProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = stripesProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"Stripes";
+    RegisterClassW(&wc);
+    const RECT places[] = {{-30, 60, 90, 160}, {40, 100, 170, 220}, {150, 200, 300, 380}};
+    int base = 60;
+    for (const RECT& r : places) {
+        HWND w = CreateWindowExW(0, u"Stripes", u"", WS_POPUP, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+        SetWindowLongW(w, GWL_ID, base);
+        base += 70;
+        ShowWindow(w, SW_SHOWNA);
+    }
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0))
+        DispatchMessageW(&m);
+    return 0;
+}
+
+// The screen is, pixel for pixel, every visible top-level window's pixels laid back to front at
+// its place over a dark screen, whichever way the renderer goes about it.
+TEST(Composition, TheFrontWindowShowsWhereWindowsOverlap) {
+    Device device(testsupport::stashpointDevice());
+    device.addProgram(u"overlapping", overlappingProgram);
+    ASSERT_TRUE(device.start(u"overlapping"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    gfx::Framebuffer expected(kScreenWidth, kScreenHeight, gfx::rgb(0, 0, 0));
+    const std::vector<inspect::WindowView> order = inspect::topLevelWindows();
+    int shown = 0;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle);
+        if (!it->visible || !p)
+            continue;
+        ++shown;
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x)
+                expected.setPixel(it->rect.left + x, it->rect.top + y,
+                                  p->pixels[static_cast<std::size_t>(y * p->width + x)] |
+                                      0xFF000000u);
+    }
+    ASSERT_GE(shown, 3) << "the three windows show";
+    gfx::Framebuffer composed;
+    renderScreen(composed);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            ASSERT_EQ(composed.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
 }
 
 // The screenshot command writes what renderScreen draws.

@@ -1,9 +1,11 @@
 // Region arithmetic by a sweep over the bands both operands cut the plane into: each strip's spans
-// are combined by the operation, and a strip equal to the one above it joins it.
+// are combined by the operation as the two rows of edges are walked together, and a strip equal to
+// the one above it joins it.
 #include "gdi/region.h"
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 
 namespace pocket::gdi {
 
@@ -12,58 +14,72 @@ namespace {
 struct Span {
     int left;
     int right;
-    friend bool operator==(const Span&, const Span&) = default;
 };
 
-// The spans of a canonical region in the strip starting at y (the band that holds y, if any).
-std::vector<Span> spansAt(const std::vector<Rect>& rects, int y) {
-    std::vector<Span> out;
-    for (const Rect& r : rects) {
-        if (r.top > y) {
-            break;
-        }
-        if (r.bottom > y) {
-            out.push_back({r.left, r.right});
-        }
-    }
-    return out;
+// The rectangles of a canonical region's band that holds y: [first, last) of rects, empty when no
+// band does. `from` moves on past the bands above y, so a sweep downwards finds each band once.
+struct Band {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+Band bandAt(const std::vector<Rect>& rects, int y, std::size_t& from) {
+    while (from < rects.size() && rects[from].bottom <= y)
+        ++from;
+    Band band{from, from};
+    if (from == rects.size() || rects[from].top > y)
+        return band;
+    const int top = rects[from].top;
+    while (band.last < rects.size() && rects[band.last].top == top)
+        ++band.last;
+    return band;
 }
 
-// Spans where op(inA, inB) holds, from two sorted lists of disjoint spans.
+// The spans where op(inA, inB) holds, from the bands' rectangles (each sorted, disjoint),
+// touching spans joined.
 template <typename Op>
-std::vector<Span> combineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Op op) {
-    std::vector<int> xs;
-    for (const Span& s : a) {
-        xs.push_back(s.left);
-        xs.push_back(s.right);
-    }
-    for (const Span& s : b) {
-        xs.push_back(s.left);
-        xs.push_back(s.right);
-    }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    auto inside = [](const std::vector<Span>& spans, int x) {
-        return std::any_of(spans.begin(), spans.end(),
-                           [x](const Span& s) { return s.left <= x && x < s.right; });
+void combineSpans(const std::vector<Rect>& a, Band ba, const std::vector<Rect>& b, Band bb, Op op,
+                  std::vector<Span>& out) {
+    out.clear();
+    const std::size_t edgesA = 2 * (ba.last - ba.first), edgesB = 2 * (bb.last - bb.first);
+    auto edge = [](const std::vector<Rect>& rects, Band band, std::size_t i) {
+        const Rect& r = rects[band.first + i / 2];
+        return (i & 1) == 0 ? r.left : r.right;
     };
-    std::vector<Span> out;
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        if (!op(inside(a, xs[i]), inside(b, xs[i]))) {
-            continue;
+    std::size_t i = 0, j = 0;
+    bool inA = false, inB = false, in = false;
+    int start = 0;
+    while (i < edgesA || j < edgesB) {
+        const int xa = i < edgesA ? edge(a, ba, i) : INT_MAX;
+        const int xb = j < edgesB ? edge(b, bb, j) : INT_MAX;
+        const int x = std::min(xa, xb);
+        if (xa == x) {
+            inA = !inA;
+            ++i;
         }
-        if (!out.empty() && out.back().right == xs[i]) {
-            out.back().right = xs[i + 1];
-        } else {
-            out.push_back({xs[i], xs[i + 1]});
+        if (xb == x) {
+            inB = !inB;
+            ++j;
+        }
+        const bool now = op(inA, inB);
+        if (now == in)
+            continue;
+        in = now;
+        if (now) {
+            start = x;
+        } else if (!out.empty() && out.back().right == start) {
+            out.back().right = x;
+        } else if (start < x) {
+            out.push_back({start, x});
         }
     }
-    return out;
 }
 
 template <typename Op>
 std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b, Op op) {
-    std::vector<int> ys;
+    thread_local std::vector<int> ys;
+    thread_local std::vector<Span> spans;
+    ys.clear();
     for (const auto* list : {&a, &b}) {
         for (const Rect& r : *list) {
             ys.push_back(r.top);
@@ -73,28 +89,34 @@ std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::vector<Rect> out;
-    std::vector<Span> above;
-    int aboveBottom = 0;
-    std::size_t aboveFirst = 0; // where the previous band's rectangles start in out
-    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
-        const int top = ys[i], bottom = ys[i + 1];
-        const std::vector<Span> spans = combineSpans(spansAt(a, top), spansAt(b, top), op);
+    out.reserve(a.size() + b.size());
+    bool haveAbove = false;     // the last band in out ends where this strip starts
+    std::size_t aboveFirst = 0; // where that band's rectangles start in out
+    std::size_t fromA = 0, fromB = 0;
+    for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+        const int top = ys[k], bottom = ys[k + 1];
+        const Band ba = bandAt(a, top, fromA), bb = bandAt(b, top, fromB);
+        combineSpans(a, ba, b, bb, op, spans);
         if (spans.empty()) {
-            above.clear();
+            haveAbove = false;
             continue;
         }
-        if (!above.empty() && aboveBottom == top && spans == above) {
-            for (std::size_t k = aboveFirst; k < out.size(); ++k) {
-                out[k].bottom = bottom;
-            }
-        } else {
-            aboveFirst = out.size();
-            for (const Span& s : spans) {
-                out.push_back({s.left, top, s.right, bottom});
-            }
-            above = spans;
+        const bool same = haveAbove && out[aboveFirst].bottom == top &&
+                          out.size() - aboveFirst == spans.size() &&
+                          std::equal(spans.begin(), spans.end(),
+                                     out.begin() + static_cast<std::ptrdiff_t>(aboveFirst),
+                                     [](const Span& s, const Rect& r) {
+                                         return s.left == r.left && s.right == r.right;
+                                     });
+        if (same) {
+            for (std::size_t m = aboveFirst; m < out.size(); ++m)
+                out[m].bottom = bottom;
+            continue;
         }
-        aboveBottom = bottom;
+        aboveFirst = out.size();
+        for (const Span& s : spans)
+            out.push_back({s.left, top, s.right, bottom});
+        haveAbove = true;
     }
     return out;
 }
@@ -102,15 +124,13 @@ std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b
 } // namespace
 
 Region::Region(const Rect& r) {
-    if (!r.empty()) {
+    if (!r.empty())
         rects_.push_back(r);
-    }
 }
 
 Rect Region::bounds() const {
-    if (rects_.empty()) {
+    if (rects_.empty())
         return {};
-    }
     Rect b = rects_.front();
     for (const Rect& r : rects_) {
         b.left = std::min(b.left, r.left);
@@ -131,33 +151,28 @@ bool Region::intersects(const Rect& other) const {
 }
 
 Region Region::united(const Region& other) const {
-    if (other.empty()) {
+    if (other.empty())
         return *this;
-    }
-    if (empty()) {
+    if (empty())
         return other;
-    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a || b; });
     return out;
 }
 
 Region Region::intersected(const Region& other) const {
-    if (empty() || other.empty()) {
+    if (empty() || other.empty())
         return {};
-    }
-    if (isSimple() && other.isSimple()) {
+    if (isSimple() && other.isSimple())
         return Region(rects_.front().intersect(other.rects_.front()));
-    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && b; });
     return out;
 }
 
 Region Region::subtracted(const Region& other) const {
-    if (empty() || other.empty() || !other.intersects(bounds())) {
+    if (empty() || other.empty() || !other.intersects(bounds()))
         return *this;
-    }
     Region out;
     out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && !b; });
     return out;
@@ -171,9 +186,8 @@ Region Region::xored(const Region& other) const {
 
 Region Region::offset(int dx, int dy) const {
     Region out = *this;
-    for (Rect& r : out.rects_) {
+    for (Rect& r : out.rects_)
         r = r.offset(dx, dy);
-    }
     return out;
 }
 
