@@ -23,7 +23,7 @@ struct Band {
     std::size_t last = 0;
 };
 
-Band bandAt(const std::vector<Rect>& rects, int y, std::size_t& from) {
+Band bandAt(std::span<const Rect> rects, int y, std::size_t& from) {
     while (from < rects.size() && rects[from].bottom <= y)
         ++from;
     Band band{from, from};
@@ -38,11 +38,11 @@ Band bandAt(const std::vector<Rect>& rects, int y, std::size_t& from) {
 // The spans where op(inA, inB) holds, from the bands' rectangles (each sorted, disjoint),
 // touching spans joined.
 template <typename Op>
-void combineSpans(const std::vector<Rect>& a, Band ba, const std::vector<Rect>& b, Band bb, Op op,
+void combineSpans(std::span<const Rect> a, Band ba, std::span<const Rect> b, Band bb, Op op,
                   std::vector<Span>& out) {
     out.clear();
     const std::size_t edgesA = 2 * (ba.last - ba.first), edgesB = 2 * (bb.last - bb.first);
-    auto edge = [](const std::vector<Rect>& rects, Band band, std::size_t i) {
+    auto edge = [](std::span<const Rect> rects, Band band, std::size_t i) {
         const Rect& r = rects[band.first + i / 2];
         return (i & 1) == 0 ? r.left : r.right;
     };
@@ -76,12 +76,12 @@ void combineSpans(const std::vector<Rect>& a, Band ba, const std::vector<Rect>& 
 }
 
 template <typename Op>
-std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b, Op op) {
+std::vector<Rect> combine(std::span<const Rect> a, std::span<const Rect> b, Op op) {
     thread_local std::vector<int> ys;
     thread_local std::vector<Span> spans;
     ys.clear();
-    for (const auto* list : {&a, &b}) {
-        for (const Rect& r : *list) {
+    for (const std::span<const Rect> list : {a, b}) {
+        for (const Rect& r : list) {
             ys.push_back(r.top);
             ys.push_back(r.bottom);
         }
@@ -125,14 +125,23 @@ std::vector<Rect> combine(const std::vector<Rect>& a, const std::vector<Rect>& b
 
 Region::Region(const Rect& r) {
     if (!r.empty())
-        rects_.push_back(r);
+        one_ = r;
+}
+
+Region Region::of(std::vector<Rect> rects) {
+    Region out;
+    if (rects.size() == 1)
+        out.one_ = rects.front();
+    else if (rects.size() > 1)
+        out.many_ = std::move(rects);
+    return out;
 }
 
 Rect Region::bounds() const {
-    if (rects_.empty())
-        return {};
-    Rect b = rects_.front();
-    for (const Rect& r : rects_) {
+    if (isSimple())
+        return one_;
+    Rect b = many_.front();
+    for (const Rect& r : many_) {
         b.left = std::min(b.left, r.left);
         b.top = std::min(b.top, r.top);
         b.right = std::max(b.right, r.right);
@@ -142,11 +151,13 @@ Rect Region::bounds() const {
 }
 
 bool Region::contains(Point p) const {
-    return std::any_of(rects_.begin(), rects_.end(), [p](const Rect& r) { return r.contains(p); });
+    const std::span<const Rect> all = rects();
+    return std::any_of(all.begin(), all.end(), [p](const Rect& r) { return r.contains(p); });
 }
 
 bool Region::intersects(const Rect& other) const {
-    return std::any_of(rects_.begin(), rects_.end(),
+    const std::span<const Rect> all = rects();
+    return std::any_of(all.begin(), all.end(),
                        [&](const Rect& r) { return !r.intersect(other).empty(); });
 }
 
@@ -155,38 +166,35 @@ Region Region::united(const Region& other) const {
         return *this;
     if (empty())
         return other;
-    Region out;
-    out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a || b; });
-    return out;
+    return of(combine(rects(), other.rects(), [](bool a, bool b) { return a || b; }));
 }
 
 Region Region::intersected(const Region& other) const {
     if (empty() || other.empty())
         return {};
     if (isSimple() && other.isSimple())
-        return Region(rects_.front().intersect(other.rects_.front()));
-    Region out;
-    out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && b; });
-    return out;
+        return Region(one_.intersect(other.one_));
+    return of(combine(rects(), other.rects(), [](bool a, bool b) { return a && b; }));
 }
 
 Region Region::subtracted(const Region& other) const {
     if (empty() || other.empty() || !other.intersects(bounds()))
         return *this;
-    Region out;
-    out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a && !b; });
-    return out;
+    return of(combine(rects(), other.rects(), [](bool a, bool b) { return a && !b; }));
 }
 
 Region Region::xored(const Region& other) const {
-    Region out;
-    out.rects_ = combine(rects_, other.rects_, [](bool a, bool b) { return a != b; });
-    return out;
+    return of(combine(rects(), other.rects(), [](bool a, bool b) { return a != b; }));
 }
 
 Region Region::offset(int dx, int dy) const {
     Region out = *this;
-    for (Rect& r : out.rects_)
+    if (out.isSimple()) {
+        if (!out.one_.empty())
+            out.one_ = out.one_.offset(dx, dy);
+        return out;
+    }
+    for (Rect& r : out.many_)
         r = r.offset(dx, dy);
     return out;
 }

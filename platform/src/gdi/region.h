@@ -5,6 +5,7 @@
 
 #include "gfx/framebuffer.h"
 
+#include <span>
 #include <vector>
 
 namespace pocket::gdi {
@@ -17,14 +18,18 @@ class Region {
     Region() = default;
     explicit Region(const Rect& r);
 
-    bool empty() const { return rects_.empty(); }
+    bool empty() const { return many_.empty() && one_.empty(); }
     // The rectangles, top band first and left to right in a band; none overlap.
-    const std::vector<Rect>& rects() const { return rects_; }
+    std::span<const Rect> rects() const {
+        if (!many_.empty())
+            return many_;
+        return one_.empty() ? std::span<const Rect>() : std::span<const Rect>(&one_, 1);
+    }
     Rect bounds() const;
     bool contains(Point p) const;
     bool intersects(const Rect& r) const;
     // One rectangle (or none).
-    bool isSimple() const { return rects_.size() <= 1; }
+    bool isSimple() const { return many_.empty(); }
 
     Region united(const Region& other) const;
     Region intersected(const Region& other) const;
@@ -39,7 +44,12 @@ class Region {
     friend bool operator==(const Region&, const Region&) = default;
 
   private:
-    std::vector<Rect> rects_;
+    // The canonical rectangles made into a region.
+    static Region of(std::vector<Rect> rects);
+    // A region of one rectangle keeps it here, so copying it allocates nothing (clips and update
+    // regions nearly always are one); an empty region has {} here and nothing below.
+    Rect one_{};
+    std::vector<Rect> many_; // two or more rectangles
 };
 
 } // namespace pocket::gdi
