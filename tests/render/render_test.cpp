@@ -96,6 +96,14 @@ TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
         ASSERT_TRUE(device.waitIdle()) << c.name << ": " << device.error();
         gfx::Framebuffer asTheyWent;
         renderScreen(asTheyWent);
+        // Each window's own pixels too, what other windows cover of them included.
+        std::vector<std::pair<HWND, std::vector<std::uint32_t>>> surfaces;
+        for (const inspect::WindowView& w : inspect::topLevelWindows()) {
+            if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(w.handle)) {
+                surfaces.emplace_back(
+                    w.handle, std::vector<std::uint32_t>(p->pixels.begin(), p->pixels.end()));
+            }
+        }
         for (HWND h : kernel::kernel().windows.topLevel()) {
             RedrawWindow(h, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -104,6 +112,18 @@ TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
         gfx::Framebuffer whole;
         renderScreen(whole);
         EXPECT_TRUE(whole.samePixels(asTheyWent)) << c.name << ", " << when;
+        for (const auto& [h, before] : surfaces) {
+            const std::optional<inspect::PixelsView> p = inspect::paintedPixels(h);
+            ASSERT_TRUE(p) << c.name << ", " << when;
+            const std::vector<std::uint32_t> after(p->pixels.begin(), p->pixels.end());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+                differ += after[i] != before[i] ? 1 : 0;
+            EXPECT_TRUE(after == before) << c.name << ", " << when << ": window " << h << " ("
+                                         << std::string(inspect::window(h)->className.begin(),
+                                                        inspect::window(h)->className.end())
+                                         << "), " << differ << " pixels differ";
+        }
         typeText(device, u"xy");
         pressKey(device, VK_BACK);
     }

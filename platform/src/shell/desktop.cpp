@@ -13,6 +13,8 @@
 #include "runtime/kernel.h"
 #include "windowing/painting.h"
 
+#include <cassert>
+
 namespace pocket::shell {
 
 namespace {
@@ -67,6 +69,14 @@ ShellWindowState* stateOf(HWND hwnd) {
     return w != nullptr ? kernel::extensionAs<ShellWindowState>(w->extension) : nullptr;
 }
 
+// What the home screen writes over the empty work area: the banner, the rows and the line under
+// them.
+gfx::Rect todayBand(const gfx::Fonts& fonts) {
+    const int rows = fonts.bold.lineHeight() + 2 + fonts.text.lineHeight() + 2;
+    const int line = gfx::kWorkArea.top + 30 + 6 + rows + 3;
+    return {0, gfx::kWorkArea.top, gfx::kScreenWidth, line + 1};
+}
+
 // Repaints each shell window whose part of what shows has changed.
 void screenChanged() {
     const kernel::Kernel& k = kernel::kernel();
@@ -84,9 +94,13 @@ void screenChanged() {
         const bool desktop = h == k.windows.desktop();
         const bool changed = desktop ? s->shown.today != now.today
                                      : s->shown.title != now.title || s->shown.ok != now.ok;
-        if (changed) {
-            InvalidateRect(h, nullptr, FALSE);
+        if (!changed) {
+            continue;
         }
+        // The Today page and the empty work area differ only where the page writes.
+        const gfx::Rect band = todayBand(gfx::standardFonts());
+        const RECT todayPart{band.left, band.top, band.right, band.bottom};
+        InvalidateRect(h, desktop ? &todayPart : nullptr, FALSE);
     }
 }
 
@@ -116,6 +130,7 @@ void paintToday(gfx::Canvas& c, const gfx::Fonts& fonts) {
         y += row.font.lineHeight() + 2;
     }
     c.hline(0, gfx::kScreenWidth, y + 3, gfx::colors::kFace);
+    assert(y + 4 == todayBand(fonts).bottom);
 }
 
 LRESULT onDesktopPaint(HWND hwnd) {
