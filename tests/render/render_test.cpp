@@ -119,10 +119,10 @@ TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
             std::size_t differ = 0;
             for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
                 differ += after[i] != before[i] ? 1 : 0;
-            EXPECT_TRUE(after == before) << c.name << ", " << when << ": window " << h << " ("
-                                         << std::string(inspect::window(h)->className.begin(),
-                                                        inspect::window(h)->className.end())
-                                         << "), " << differ << " pixels differ";
+            const std::u16string cls = inspect::window(h)->className;
+            EXPECT_TRUE(after == before)
+                << c.name << ", " << when << ": window " << h << " ("
+                << std::string(cls.begin(), cls.end()) << "), " << differ << " pixels differ";
         }
         typeText(device, u"xy");
         pressKey(device, VK_BACK);
