@@ -36,13 +36,16 @@ template <typename Show> void cover(std::vector<Run>& shown, int left, int right
     std::size_t i = 0;
     int x = left;
     while (x < right) {
-        while (i < shown.size() && shown[i].right <= x)
+        while (i < shown.size() && shown[i].right <= x) {
             ++i;
+        }
         const int gapEnd = i < shown.size() ? std::min(right, shown[i].left) : right;
-        if (x < gapEnd)
+        if (x < gapEnd) {
             show(x, gapEnd);
-        if (i == shown.size() || gapEnd == right)
+        }
+        if (i == shown.size() || gapEnd == right) {
             break;
+        }
         x = shown[i].right;
     }
     // [left, right) joins the runs, which stay sorted and disjoint.
@@ -51,10 +54,11 @@ template <typename Show> void cover(std::vector<Run>& shown, int left, int right
               [](const Run& a, const Run& b) { return a.left < b.left; });
     std::size_t n = 0;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        if (n > 0 && shown[k].left <= shown[n - 1].right)
+        if (n > 0 && shown[k].left <= shown[n - 1].right) {
             shown[n - 1].right = std::max(shown[n - 1].right, shown[k].right);
-        else
+        } else {
             shown[n++] = shown[k];
+        }
     }
     shown.resize(n);
 }
@@ -70,8 +74,9 @@ void copyOpaque(gfx::Color* out, const std::uint32_t* in, std::size_t n) {
         v |= kOpaque;
         std::memcpy(out + i, &v, sizeof v);
     }
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
         out[i] = in[i] | 0xFF000000u;
+    }
 }
 
 } // namespace
@@ -79,19 +84,22 @@ void copyOpaque(gfx::Color* out, const std::uint32_t* in, std::size_t n) {
 // Row by row from the front: each pixel is copied once, from the frontmost window there, and
 // what no window covers is dark.
 void renderScreen(gfx::Framebuffer& fb) {
-    if (fb.width() != kScreenWidth || fb.height() != kScreenHeight)
+    if (fb.width() != kScreenWidth || fb.height() != kScreenHeight) {
         fb = gfx::Framebuffer(kScreenWidth, kScreenHeight);
+    }
     const gfx::Rect clip = fb.clip();
     std::vector<Layer> layers; // front first
     for (const inspect::WindowView& w : inspect::topLevelWindows()) {
-        if (!w.visible)
+        if (!w.visible) {
             continue;
+        }
         if (const std::optional<inspect::PixelsView> p = inspect::paintedPixels(w.handle)) {
             const gfx::Point at{w.rect.left, w.rect.top};
             const gfx::Rect area =
                 gfx::Rect::fromSize(at.x, at.y, p->width, p->height).intersect(clip);
-            if (!area.empty())
+            if (!area.empty()) {
                 layers.push_back({p->pixels.data(), p->width, at, area});
+            }
         }
     }
     const gfx::Color dark = gfx::rgb(0, 0, 0);
@@ -102,8 +110,9 @@ void renderScreen(gfx::Framebuffer& fb) {
             &screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width())];
         shown.clear();
         for (const Layer& l : layers) {
-            if (y < l.area.top || y >= l.area.bottom)
+            if (y < l.area.top || y >= l.area.bottom) {
                 continue;
+            }
             const std::uint32_t* from =
                 l.pixels + static_cast<std::size_t>(y - l.at.y) * static_cast<std::size_t>(l.width);
             cover(shown, l.area.left, l.area.right, [&](int x0, int x1) {

@@ -71,13 +71,15 @@ TEST(Region, OperationsGiveThePixelsOfTheirSets) {
 Region rowByRow(const std::set<std::pair<int, int>>& pixels) {
     Region out;
     std::set<std::pair<int, int>> byRow;
-    for (const auto& [x, y] : pixels)
+    for (const auto& [x, y] : pixels) {
         byRow.insert({y, x});
+    }
     for (auto it = byRow.begin(); it != byRow.end();) {
         const auto [y, x0] = *it;
         int x1 = x0 + 1;
-        for (++it; it != byRow.end() && it->first == y && it->second == x1; ++it)
+        for (++it; it != byRow.end() && it->first == y && it->second == x1; ++it) {
             ++x1;
+        }
         out.unite(Rect{x0, y, x1, y + 1});
     }
     return out;
@@ -114,10 +116,11 @@ TEST(Region, ComplexRegionsCombineAsTheirPixelSetsDo) {
         for (int i = 0; i < count; ++i) {
             const int x = next(20), y = next(20);
             const Rect rect{x, y, x + 1 + next(10), y + 1 + next(10)};
-            if (next(4) == 0)
+            if (next(4) == 0) {
                 r.subtract(rect);
-            else
+            } else {
                 r.unite(rect);
+            }
         }
         return r;
     };
@@ -129,11 +132,14 @@ TEST(Region, ComplexRegionsCombineAsTheirPixelSetsDo) {
             (pb.count(p) ? both : aOnly).insert(p);
             either.insert(p);
         }
-        for (const auto& p : pb)
+        for (const auto& p : pb) {
             either.insert(p);
-        for (const auto& p : either)
-            if (pa.count(p) != pb.count(p))
+        }
+        for (const auto& p : either) {
+            if (pa.count(p) != pb.count(p)) {
                 one.insert(p);
+            }
+        }
         const std::pair<Region, const std::set<std::pair<int, int>>*> results[] = {
             {a.intersected(b), &both},
             {a.united(b), &either},

@@ -117,8 +117,9 @@ TEST_P(StashpointScreen, PaintingAsTheyWentIsPaintingWhole) {
             ASSERT_TRUE(p) << c.name << ", " << when;
             const std::vector<std::uint32_t> after(p->pixels.begin(), p->pixels.end());
             std::size_t differ = 0;
-            for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+            for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
                 differ += after[i] != before[i] ? 1 : 0;
+            }
             const std::u16string cls = inspect::window(h)->className;
             EXPECT_TRUE(after == before)
                 << c.name << ", " << when << ": window " << h << " ("
@@ -157,8 +158,9 @@ TEST(TodayScreen, ShowsWhenNoProgramShowsAWindow) {
 // Three top-level windows that overlap, one reaching off the left of the screen and one off its
 // bottom right, each painting stripes of its own colours.
 LRESULT CALLBACK stripesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != WM_PAINT)
+    if (msg != WM_PAINT) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     const auto base = static_cast<int>(GetWindowLongW(hwnd, GWL_ID));
@@ -192,8 +194,9 @@ int WINAPI overlappingProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         ShowWindow(w, SW_SHOWNA);
     }
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0))
+    while (GetMessageW(&m, nullptr, 0, 0)) {
         DispatchMessageW(&m);
+    }
     return 0;
 }
 
@@ -209,21 +212,26 @@ TEST(Composition, TheFrontWindowShowsWhereWindowsOverlap) {
     int shown = 0;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::optional<inspect::PixelsView> p = inspect::paintedPixels(it->handle);
-        if (!it->visible || !p)
+        if (!it->visible || !p) {
             continue;
+        }
         ++shown;
-        for (int y = 0; y < p->height; ++y)
-            for (int x = 0; x < p->width; ++x)
+        for (int y = 0; y < p->height; ++y) {
+            for (int x = 0; x < p->width; ++x) {
                 expected.setPixel(it->rect.left + x, it->rect.top + y,
                                   p->pixels[static_cast<std::size_t>(y * p->width + x)] |
                                       0xFF000000u);
+            }
+        }
     }
     ASSERT_GE(shown, 3) << "the three windows show";
     gfx::Framebuffer composed;
     renderScreen(composed);
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             ASSERT_EQ(composed.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
+        }
+    }
 }
 
 // The screenshot command writes what renderScreen draws.

@@ -82,8 +82,9 @@ void Canvas::dottedFrame(const Rect& r, Color c) {
 // One fill with a two-by-two pattern brush whose origin is the logical origin, so the pattern's
 // parity is that of the logical coordinates.
 void Canvas::checker(const Rect& r, Color even, Color odd) {
-    if (r.empty())
+    if (r.empty()) {
         return;
+    }
     gdi::Brush pattern;
     pattern.style = BS_PATTERN;
     pattern.patternWidth = 2;

@@ -91,21 +91,25 @@ void copyRows(const BlitRequest& r, Target& t, const Target& s, const Region& pa
     const int dy = area.top - r.src.top - s.offset.y;
     for (const gfx::Rect& part : parts.rects()) {
         const int x0 = std::max(part.left, dx), x1 = std::min(part.right, dx + from.width);
-        if (x0 >= x1)
+        if (x0 >= x1) {
             continue;
+        }
         for (int y = part.top; y < part.bottom; ++y) {
             const int sy = y - dy;
-            if (sy < 0 || sy >= from.height)
+            if (sy < 0 || sy >= from.height) {
                 continue;
+            }
             std::uint32_t* out = t.surface.row32(y);
             if (from.bitsPerPixel == 32) {
                 const std::uint32_t* in = from.row32(sy);
-                for (int x = x0; x < x1; ++x)
+                for (int x = x0; x < x1; ++x) {
                     out[x] = (in[x - dx] & 0x00FFFFFFu) | top;
+                }
                 continue;
             }
-            for (int x = x0; x < x1; ++x)
+            for (int x = x0; x < x1; ++x) {
                 out[x] = from.get(x - dx, sy) | top;
+            }
         }
     }
 }

@@ -170,18 +170,21 @@ bool windowPart(const DeviceContext& dc) {
 }
 
 Target windowTarget(const DeviceContext& dc) {
-    if (!windowPart(dc))
+    if (!windowPart(dc)) {
         return {};
+    }
     TargetMemo& memo = dc.memo;
     if (!memo.clipped || memo.paintRegion != dc.paintRegion || memo.clip != dc.state.clip) {
         Target& t = memo.target;
         t.surface = surfaceOf(*memo.surface);
         t.offset = memo.origin;
         t.clip = memo.visible;
-        if (dc.paintRegion)
+        if (dc.paintRegion) {
             t.clip = t.clip.intersected(dc.paintRegion->offset(t.offset.x, t.offset.y));
-        if (dc.state.clip)
+        }
+        if (dc.state.clip) {
             t.clip = t.clip.intersected(dc.state.clip->offset(t.offset.x, t.offset.y));
+        }
         memo.paintRegion = dc.paintRegion;
         memo.clip = dc.state.clip;
         memo.clipped = true;
@@ -192,8 +195,9 @@ Target windowTarget(const DeviceContext& dc) {
 } // namespace
 
 Target targetOf(const DeviceContext& dc) {
-    if (dc.kind == DcKind::Window)
+    if (dc.kind == DcKind::Window) {
         return windowTarget(dc);
+    }
     Target t;
     switch (dc.kind) {
     case DcKind::Memory:

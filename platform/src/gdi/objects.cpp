@@ -301,8 +301,9 @@ void selectionAdded(HGDIOBJ handle) {
 }
 
 void selectionDropped(HGDIOBJ handle) {
-    if (!counted(handle))
+    if (!counted(handle)) {
         return;
+    }
     Object* o = findObject(handle);
     if (o == nullptr || o->selections == 0) {
         return;

@@ -94,8 +94,9 @@ void fillArea(Target& target, const Region& area, const BrushPaint& paint, DWORD
             const std::uint32_t top = std::uint32_t{s.alpha} << 24;
             for (int y = r.top; y < r.bottom; ++y) {
                 std::uint32_t* row = s.row32(y);
-                for (int x = r.left; x < r.right; ++x)
+                for (int x = r.left; x < r.right; ++x) {
                     row[x] = (paint.at(x, y) & 0x00FFFFFFu) | top;
+                }
             }
             continue;
         }

@@ -24,14 +24,17 @@ struct Band {
 };
 
 Band bandAt(std::span<const Rect> rects, int y, std::size_t& from) {
-    while (from < rects.size() && rects[from].bottom <= y)
+    while (from < rects.size() && rects[from].bottom <= y) {
         ++from;
+    }
     Band band{from, from};
-    if (from == rects.size() || rects[from].top > y)
+    if (from == rects.size() || rects[from].top > y) {
         return band;
+    }
     const int top = rects[from].top;
-    while (band.last < rects.size() && rects[band.last].top == top)
+    while (band.last < rects.size() && rects[band.last].top == top) {
         ++band.last;
+    }
     return band;
 }
 
@@ -62,8 +65,9 @@ void combineSpans(std::span<const Rect> a, Band ba, std::span<const Rect> b, Ban
             ++j;
         }
         const bool now = op(inA, inB);
-        if (now == in)
+        if (now == in) {
             continue;
+        }
         in = now;
         if (now) {
             start = x;
@@ -109,13 +113,15 @@ std::vector<Rect> combine(std::span<const Rect> a, std::span<const Rect> b, Op o
                                          return s.left == r.left && s.right == r.right;
                                      });
         if (same) {
-            for (std::size_t m = aboveFirst; m < out.size(); ++m)
+            for (std::size_t m = aboveFirst; m < out.size(); ++m) {
                 out[m].bottom = bottom;
+            }
             continue;
         }
         aboveFirst = out.size();
-        for (const Span& s : spans)
+        for (const Span& s : spans) {
             out.push_back({s.left, top, s.right, bottom});
+        }
         haveAbove = true;
     }
     return out;
@@ -124,22 +130,25 @@ std::vector<Rect> combine(std::span<const Rect> a, std::span<const Rect> b, Op o
 } // namespace
 
 Region::Region(const Rect& r) {
-    if (!r.empty())
+    if (!r.empty()) {
         one_ = r;
+    }
 }
 
 Region Region::of(std::vector<Rect> rects) {
     Region out;
-    if (rects.size() == 1)
+    if (rects.size() == 1) {
         out.one_ = rects.front();
-    else if (rects.size() > 1)
+    } else if (rects.size() > 1) {
         out.many_ = std::move(rects);
+    }
     return out;
 }
 
 Rect Region::bounds() const {
-    if (isSimple())
+    if (isSimple()) {
         return one_;
+    }
     Rect b = many_.front();
     for (const Rect& r : many_) {
         b.left = std::min(b.left, r.left);
@@ -162,24 +171,29 @@ bool Region::intersects(const Rect& other) const {
 }
 
 Region Region::united(const Region& other) const {
-    if (other.empty())
+    if (other.empty()) {
         return *this;
-    if (empty())
+    }
+    if (empty()) {
         return other;
+    }
     return of(combine(rects(), other.rects(), [](bool a, bool b) { return a || b; }));
 }
 
 Region Region::intersected(const Region& other) const {
-    if (empty() || other.empty())
+    if (empty() || other.empty()) {
         return {};
-    if (isSimple() && other.isSimple())
+    }
+    if (isSimple() && other.isSimple()) {
         return Region(one_.intersect(other.one_));
+    }
     return of(combine(rects(), other.rects(), [](bool a, bool b) { return a && b; }));
 }
 
 Region Region::subtracted(const Region& other) const {
-    if (empty() || other.empty() || !other.intersects(bounds()))
+    if (empty() || other.empty() || !other.intersects(bounds())) {
         return *this;
+    }
     return of(combine(rects(), other.rects(), [](bool a, bool b) { return a && !b; }));
 }
 
@@ -190,12 +204,14 @@ Region Region::xored(const Region& other) const {
 Region Region::offset(int dx, int dy) const {
     Region out = *this;
     if (out.isSimple()) {
-        if (!out.one_.empty())
+        if (!out.one_.empty()) {
             out.one_ = out.one_.offset(dx, dy);
+        }
         return out;
     }
-    for (Rect& r : out.many_)
+    for (Rect& r : out.many_) {
         r = r.offset(dx, dy);
+    }
     return out;
 }
 

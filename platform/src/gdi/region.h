@@ -21,8 +21,9 @@ class Region {
     bool empty() const { return many_.empty() && one_.empty(); }
     // The rectangles, top band first and left to right in a band; none overlap.
     std::span<const Rect> rects() const {
-        if (!many_.empty())
+        if (!many_.empty()) {
             return many_;
+        }
         return one_.empty() ? std::span<const Rect>() : std::span<const Rect>(&one_, 1);
     }
     Rect bounds() const;

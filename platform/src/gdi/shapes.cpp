@@ -236,13 +236,16 @@ bool patternFill(DeviceContext& dc, const gfx::Rect& area, HBRUSH brushHandle, D
 
 bool fillSolid(HDC hdc, const gfx::Rect& area, Rgb color) {
     DeviceContext* dc = findDC(hdc);
-    if (dc == nullptr)
+    if (dc == nullptr) {
         return false;
-    if (area.empty())
+    }
+    if (area.empty()) {
         return true;
+    }
     Target t = targetOf(*dc);
-    if (!t.valid())
+    if (!t.valid()) {
         return true;
+    }
     const Point p = toDevice(*dc, area.left, area.top);
     fillArea(t,
              gfx::Rect::fromSize(p.x + t.offset.x, p.y + t.offset.y, area.width(), area.height()),
