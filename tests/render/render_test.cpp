@@ -218,9 +218,11 @@ TEST(Composition, TheFrontWindowShowsWhereWindowsOverlap) {
         ++shown;
         for (int y = 0; y < p->height; ++y) {
             for (int x = 0; x < p->width; ++x) {
-                expected.setPixel(it->rect.left + x, it->rect.top + y,
-                                  p->pixels[static_cast<std::size_t>(y * p->width + x)] |
-                                      0xFF000000u);
+                expected.setPixel(
+                    it->rect.left + x, it->rect.top + y,
+                    p->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p->width)) +
+                              static_cast<std::size_t>(x)] |
+                        0xFF000000u);
             }
         }
     }
