@@ -1,10 +1,13 @@
 // The cost of one SaveAllSlots (open the key, five 4000-byte REG_SZ writes, close) on a hive file,
-// against the bare durable replacement of a file of the same size, in the same run and folder.
+// against the bare durable replacement of a file of the same size, in the same run and folder,
+// measured in pairs of runs back to back (paired.h).
 #include <windows.h>
 
 #include "registry/registry.h"
 
 #include <benchmark/benchmark.h>
+
+#include "paired.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -99,7 +102,13 @@ void BM_BareDurableWrite(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SaveAllSlots)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAllSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return pocket::bench::runPaired(
+        argc, argv,
+        {.ratios = {{"registry save of five 4,000-byte slots / bare write",
+                     "BM_SaveAllSlots/real_time", "BM_BareDurableWrite/real_time",
+                     "the registry's own overhead"}}});
+}

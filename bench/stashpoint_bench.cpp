@@ -7,25 +7,30 @@
 // pinned to one core, as `taskset -c` would run it: the device should cost no more when the host
 // may spread it. A full repaint of the pad (every window of it invalidated, frames and backgrounds
 // too, until the device is idle) and the composing of the screen from the windows' pixels are timed
-// and printed. Prints the ratios after the table.
+// and printed. A one-line scenario run by pocketsim on a fresh temporary device against the same on
+// an installed device. Every ratio is measured in pairs of runs back to back (paired.h) and
+// printed after the times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pad_probe.h"
+#include "paired.h"
 #include "renderer/renderer.h"
 #include "resource.h"
 #include "store/store.h"
@@ -285,6 +290,95 @@ void BM_StartEmptyProgram(benchmark::State& state) {
     kernel().trace.clear();
 }
 
+// The TMPDIR the benchmark was started with, before main() points it at tmpfs.
+std::optional<std::string> g_startTmpdir;
+
+// A one-line scenario ("start stashpoint") as a person runs one with pocketsim --script: on a
+// fresh temporary device, which installs the build's package before the line runs, against the
+// same on a device folder on the disk where it is installed already. pocketsim gets the
+// temporary folder the benchmark was started with, as a person's would.
+class PocketsimRun {
+  public:
+    explicit PocketsimRun(Folder& folder) : script_(folder.path / "one-line.sim") {
+        std::ofstream(script_) << "start stashpoint\n";
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (!std::string_view(*e).starts_with("TMPDIR=")) {
+                environment_.emplace_back(*e);
+            }
+        }
+        if (g_startTmpdir) {
+            environment_.push_back("TMPDIR=" + *g_startTmpdir);
+        }
+    }
+    // Runs pocketsim with these arguments and the script; its exit code, or -1.
+    int run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> words{POCKETSIM};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        words.insert(words.end(), {"--quiet", "--script", script_.string()});
+        std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
+        for (const std::string& w : words) {
+            argv.push_back(const_cast<char*>(w.c_str()));
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        envp.reserve(environment_.size() + 1);
+        for (const std::string& e : environment_) {
+            envp.push_back(const_cast<char*>(e.c_str()));
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        int spawned = posix_spawn(&child, POCKETSIM, &quiet, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status);
+    }
+
+  private:
+    fs::path script_;
+    std::vector<std::string> environment_;
+};
+
+void scenario(benchmark::State& state, const std::vector<std::string>& arguments,
+              const PocketsimRun& pocketsim) {
+    for (auto _ : state) {
+        if (pocketsim.run(arguments) != 0) {
+            state.SkipWithError("pocketsim did not run the one-line scenario");
+            break;
+        }
+    }
+}
+
+void BM_OneLineScenarioOnFreshDevice(benchmark::State& state) {
+    Folder folder("fresh", false);
+    scenario(state, {}, PocketsimRun(folder));
+}
+
+void BM_OneLineScenarioOnInstalledDevice(benchmark::State& state) {
+    Folder folder("installed", false);
+    const fs::path device = folder.path / "device";
+    {
+        // Installed as a fresh device installs it: by the device's installer, at its boot.
+        pocket::DeviceOptions options = withPackage({POCKET_PROGRAMS_DIR});
+        options.deviceFolder = device;
+        options.registryFile = pocket::hiveFileOf(device);
+        pocket::Device installing(options);
+        const auto& installs = installing.bootInstalls();
+        if (installs.size() != 1 || !installs[0].ok || installing.powerOff()) {
+            state.SkipWithError("the package did not install on the device folder");
+            return;
+        }
+    }
+    scenario(state, {"--device", device.string()}, PocketsimRun(folder));
+}
+
 // The keystroke benchmark's program: one slot-sized multi-line edit box with the focus.
 int g_boxLength = 0;
 bool g_caretAtStart = false;
@@ -407,65 +501,17 @@ void BM_ComposeTheScreen(benchmark::State& state) {
     }
 }
 
-// Keeps each benchmark's seconds per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    // Colours only on a terminal.
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                failed.emplace(run.benchmark_name(), run.error_message);
-            }
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                // With --benchmark_repetitions the quickest repetition: the one the rest of a
-                // busy host disturbed least.
-                double s = run.real_accumulated_time / static_cast<double>(run.iterations);
-                auto [it, first] = seconds.emplace(run.benchmark_name(), s);
-                if (!first && s < it->second) {
-                    it->second = s;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-    std::map<std::string, std::string> failed; // benchmarks that could not run, and why
-
-    void absolute() const {
-        for (const auto& [name, s] : seconds) {
-            std::printf("  %-56s %9.1f us\n",
-                        name.substr(0, name.find('/') == std::string::npos ? name.size()
-                                                                           : name.find("/min_time"))
-                            .c_str(),
-                        s * 1e6);
-        }
-    }
-
-    void ratio(const char* what, const std::string& a, const std::string& b,
-               const char* goal) const {
-        auto x = seconds.find(a), y = seconds.find(b);
-        if (x != seconds.end() && y != seconds.end() && y->second > 0) {
-            std::printf("%-58s %6.2f  (%s)\n", what, x->second / y->second, goal);
-        } else if (failed.contains(a) || failed.contains(b)) {
-            std::printf("%-58s not measured  (%s)\n", what, goal);
-        }
-    }
-};
-
 } // namespace
 
-BENCHMARK(BM_PasteToDurableHive)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_TapWithoutCommand)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_TapWithoutCommandOneCore)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_TapMessagesCpu)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_StartStashpointToIdlePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_StartStashpointToIdlePadOneCore)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
-BENCHMARK(BM_StartEmptyProgram)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+// Each run lasts --benchmark_min_time (paired.h), so no benchmark sets its own.
+BENCHMARK(BM_PasteToDurableHive)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TapWithoutCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TapWithoutCommandOneCore)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TapMessagesCpu)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_StartStashpointToIdlePad)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StartStashpointToIdlePadOneCore)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StartEmptyProgram)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Keystroke)
     ->Args({0, 0})
     ->Args({2000, 0})
@@ -474,53 +520,57 @@ BENCHMARK(BM_Keystroke)
     ->UseRealTime();
 BENCHMARK(BM_KeystrokeOneCore)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_KeystrokeMessagesCpu)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_FullRepaintOfThePad)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ComposeTheScreen)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_OneLineScenarioOnFreshDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneLineScenarioOnInstalledDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaintOfThePad)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ComposeTheScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+namespace {
+
+// The ratios, each measured in pairs (paired.h): one line each, its goal beside it.
+const pocket::bench::Table kTable{
+    .ratios =
+        {
+            {"paste to durable hive / bare write+fsync+rename+fsync",
+             "BM_PasteToDurableHive/real_time", "BM_BareDurableWrite/real_time",
+             "goal: at most 1.3"},
+            {"stashpoint start to idle pad / empty program start",
+             "BM_StartStashpointToIdlePad/real_time", "BM_StartEmptyProgram/real_time",
+             "goal: at most 1.5"},
+            {"tap without a command / CPU time its messages need", "BM_TapWithoutCommand/real_time",
+             "BM_TapMessagesCpu/manual_time", "goal: at most 1.3"},
+            {"keystroke in an empty box / CPU time its messages need", "BM_Keystroke/0/0/real_time",
+             "BM_KeystrokeMessagesCpu/0/0/manual_time", "goal: at most 1.3"},
+            {"tap without a command, all cores / pinned to one core",
+             "BM_TapWithoutCommand/real_time", "BM_TapWithoutCommandOneCore/real_time",
+             "goal: at most 1.5"},
+            {"keystroke in an empty box, all cores / pinned to one core",
+             "BM_Keystroke/0/0/real_time", "BM_KeystrokeOneCore/0/0/real_time",
+             "goal: at most 1.5"},
+            {"stashpoint start, all cores / pinned to one core",
+             "BM_StartStashpointToIdlePad/real_time",
+             "BM_StartStashpointToIdlePadOneCore/real_time", "goal: at most 1.5"},
+            {"keystroke, 2,000 characters, caret at the end / empty box",
+             "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time", "goal: at most 1.5"},
+            {"keystroke, 2,000 characters, caret at the start / empty box",
+             "BM_Keystroke/2000/1/real_time", "BM_Keystroke/0/0/real_time", "goal: at most 1.5"},
+            {"one-line scenario, fresh temporary device / installed device",
+             "BM_OneLineScenarioOnFreshDevice/real_time",
+             "BM_OneLineScenarioOnInstalledDevice/real_time", "goal: at most 1.5"},
+        },
+    .timedOnly = {"BM_FullRepaintOfThePad/real_time", "BM_ComposeTheScreen/real_time"},
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Module copies go to tmpfs too, so a start measures the program and not the disk.
     diskFolder();
+    if (const char* tmpdir = std::getenv("TMPDIR")) {
+        g_startTmpdir = tmpdir;
+    }
     if (fs::is_directory("/dev/shm")) {
         setenv("TMPDIR", "/dev/shm", 1);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (time of the first over the second):\n");
-    reporter.ratio("paste to durable hive / bare write+fsync+rename+fsync",
-                   "BM_PasteToDurableHive/min_time:1.000/real_time",
-                   "BM_BareDurableWrite/min_time:1.000/real_time", "goal: at most 1.3");
-    reporter.ratio("stashpoint start to idle pad / empty program start",
-                   "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
-                   "BM_StartEmptyProgram/min_time:1.000/real_time", "goal: at most 1.5");
-    reporter.ratio("tap without a command / CPU time its messages need",
-                   "BM_TapWithoutCommand/min_time:1.000/real_time",
-                   "BM_TapMessagesCpu/min_time:1.000/manual_time", "goal: at most 1.3");
-    reporter.ratio("keystroke in an empty box / CPU time its messages need",
-                   "BM_Keystroke/0/0/real_time", "BM_KeystrokeMessagesCpu/0/0/manual_time",
-                   "goal: at most 1.3");
-    reporter.ratio("tap without a command, all cores / pinned to one core",
-                   "BM_TapWithoutCommand/min_time:1.000/real_time",
-                   "BM_TapWithoutCommandOneCore/min_time:1.000/real_time", "goal: at most 1.5");
-    reporter.ratio("keystroke in an empty box, all cores / pinned to one core",
-                   "BM_Keystroke/0/0/real_time", "BM_KeystrokeOneCore/0/0/real_time",
-                   "goal: at most 1.5");
-    reporter.ratio("stashpoint start, all cores / pinned to one core",
-                   "BM_StartStashpointToIdlePad/min_time:1.000/real_time",
-                   "BM_StartStashpointToIdlePadOneCore/min_time:1.000/real_time",
-                   "goal: at most 1.5");
-    reporter.ratio("keystroke, 2,000 characters, caret at the end / empty box",
-                   "BM_Keystroke/2000/0/real_time", "BM_Keystroke/0/0/real_time",
-                   "goal: at most 1.5");
-    reporter.ratio("keystroke, 2,000 characters, caret at the start / empty box",
-                   "BM_Keystroke/2000/1/real_time", "BM_Keystroke/0/0/real_time",
-                   "goal: at most 1.5");
-    std::printf("\nTimes per iteration (real):\n");
-    reporter.absolute();
-    benchmark::Shutdown();
-    // A benchmark that could not run measured nothing: the run fails, naming it and why.
-    for (const auto& [name, why] : reporter.failed) {
-        std::fprintf(stderr, "stashpoint_bench: %s did not run: %s\n", name.c_str(), why.c_str());
-    }
-    return reporter.failed.empty() ? 0 : 1;
+    return pocket::bench::runPaired(argc, argv, kTable);
 }
