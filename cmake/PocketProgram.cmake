@@ -3,8 +3,9 @@
 #                    [OUTPUT_DIRECTORY dir] [NAMES resource.h] [PLATFORM])
 # Builds an emulated device program: a loadable module with its own WinMain, its resource script
 # compiled by a real resource compiler into .res and embedded as pocket_resource_data/size. The
-# module goes to OUTPUT_DIRECTORY (the platform's programs folder by default); with NAMES, the
-# control names of that header go beside it as NAME.names, for scenarios and recordings.
+# module goes to OUTPUT_DIRECTORY (the platform's programs folder by default), its debug
+# information to .debug/ there; with NAMES, the control names of that header go beside it as
+# NAME.names, for scenarios and recordings.
 # A program is built as the handheld builds it: UNICODE, a 16-bit wchar_t, and the handheld's
 # wide C library (platform/include/handheld_crt.h) before anything else; the build fails when the
 # module still takes a wide-character call from the host's C library (cmake/CheckWideSymbols.cmake).
@@ -85,6 +86,19 @@ function(pocket_add_program name)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${P_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
+  # Every start copies the module into memory, so it goes there without its debug information
+  # (nine tenths of the installer's size): that moves to .debug/ beside it, where the module's
+  # debug link points a debugger.
+  if(CMAKE_OBJCOPY)
+    # Where the module finally goes (a caller may move it after this function).
+    set(debug_file $<TARGET_FILE_DIR:${name}>/.debug/$<TARGET_FILE_NAME:${name}>.debug)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${name}>/.debug
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${name}> ${debug_file}
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug_file}
+              $<TARGET_FILE:${name}>
+      COMMENT "Moving the debug information of ${name} to .debug/ beside it")
+  endif()
   if(P_NAMES)
     pocket_control_names(TARGET ${name} HEADER ${P_NAMES} RC ${P_RC}
                          OUTPUT ${P_OUTPUT_DIRECTORY}/${P_OUTPUT_NAME}.names)

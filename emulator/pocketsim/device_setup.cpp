@@ -41,6 +41,9 @@ std::optional<std::string> chooseDevice(const Options& o, const fs::path& tempor
     if (!o.device && o.mode != Options::Mode::Window) {
         // A fresh device for this run, with the build's programs installed on it.
         device.registryFile = o.registry ? fs::path(*o.registry) : temporaryHive;
+        // Thrown away with the device after the run: neither is flushed to the disk. A hive
+        // named with --registry is kept, and flushed.
+        device.registryThrownAway = !o.registry;
         fs::path package = buildPackage();
         std::error_code ec;
         if (!fs::is_regular_file(package, ec)) {

@@ -367,7 +367,8 @@ Work::~Work() {
 }
 
 bool Work::write(const std::string& text) {
-    return store::writeAll(fd_, text.data(), text.size()) && ::fdatasync(fd_) == 0;
+    return store::writeAll(fd_, text.data(), text.size()) &&
+           !store::syncFileData(fd_, journalOf(dir_));
 }
 
 bool Work::begin(WorkKind kind, std::u16string_view appName) {

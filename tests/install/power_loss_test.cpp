@@ -9,6 +9,7 @@
 // POCKET_POWER_CUT_STATES states per point.
 #include "install_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -409,3 +410,66 @@ TEST(OneCabinet, ACabinetSwappedDuringTheInstallIsNotTheOneInstalled) {
 }
 
 } // namespace
+
+// Flushes are for what outlives the run. A fresh temporary device, thrown away at its end, flushes
+// nothing of its install or its hive; a hive named with --registry on such a device is kept, and
+// flushed; a device folder a person keeps flushes the install it makes and its hive.
+TEST(Flushes, OnlyWhatOutlivesTheRunIsFlushed) {
+    TempDir dir;
+    const fs::path script = dir.path / "one-line.sim";
+    writeFile(script, "start stashpoint\n");
+    const fs::path temporary = dir.path / "tmp";
+    const fs::path namedHive = dir.path / "named" / "device.reg";
+    const fs::path kept = dir.path / "kept";
+    const fs::path unmodelled = dir.path / "unmodelled";
+    fs::create_directories(temporary);
+    fs::create_directories(unmodelled);
+    fs::create_directories(namedHive.parent_path());
+    prepareDevice(kept, nullptr);
+    writeStashpointCab(kept / "store" / "Windows" / "AppMgr" / "Install" / "Stashpoint.cab");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool temporaryFlushed; // anything under the temporary folder
+        bool namedHiveFlushed;
+        bool keptFlushed;
+    };
+    const Case cases[] = {
+        {"a fresh temporary device", {}, false, false, false},
+        {"a fresh device with a named hive",
+         {"--registry", namedHive.string()},
+         false,
+         true,
+         false},
+        {"a device folder that is kept", {"--device", kept.string()}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv{POCKETSIM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        argv.insert(argv.end(), {"--quiet", "--script", script.string()});
+        // Recorded everywhere; the power-cut model itself is not wanted here (its folder is
+        // empty), only which flushes were made.
+        filecalls::Recording r =
+            filecalls::record(argv, {"TMPDIR=" + temporary.string()}, unmodelled);
+        ASSERT_EQ(r.error, "");
+        ASSERT_EQ(r.exitCode, 0);
+        auto flushedUnder = [&](const fs::path& folder) {
+            const std::string prefix = folder.string();
+            return std::any_of(r.ops.begin(), r.ops.end(), [&](const filecalls::Op& op) {
+                const bool flush = op.kind == filecalls::Op::Kind::SyncFile ||
+                                   op.kind == filecalls::Op::Kind::SyncFolder;
+                return op.kind == filecalls::Op::Kind::SyncAll ||
+                       (flush && op.path.starts_with(prefix));
+            });
+        };
+        const size_t renames =
+            std::count_if(r.ops.begin(), r.ops.end(), [](const filecalls::Op& op) {
+                return op.kind == filecalls::Op::Kind::Rename;
+            });
+        EXPECT_GT(renames, 0u) << "the run saved nothing: nothing was there to flush";
+        EXPECT_EQ(flushedUnder(temporary), c.temporaryFlushed);
+        EXPECT_EQ(flushedUnder(namedHive.parent_path()), c.namedHiveFlushed);
+        EXPECT_EQ(flushedUnder(kept), c.keptFlushed);
+    }
+}

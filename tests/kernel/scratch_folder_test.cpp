@@ -80,4 +80,47 @@ TEST(ScratchFolder, TheNextRunRemovesWhatAKilledRunLeft) {
     fs::remove_all(tmp);
 }
 
+// A scratch folder is thrown away, so it goes where the person's TMPDIR says, and without one
+// to the host's memory (/dev/shm) rather than the disk, where the host has it.
+TEST(ScratchFolder, GoesToTheNamedTemporaryFolderElseToMemory) {
+    std::string pattern = (fs::temp_directory_path() / "scratch-place-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path named = pattern;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved != nullptr ? saved : "";
+    const bool memory = access("/dev/shm", W_OK | X_OK) == 0 && fs::is_directory("/dev/shm");
+    unsetenv("TMPDIR");
+    const fs::path fallback = memory ? fs::path("/dev/shm") : fs::temp_directory_path();
+    struct Case {
+        const char* what;
+        std::optional<fs::path> tmpdir;
+        fs::path expected;
+    };
+    std::vector<Case> cases = {
+        {"TMPDIR names a folder", named, named},
+        {"no TMPDIR", std::nullopt, fallback},
+    };
+    if (memory) { // without it an empty TMPDIR names no folder at all
+        cases.push_back({"an empty TMPDIR", fs::path(), fallback});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tmpdir) {
+            setenv("TMPDIR", c.tmpdir->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        auto made = ScratchFolder::make("pocket-place-");
+        ASSERT_TRUE(made) << made.error();
+        EXPECT_EQ(made->path().parent_path(), c.expected);
+        EXPECT_TRUE(fs::is_directory(made->path()));
+    }
+    if (saved != nullptr) {
+        setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    fs::remove_all(named);
+}
+
 } // namespace

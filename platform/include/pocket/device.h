@@ -27,8 +27,8 @@ struct DeviceOptions {
     std::filesystem::path programsDir;  // the platform's own programs (the ROM)
     std::filesystem::path registryFile; // the device's hive; empty: kept in memory
     // The device folder: its file store (store/, the device's "\"), the installer's work space
-    // and the lock of the emulator running on it. Empty: a fresh temporary folder, removed at
-    // power-off.
+    // and the lock of the emulator running on it, flushed so that a power cut keeps what was
+    // written. Empty: a fresh temporary folder, removed at power-off and never flushed.
     std::filesystem::path deviceFolder;
     bool hostileRegistry = false;                // short reads get garbage, not untouched
     std::chrono::milliseconds stepBudget{10000}; // running time one waitIdle() may use
@@ -36,6 +36,9 @@ struct DeviceOptions {
     // Manager had just handed them over: a fresh device's programs (the build's package). What
     // became of them is Device::bootInstalls(); one that cannot be handed over stops the boot.
     std::vector<std::filesystem::path> packages;
+    // The hive file is thrown away after this run (pocketsim's fresh temporary device): its
+    // saves are not flushed to the disk, as nothing in a temporary device folder is.
+    bool registryThrownAway = false;
 };
 
 // What became of a cabinet the device's installer took from its install folder.

@@ -1,7 +1,8 @@
-// A private folder under the host's temporary folder for one run (a device folder made for this
-// run, pocketsim's temporary hive), removed when the run ends. A run that is killed cannot remove
-// its folder, so each run holds a lock on its own, and every new one removes the folders of the
-// same kind that this user's runs left and that no live run holds.
+// A private folder for one run (a device folder made for this run, pocketsim's temporary hive),
+// removed when the run ends: in the temporary folder TMPDIR names, else in the host's memory
+// (/dev/shm) where it has one, else in the system's temporary folder. A run that is killed cannot
+// remove its folder, so each run holds a lock on its own, and every new one removes the folders of
+// the same kind that this user's runs left and that no live run holds.
 #pragma once
 
 #include "pocket/expected.h"

@@ -214,7 +214,7 @@ FileRead readWholeFile(const std::filesystem::path& path) {
 }
 
 std::optional<FileError> replaceFileDurably(const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes) {
+                                            std::span<const std::uint8_t> bytes, bool flush) {
     static std::atomic<unsigned> counter{0};
     struct stat old {};
     bool existed = ::stat(path.c_str(), &old) == 0;
@@ -244,7 +244,7 @@ std::optional<FileError> replaceFileDurably(const std::filesystem::path& path,
             return failed("cannot set the mode of");
         }
     }
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+    if (!writeAll(fd.get(), bytes) || (flush && ::fsync(fd.get()) != 0)) {
         return failed("cannot write");
     }
     if (::close(fd.release()) != 0) {
@@ -254,6 +254,9 @@ std::optional<FileError> replaceFileDurably(const std::filesystem::path& path,
         FileError error = errnoError("cannot rename over", path);
         ::unlink(tmp.c_str());
         return error;
+    }
+    if (!flush) {
+        return std::nullopt;
     }
     // The rename itself is durable only once the folder is.
     Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

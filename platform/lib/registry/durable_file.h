@@ -46,9 +46,10 @@ FileRead readWholeFile(const std::filesystem::path& path);
 // Replaces path with bytes so that a crash leaves either the old or the new file. An existing
 // file keeps its mode and, where the process may set them, its owner and group; a new file is
 // made 0600 (slot texts are clipboard contents). Returns the reason on failure; the old file is
-// then untouched and no temporary file is left behind.
+// then untouched and no temporary file is left behind. With `flush` false the same replacement
+// survives a kill but not a power cut (no fsync of the file or its folder).
 std::optional<FileError> replaceFileDurably(const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes);
+                                            std::span<const std::uint8_t> bytes, bool flush = true);
 // Removes the temporary files an interrupted writer of path left beside it: regular files of this
 // user named exactly as replaceFileDurably names them. Only call it while holding path's lock.
 void removeStaleTemporaries(const std::filesystem::path& path);

@@ -50,7 +50,7 @@ std::optional<std::string> Hive::State::commit() {
     }
     if (!path.empty()) {
         Bytes bytes = encodeHiveFile(formatRegText(tree));
-        failure = replaceFileDurably(real, bytes);
+        failure = replaceFileDurably(real, bytes, options.flushed);
         if (failure) {
             return failure->message;
         }

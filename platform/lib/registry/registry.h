@@ -54,6 +54,10 @@ struct HiveOptions {
     Flavor flavor = Flavor::Device;
     // Read without taking the lock (the file is only ever replaced whole); no change is allowed.
     bool readOnly = false;
+    // False for a hive thrown away after its run (a fresh temporary device's): a save still
+    // replaces the file whole, so a kill leaves the old or the new one, but flushes nothing to
+    // the disk, since nothing reads the file after a power cut.
+    bool flushed = true;
 };
 
 struct LoadError {

@@ -49,6 +49,10 @@ struct DeviceFolderState {
     std::optional<ScratchFolder> temporary; // destroyed last: the lock goes first
     store::DeviceFolder folder;
     std::optional<store::DeviceLock> lock;
+    // A temporary folder is removed after the run, so nothing of it is read after a power cut:
+    // its writes skip the flushes (a kill still leaves each file old or new). A folder that is
+    // kept is always flushed.
+    std::optional<store::NoFlushing> noFlushing;
 };
 
 static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem::path& given) {
@@ -60,6 +64,7 @@ static std::unique_ptr<DeviceFolderState> openDeviceFolder(const std::filesystem
         }
         state->temporary = std::move(made).value();
         state->folder.root = state->temporary->path();
+        state->noFlushing.emplace();
     } else {
         state->folder.root = given;
     }
@@ -82,7 +87,8 @@ Device::Device(DeviceOptions options) : budget_(options.stepBudget) {
     if (options.registryFile.empty()) {
         hive_ = registry::Hive::inMemory();
     } else {
-        auto opened = registry::Hive::open(options.registryFile);
+        auto opened = registry::Hive::open(
+            options.registryFile, registry::HiveOptions{.flushed = !options.registryThrownAway});
         if (!opened) {
             throw BootError(opened.error.describe());
         }
@@ -325,6 +331,7 @@ std::optional<std::string> Device::powerOff() {
                            "; the changes since its last save are lost (" + *failure + ")";
     }
     registry::setActiveHive(nullptr);
+    folder_->noFlushing.reset();
     return powerOffFailure_;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMarker = ".pocket-run";
+constexpr const char* kInMemory = "/dev/shm";
 
 int openFolder(const fs::path& dir) {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -35,6 +37,18 @@ bool abandoned(int fd) {
         return false;
     }
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Where scratch folders go: the temporary folder the person named (TMPDIR), else the host's
+// memory-backed one, else the system's temporary folder. A scratch folder is thrown away after its
+// run, so it gains nothing from a disk, and taking folders off a disk costs milliseconds each.
+fs::path scratchBase(std::error_code& ec) {
+    const char* named = std::getenv("TMPDIR");
+    if ((named == nullptr || *named == '\0') && ::access(kInMemory, W_OK | X_OK) == 0 &&
+        fs::is_directory(kInMemory, ec)) {
+        return kInMemory;
+    }
+    return fs::temp_directory_path(ec);
 }
 
 } // namespace
@@ -59,7 +73,7 @@ void removeAbandonedScratchFolders(const fs::path& temporary, std::string_view p
 
 Expected<ScratchFolder> ScratchFolder::make(std::string_view prefix) {
     std::error_code ec;
-    fs::path temporary = fs::temp_directory_path(ec);
+    fs::path temporary = scratchBase(ec);
     if (ec) {
         return unexpected("no temporary folder: " + ec.message());
     }

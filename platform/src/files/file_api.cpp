@@ -11,6 +11,7 @@
 #include "files/open_files.h"
 #include "files/store_paths.h"
 #include "runtime/kernel.h"
+#include "store/durable.h"
 
 using namespace pocket;
 using namespace pocket::files;
@@ -374,7 +375,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
         setLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::fsync(f->fd.get()) != 0) {
+    if (store::flushing() && ::fsync(f->fd.get()) != 0) {
         setLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }

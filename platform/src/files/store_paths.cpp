@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "runtime/text.h"
+#include "store/durable.h"
 #include "text/utf.h"
 
 namespace pocket::files {
@@ -270,7 +271,7 @@ std::variant<Fd, DWORD> openFolder(const store::Store& store, const ProgramPath&
 }
 
 void syncFolder(const Fd& folder) {
-    if (folder.valid()) {
+    if (folder.valid() && store::flushing()) {
         ::fsync(folder.get());
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,9 @@ namespace pocket::store {
 namespace fs = std::filesystem;
 
 namespace {
+
+// How many NoFlushing are alive; the device's threads read it while it runs.
+std::atomic<int> g_flushingOff{0};
 
 std::string failed(const std::string& what, const fs::path& path) {
     return "cannot " + what + " " + path.string() + ": " + std::strerror(errno);
@@ -26,6 +30,18 @@ fs::path folderOf(const fs::path& path) {
 }
 
 } // namespace
+
+bool flushing() {
+    return g_flushingOff.load(std::memory_order_relaxed) == 0;
+}
+
+NoFlushing::NoFlushing() {
+    g_flushingOff.fetch_add(1, std::memory_order_relaxed);
+}
+
+NoFlushing::~NoFlushing() {
+    g_flushingOff.fetch_sub(1, std::memory_order_relaxed);
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
@@ -64,6 +80,9 @@ bool writeAll(int fd, const void* bytes, std::size_t size) {
 }
 
 std::optional<std::string> syncFolder(const fs::path& folder) {
+    if (!flushing()) {
+        return std::nullopt;
+    }
     FileHandle fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) {
         return failed("open the folder", folder);
@@ -75,7 +94,14 @@ std::optional<std::string> syncFolder(const fs::path& folder) {
 }
 
 std::optional<std::string> syncFile(int fd, const fs::path& shown) {
-    if (::fsync(fd) != 0) {
+    if (flushing() && ::fsync(fd) != 0) {
+        return failed("flush", shown);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> syncFileData(int fd, const fs::path& shown) {
+    if (flushing() && ::fdatasync(fd) != 0) {
         return failed("flush", shown);
     }
     return std::nullopt;

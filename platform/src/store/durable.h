@@ -11,12 +11,29 @@
 
 namespace pocket::store {
 
+// Whether the device folder's writes are flushed: always, unless a device running on a folder
+// made for its run alone turned it off (a folder that is removed after the run is never read after
+// a power cut). While it is off, the flushes below, the installer's and the file calls' do
+// nothing and succeed; what they order (write, then rename) stays as it is.
+bool flushing();
+// Turns flushing off for its life: the device holds one while it runs on a throw-away folder.
+class NoFlushing {
+  public:
+    NoFlushing();
+    ~NoFlushing();
+    NoFlushing(const NoFlushing&) = delete;
+    NoFlushing& operator=(const NoFlushing&) = delete;
+};
+
 // Each returns nullopt, or what failed in words for a person ("cannot flush /x/y: No space ...").
 
 // Flushes a folder's entries to the disk.
 std::optional<std::string> syncFolder(const std::filesystem::path& folder);
 // Flushes an open file's data to the disk.
 std::optional<std::string> syncFile(int fd, const std::filesystem::path& shown);
+// Flushes an open file's data, and of its metadata only what reading the data back needs (its
+// size), as fdatasync does.
+std::optional<std::string> syncFileData(int fd, const std::filesystem::path& shown);
 // Makes the folder and every missing one above it, flushing the folder each one is made in.
 std::optional<std::string> makeFoldersDurably(const std::filesystem::path& folder);
 // Makes a new file (it must not exist) with these bytes, flushed; its name is flushed only with
