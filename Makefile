@@ -3,12 +3,23 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run package test lint deps build build-asan build-tsan test-default test-asan test-tsan test-windows conformance bench fuzz clean
 
-deps:
-	@bash scripts/install-deps.sh
+# The packages are checked again only when dpkg's database or the list changed since they were
+# all found installed (a check costs a warm make run more than the rest of its build step).
+deps: build/deps.stamp
 
-build: deps
-	@bash scripts/configure.sh default
-	@cmake --build --preset default -j $(JOBS)
+build/deps.stamp: scripts/install-deps.sh $(wildcard /var/lib/dpkg/status)
+	@bash scripts/install-deps.sh
+	@mkdir -p build && touch $@
+
+# A build tree is configured when it is new or the presets changed; after that its build step
+# configures it again by itself when a CMakeLists.txt or a cmake/ file changed.
+build/%/CMakeFiles/preset.stamp: CMakePresets.json $(wildcard CMakeUserPresets.json) | deps
+	@cmake --preset $* >/dev/null
+	@touch $@
+
+# The presets build with Ninja; Ninja is called directly, without cmake --build around it.
+build: deps build/default/CMakeFiles/preset.stamp
+	@ninja -C build/default -j $(JOBS)
 
 # The package folder a person hands to setuplauncher: Setup.ini and Stashpoint.cab.
 package: build
@@ -18,13 +29,11 @@ package: build
 run: build
 	@bash scripts/run.sh $(ARGS)
 
-build-asan: deps
-	@bash scripts/configure.sh asan
-	@cmake --build --preset asan -j $(JOBS)
+build-asan: deps build/asan/CMakeFiles/preset.stamp
+	@ninja -C build/asan -j $(JOBS)
 
-build-tsan: deps
-	@bash scripts/configure.sh tsan
-	@cmake --build --preset tsan -j $(JOBS)
+build-tsan: deps build/tsan/CMakeFiles/preset.stamp
+	@ninja -C build/tsan -j $(JOBS)
 
 test-default: build
 	ctest --preset default

@@ -9,8 +9,7 @@
 # fails the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/configure.sh default
-cmake --build --preset default -j "$(nproc)" --target registry_bench stashpoint_bench monkey_test >/dev/null
+make --no-print-directory build >/dev/null
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
