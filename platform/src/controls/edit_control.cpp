@@ -248,6 +248,28 @@ struct ShownRows {
     std::vector<Row> rows; // from the first row shown
     bool whole = false;    // nothing to compare: repaint it all
 
+    // The first place in row r where the two differ: in the text, the selection or the caret.
+    std::size_t firstChange(const ShownRows& other, std::size_t r) const {
+        const Row& a = rows[r];
+        const Row& b = other.rows[r];
+        const std::u16string_view x = std::u16string_view(text).substr(a.from, a.to - a.from);
+        const std::u16string_view y = std::u16string_view(other.text).substr(b.from, b.to - b.from);
+        std::size_t at =
+            std::mismatch(x.begin(), x.begin() + std::min(x.size(), y.size()), y.begin()).first -
+            x.begin();
+        if (x.size() == y.size() && at == x.size()) {
+            at = SIZE_MAX;
+        }
+        for (const auto& [p, q] :
+             {std::pair{a.selectedFrom, b.selectedFrom}, std::pair{a.selectedTo, b.selectedTo},
+              std::pair{a.caret, b.caret}}) {
+            if (p != q) {
+                at = std::min({at, p, q});
+            }
+        }
+        return at;
+    }
+
     bool sameRow(const ShownRows& other, std::size_t r) const {
         const Row& a = rows[r];
         const Row& b = other.rows[r];
@@ -301,13 +323,28 @@ static void invalidateChangedRows(HWND hwnd, const EditControlState& s, const Sh
     }
     RECT client{};
     GetClientRect(hwnd, &client);
+    // A left-aligned row of the text as it is shows the same up to where it changed; what lies
+    // left of that is repainted from as far back as a glyph's ink can reach (a combining mark's
+    // over the letter before it).
+    const bool fromChange = s.model.align == edit::Align::Left && s.model.passwordChar == 0;
+    const gfx::Font& font = gfx::standardFonts().text;
+    const int reach = font.facts().pixelSize + 1;
     for (std::size_t r = 0; r < after.rows.size(); ++r) {
         if (before.sameRow(after, r)) {
             continue;
         }
         const int top = s.format.top + static_cast<int>(r) * lineHeight();
         // The caret and the selection reach a pixel past the row's text.
-        const RECT row{client.left, top - 1, client.right, top + lineHeight() + 1};
+        RECT row{client.left, top - 1, client.right, top + lineHeight() + 1};
+        const std::size_t at = before.firstChange(after, r);
+        if (fromChange && at != SIZE_MAX) {
+            const ShownRows::Row& shown = after.rows[r];
+            const std::u16string_view same =
+                std::u16string_view(after.text)
+                    .substr(shown.from, std::min(at, shown.to - shown.from));
+            const int x = s.format.left + gfx::widthWithTabs(same, s.model.tabStops, font);
+            row.left = std::max(client.left, x - reach);
+        }
         InvalidateRect(hwnd, &row, FALSE);
     }
 }
