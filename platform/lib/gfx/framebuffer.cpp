@@ -10,15 +10,6 @@
 
 namespace pocket::gfx {
 
-Rect Rect::intersect(const Rect& o) const {
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-           std::min(bottom, o.bottom)};
-    if (r.empty()) {
-        return {r.left, r.top, r.left, r.top};
-    }
-    return r;
-}
-
 Framebuffer::Framebuffer(int width, int height, Color fill)
     : width_(width), height_(height),
       pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {

@@ -45,7 +45,12 @@ struct Rect {
     constexpr Rect offset(int dx, int dy) const {
         return {left + dx, top + dy, right + dx, bottom + dy};
     }
-    Rect intersect(const Rect& other) const;
+    // Empty results keep the top-left corner they would have had.
+    constexpr Rect intersect(const Rect& o) const {
+        const Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top,
+                     right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+        return r.empty() ? Rect{r.left, r.top, r.left, r.top} : r;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -126,9 +126,11 @@ void blendRect(Target& target, const gfx::Rect& r, Rgb c, const std::uint8_t* co
 class Blender final : public gfx::GlyphSink {
   public:
     Blender(Target& target, Rgb color, const gfx::Rect& limit)
-        : target_(target), color_(color), limit_(limit) {}
+        : target_(target), color_(color), limit_(limit.intersect(target.clip.bounds())) {}
 
     void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
+        // limit_ is inside the clip's bounds too: most glyphs of a run drawn where only part of a
+        // line is being painted go at this first test.
         const gfx::Rect glyph = gfx::Rect::fromSize(left, top, width, rows).intersect(limit_);
         if (glyph.empty()) {
             return;
