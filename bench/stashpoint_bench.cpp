@@ -417,9 +417,14 @@ void typeKey(pocket::Device& device, int vk) {
     device.waitIdle();
 }
 
+// How a keystroke is timed: by the benchmark's clock (paused over the backspace), by the wall
+// clock read around the letter alone (so the pause's own clock reads are not the device's), or by
+// the CPU time its messages need, as a tap is.
+enum class KeyTiming { Benchmark, Wall, MessagesCpu };
+
 // One letter typed (key down, its character, key up); the backspace that keeps the length is
-// not timed. With `messagesCpu`, each is timed by the CPU time its messages need, as a tap is.
-void keystroke(benchmark::State& state, bool pinned, bool messagesCpu) {
+// not timed.
+void keystroke(benchmark::State& state, bool pinned, KeyTiming timing) {
     OneCore core(pinned);
     if (core.failed(pinned)) {
         state.SkipWithError("cannot pin the benchmark to one core");
@@ -439,13 +444,18 @@ void keystroke(benchmark::State& state, bool pinned, bool messagesCpu) {
     }
     typeKey(device, VK_BACK);
     auto& scheduler = kernel().scheduler;
-    scheduler.countRunTime(messagesCpu);
+    scheduler.countRunTime(timing == KeyTiming::MessagesCpu);
     for (auto _ : state) {
-        auto before = scheduler.runTime();
+        const auto cpuBefore = scheduler.runTime();
+        const auto wallBefore = std::chrono::steady_clock::now();
         typeKey(device, 'A');
-        if (messagesCpu) {
+        if (timing == KeyTiming::Wall) {
             state.SetIterationTime(
-                std::chrono::duration<double>(scheduler.runTime() - before).count());
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore)
+                    .count());
+        } else if (timing == KeyTiming::MessagesCpu) {
+            state.SetIterationTime(
+                std::chrono::duration<double>(scheduler.runTime() - cpuBefore).count());
         }
         state.PauseTiming();
         typeKey(device, VK_BACK);
@@ -459,13 +469,16 @@ void keystroke(benchmark::State& state, bool pinned, bool messagesCpu) {
 }
 
 void BM_Keystroke(benchmark::State& state) {
-    keystroke(state, false, false);
+    keystroke(state, false, KeyTiming::Benchmark);
 }
 void BM_KeystrokeOneCore(benchmark::State& state) {
-    keystroke(state, true, false);
+    keystroke(state, true, KeyTiming::Benchmark);
+}
+void BM_KeystrokeWallClock(benchmark::State& state) {
+    keystroke(state, false, KeyTiming::Wall);
 }
 void BM_KeystrokeMessagesCpu(benchmark::State& state) {
-    keystroke(state, false, true);
+    keystroke(state, false, KeyTiming::MessagesCpu);
 }
 
 // The whole pad painted again: the pad and every control on it invalidated with their frames and
@@ -519,6 +532,7 @@ BENCHMARK(BM_Keystroke)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_KeystrokeOneCore)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeWallClock)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_KeystrokeMessagesCpu)->Args({0, 0})->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_OneLineScenarioOnFreshDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneLineScenarioOnInstalledDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -539,8 +553,9 @@ const pocket::bench::Table kTable{
              "goal: at most 1.5"},
             {"tap without a command / CPU time its messages need", "BM_TapWithoutCommand/real_time",
              "BM_TapMessagesCpu/manual_time", "goal: at most 1.3"},
-            {"keystroke in an empty box / CPU time its messages need", "BM_Keystroke/0/0/real_time",
-             "BM_KeystrokeMessagesCpu/0/0/manual_time", "goal: at most 1.3"},
+            {"keystroke in an empty box / CPU time its messages need",
+             "BM_KeystrokeWallClock/0/0/manual_time", "BM_KeystrokeMessagesCpu/0/0/manual_time",
+             "goal: at most 1.3"},
             {"tap without a command, all cores / pinned to one core",
              "BM_TapWithoutCommand/real_time", "BM_TapWithoutCommandOneCore/real_time",
              "goal: at most 1.5"},

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <optional>
 #include <utility>
@@ -207,7 +208,7 @@ void Scheduler::tookBaton(Thread& self) {
 
 void Scheduler::handsOnBaton(Thread& self) {
     if (countingRunTime_) {
-        runTime_ += ownCpuTime() - self.batonTakenAt;
+        runTime_ += std::max(ownCpuTime() - self.batonTakenAt - emptyInterval_, nanoseconds(0));
     }
 }
 
@@ -263,10 +264,22 @@ std::vector<Thread*> Scheduler::takeFinished() {
     return done;
 }
 
+// Reading the clock takes time of its own, part of which lands inside the interval that the reads
+// bound: what a run of intervals with nothing in them measures is taken off each, so the count
+// is the programs' and not the clock's.
 void Scheduler::countRunTime(bool on) {
     assert(holder() == nullptr);
     countingRunTime_ = on;
     runTime_ = nanoseconds(0);
+    if (on) {
+        std::array<nanoseconds, 101> empty{};
+        for (nanoseconds& interval : empty) {
+            const nanoseconds from = ownCpuTime();
+            interval = ownCpuTime() - from;
+        }
+        std::nth_element(empty.begin(), empty.begin() + empty.size() / 2, empty.end());
+        emptyInterval_ = empty[empty.size() / 2];
+    }
 }
 
 } // namespace pocket::kernel

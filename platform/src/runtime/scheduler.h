@@ -53,8 +53,8 @@ class Scheduler {
     std::vector<Thread*> takeFinished();
 
     // The running time emulated threads spend between taking the baton and handing it on: what
-    // the programs' own work costs, without the hand-overs. Counted only while switched on (it
-    // reads a clock at every hand-over); switched by the outside world.
+    // the programs' own work costs, without the hand-overs or the clock's reads. Counted only
+    // while switched on (it reads a clock at every hand-over); switched by the outside world.
     void countRunTime(bool on);
     std::chrono::nanoseconds runTime() const { return runTime_; }
 
@@ -85,6 +85,7 @@ class Scheduler {
     bool enteringDevice_ = false;                   // the outside world switches to a thread
     bool countingRunTime_ = false;
     std::chrono::nanoseconds runTime_{0};
+    std::chrono::nanoseconds emptyInterval_{0}; // what the clock's reads alone measure
     // Where a host thread whose step was taken over sleeps once its programs give it back; and
     // whether one has.
     std::unique_ptr<Fibre> parking_;
