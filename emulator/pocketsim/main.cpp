@@ -181,8 +181,7 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     std::string error;
     std::unique_ptr<pocket::DeviceWindow> window = pocket::DeviceWindow::open(windowOptions, error);
     if (!window) {
-        pocket::showStartError(error + "; run a scenario with --script FILE or type commands "
-                                       "with --console instead");
+        pocket::showStartError(error);
         return kCannotRun;
     }
     try {

@@ -2,11 +2,14 @@
 // file's structure itself and reports errors instead of jumping out of our frames.
 #include "screen/png_io.h"
 
+#include "screen/output_file.h"
+
 #include <png.h>
 
 #include <bit>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace pocket::screen {
@@ -33,22 +36,17 @@ Expected<void> writePng(const std::filesystem::path& file, const gfx::Framebuffe
     image.width = static_cast<png_uint_32>(fb.width());
     image.height = static_cast<png_uint_32>(fb.height());
     image.format = PNG_FORMAT_RGB;
-    // Written to a temporary name and renamed, so a reader never sees half a file.
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    if (!png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), 0, nullptr)) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+    // Encoded in memory, then written whole: a reader never sees half a file, and a failed
+    // write leaves the one before.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
         return unexpected("cannot write " + file.string() + ": " + image.message);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::string why = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return unexpected(why);
+    std::vector<png_byte> encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        return unexpected("cannot write " + file.string() + ": " + image.message);
     }
-    return {};
+    return writeWhole(file, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
 }
 
 Expected<gfx::Framebuffer> readPng(const std::filesystem::path& file) {

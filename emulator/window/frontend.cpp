@@ -50,9 +50,13 @@ class Frontend {
           frame_(frameLayout().frame.width(), frameLayout().frame.height()) {}
 
     int run() {
-        std::optional<WindowSettings> kept = loadSettings(options_.settingsFile);
-        firstRun_ = !kept && !options_.settingsFile.empty();
-        settings_ = kept.value_or(WindowSettings{});
+        const LoadedSettings kept = loadSettings(options_.settingsFile);
+        firstRun_ = kept.state == LoadedSettings::State::Missing && !options_.settingsFile.empty();
+        settingsRefused_ = kept.state == LoadedSettings::State::Refused;
+        if (settingsRefused_) {
+            std::fprintf(stderr, "pocketsim: %s\n", kept.problem.c_str());
+        }
+        settings_ = kept.settings;
         if (recorder_ != nullptr) {
             recorder_->begin(device_);
         }
@@ -109,6 +113,7 @@ class Frontend {
     gfx::Framebuffer screen_;
     std::string title_;
     bool firstRun_ = false;
+    bool settingsRefused_ = false; // the file there is not one to read, nor to replace
     bool running_ = true;
     bool stuck_ = false;
     bool penOnScreen_ = false;
@@ -192,6 +197,9 @@ class Frontend {
     // (--host-clipboard is for one run only).
     void keepSettings() {
         std::string error;
+        if (settingsRefused_) {
+            return;
+        }
         if (!options_.settingsFile.empty() &&
             !saveSettings(options_.settingsFile, settings_, error)) {
             std::fprintf(stderr, "pocketsim: the window's settings are not kept: %s\n",

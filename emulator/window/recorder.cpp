@@ -11,6 +11,7 @@
 #include "registry/registry.h"
 #include "script_lexer.h"
 #include "script_parser.h"
+#include "screen/output_file.h"
 #include "text/utf.h"
 
 #include <fcntl.h>
@@ -284,9 +285,17 @@ Recorder::Recorder(std::filesystem::path file, std::ofstream out)
 Recorder::~Recorder() = default;
 
 std::unique_ptr<Recorder> Recorder::open(const std::filesystem::path& file, std::string& error) {
+    // Refused before anything is opened (a FIFO without a reader would hold the open forever),
+    // and where the whole recording could not be put at the end (a folder that takes no new
+    // file, as /proc).
+    if (Expected<screen::OutputFile> probe = screen::OutputFile::create(file); !probe) {
+        error = "the recording cannot be written: " + probe.error();
+        return nullptr;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
-        error = "cannot write the recording " + file.string() + ": " + std::strerror(errno);
+        error = "the recording cannot be written: cannot write " + file.string() + ": " +
+                std::strerror(errno);
         return nullptr;
     }
     return std::unique_ptr<Recorder>(new Recorder(file, std::move(out)));
@@ -701,30 +710,14 @@ std::optional<std::string> Recorder::powerOff() {
         text += l + "\n";
     }
     out_.close();
-    // The whole recording replaces what was written as it went, or nothing does.
-    std::filesystem::path temporary = file_;
-    temporary += ".partial";
-    std::ofstream whole(temporary, std::ios::binary | std::ios::trunc);
-    whole << text;
-    whole.close();
-    if (whole) {
-        // On the disk before it takes the name, so a crash leaves one or the other.
-        const int fd = ::open(temporary.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            whole.setstate(std::ios::failbit);
+    // The whole recording replaces what was written as it went, or nothing does (written beside
+    // it, flushed, renamed over it, the folder flushed).
+    if (Expected<void> written = screen::writeWhole(file_, text); !written) {
+        std::string why = written.error();
+        const std::string named = "cannot write " + file_.string() + ": ";
+        if (why.rfind(named, 0) == 0) {
+            why.erase(0, named.size());
         }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    std::error_code renamed;
-    if (whole) {
-        std::filesystem::rename(temporary, file_, renamed);
-    }
-    if (!whole || renamed) {
-        const std::string why = !whole ? std::strerror(errno) : renamed.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return "the recording " + file_.string() + " is not complete: " + why;
     }
     return std::nullopt;

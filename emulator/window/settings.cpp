@@ -1,10 +1,18 @@
-// The window's preferences file: read leniently (a person may edit it), written whole.
+// The window's preferences file: read leniently (a person may edit it) but only when it is a
+// small regular text file, and written whole.
 #include "window/settings.h"
 
 #include "pocket/user_folders.h"
+#include "screen/output_file.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
 
 namespace pocket::window {
 
@@ -18,6 +26,84 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+LoadedSettings refused(const std::filesystem::path& file, const std::string& why) {
+    LoadedSettings loaded;
+    loaded.state = LoadedSettings::State::Refused;
+    loaded.problem = "the window's settings file " + file.string() + " is not used (" + why +
+                     "); the defaults are used and the file is left as it is";
+    return loaded;
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "it is a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device";
+    }
+    return "it is not a regular file";
+}
+
+// The file's bytes, at most kMaxSettingsBytes of them; a FIFO is opened without waiting for a
+// writer and refused before any read.
+LoadedSettings readSettings(const std::filesystem::path& file, std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        return refused(file, std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return refused(file, why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(file, kindOf(st.st_mode));
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsBytes) {
+        ::close(fd);
+        return refused(file, "it is " + std::to_string(st.st_size) + " bytes, more than the " +
+                                 std::to_string(kMaxSettingsBytes) + " a settings file may have");
+    }
+    // The size can grow while it is read: never more than the limit and one byte.
+    bytes.resize(kMaxSettingsBytes + 1);
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return refused(file, why);
+        }
+        if (n == 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(have);
+    if (have > kMaxSettingsBytes) {
+        return refused(file, "it grew past the " + std::to_string(kMaxSettingsBytes) +
+                                 " bytes a settings file may have");
+    }
+    if (bytes.find('\0') != std::string::npos) {
+        return refused(file, "it has zero bytes in it, so it is not text");
+    }
+    LoadedSettings loaded;
+    loaded.state = LoadedSettings::State::Read;
+    return loaded;
+}
+
 } // namespace
 
 std::filesystem::path settingsFile() {
@@ -25,12 +111,16 @@ std::filesystem::path settingsFile() {
     return folder ? *folder / "pocketsim.conf" : std::filesystem::path();
 }
 
-std::optional<WindowSettings> loadSettings(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (file.empty() || !in) {
-        return std::nullopt;
+LoadedSettings loadSettings(const std::filesystem::path& file) {
+    if (file.empty()) {
+        return {};
     }
-    WindowSettings settings;
+    std::string bytes;
+    LoadedSettings loaded = readSettings(file, bytes);
+    if (loaded.state != LoadedSettings::State::Read) {
+        return loaded;
+    }
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
         const std::size_t eq = line.find('=');
@@ -40,10 +130,10 @@ std::optional<WindowSettings> loadSettings(const std::filesystem::path& file) {
         const std::string name = trimmed(line.substr(0, eq));
         const std::string value = trimmed(line.substr(eq + 1));
         if (name == "host-clipboard") {
-            settings.hostClipboard = value == "on";
+            loaded.settings.hostClipboard = value == "on";
         }
     }
-    return settings;
+    return loaded;
 }
 
 bool saveSettings(const std::filesystem::path& file, const WindowSettings& settings,
@@ -54,19 +144,11 @@ bool saveSettings(const std::filesystem::path& file, const WindowSettings& setti
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# pocketsim's window settings\n"
-            << "host-clipboard = " << (settings.hostClipboard ? "on" : "off") << "\n";
-        if (!out.flush()) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
+    const std::string text = std::string("# pocketsim's window settings\n") +
+                             "host-clipboard = " + (settings.hostClipboard ? "on" : "off") + "\n";
+    Expected<void> written = screen::writeWhole(file, text);
+    if (!written) {
+        error = written.error();
         return false;
     }
     return true;

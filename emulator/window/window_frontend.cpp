@@ -60,6 +60,7 @@ std::unique_ptr<DeviceWindow> DeviceWindow::open(const WindowOptions& options, s
     impl->host = screen::SdlHost::open(layout.frame.width(), layout.frame.height(), options.scale,
                                        "pocketsim", error);
     if (!impl->host) {
+        error += "; run a scenario with --script FILE or type commands with --console instead";
         return nullptr;
     }
     return std::unique_ptr<DeviceWindow>(new DeviceWindow(std::move(impl)));

@@ -340,9 +340,9 @@ TEST_F(FrontendTest, TheClipboardSwitchIsRememberedWithAHintOnTheFirstRunOnly) {
         ASSERT_EQ(run(person, options, nullptr), 0);
         EXPECT_TRUE(hinted) << "the first run shows the hint";
         EXPECT_FALSE(noticeShown(host)) << "the switch used, the hint goes";
-        std::optional<WindowSettings> kept = loadSettings(options.settingsFile);
-        ASSERT_TRUE(kept);
-        EXPECT_TRUE(kept->hostClipboard);
+        const LoadedSettings kept = loadSettings(options.settingsFile);
+        ASSERT_EQ(kept.state, LoadedSettings::State::Read) << kept.problem;
+        EXPECT_TRUE(kept.settings.hostClipboard);
     }
     {
         screen::HeadlessHost host(frame.width(), frame.height());
