@@ -1165,6 +1165,8 @@ int WINAPI GetPriorityClipboardFormat(UINT* paFormatPriorityList, int cFormats);
 #define CP_UTF8 65001
 typedef BOOL* PBOOL;
 typedef BOOL* LPBOOL;
+UINT WINAPI GetACP(void);
+UINT WINAPI GetOEMCP(void);
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,

@@ -171,3 +171,18 @@ TEST(Heaps, BlocksBelongToTheirHeap) {
 }
 
 } // namespace
+
+namespace {
+
+// The code pages an English handheld answers: 1252 for ANSI and for OEM text (GetACP, GetOEMCP;
+// docs/handheld-differences.md), the one MultiByteToWideChar reads by that number: 0x80 is the
+// euro sign in it.
+TEST(CodePages, TheEnglishHandheldsAnsiCodePage) {
+    EXPECT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(GetOEMCP(), 1252u);
+    WCHAR out[2]{};
+    ASSERT_EQ(MultiByteToWideChar(GetACP(), 0, "\x80", 1, out, 2), 1);
+    EXPECT_EQ(out[0], u'\u20AC');
+}
+
+} // namespace

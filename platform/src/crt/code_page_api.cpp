@@ -1,5 +1,6 @@
 // MultiByteToWideChar and WideCharToMultiByte: the handheld's ANSI code page (1252, which is also
-// its OEM code page here) and UTF-8. Leaves out the other code pages and the composition flags.
+// its OEM code page here, as GetACP and GetOEMCP tell) and UTF-8. Leaves out the other code pages
+// and the composition flags.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,8 +15,12 @@ namespace {
 
 using pocket::kernel::setLastError;
 
+// The English handheld's ANSI code page (docs/handheld-differences.md).
+constexpr UINT kAnsiCodePage = 1252;
+
 bool knownCodePage(UINT codePage) {
-    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_UTF8 || codePage == 1252;
+    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_UTF8 ||
+           codePage == kAnsiCodePage;
 }
 
 // Copies a converted text to the caller (or, with no room given, answers its length): the
@@ -35,6 +40,14 @@ template <typename Char> int deliver(std::basic_string_view<Char> text, Char* ou
 } // namespace
 
 extern "C" {
+
+UINT WINAPI GetACP(void) {
+    return kAnsiCodePage;
+}
+
+UINT WINAPI GetOEMCP(void) {
+    return kAnsiCodePage;
+}
 
 // A count of -1 takes the text up to its zero, the zero included.
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMultiByte,

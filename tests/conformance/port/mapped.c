@@ -100,3 +100,28 @@ FARPROC port_mapped_call(const char* name) {
 HWND WINAPI GetTopWindow(HWND hwnd) {
     return GetWindow(hwnd != NULL ? hwnd : GetDesktopWindow(), GW_CHILD);
 }
+
+/* The character set of the DC's font, and its code page, from the handheld's GetTextMetrics: the
+   device's faces are of the ANSI character set (tmCharSet), whose code page is the ANSI one. */
+int WINAPI GetTextCharsetInfo(HDC dc, LPFONTSIGNATURE signature, DWORD flags) {
+    (void)flags;
+    TEXTMETRICW tm;
+    if (!GetTextMetricsW(dc, &tm)) {
+        return DEFAULT_CHARSET;
+    }
+    if (signature != NULL) {
+        memset(signature, 0, sizeof *signature);
+        if (tm.tmCharSet == ANSI_CHARSET) {
+            signature->fsCsb[0] = FS_LATIN1;
+        }
+    }
+    return tm.tmCharSet;
+}
+
+DWORD WINAPI GdiGetCodePage(HDC dc) {
+    TEXTMETRICW tm;
+    if (!GetTextMetricsW(dc, &tm) || tm.tmCharSet != ANSI_CHARSET) {
+        return CP_ACP;
+    }
+    return GetACP();
+}
