@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace pocket::help {
 
@@ -25,14 +24,17 @@ bool isPageName(const std::u16string& name) {
     return endsWith(u".htm") || endsWith(u".html");
 }
 
+// A page's bytes up to one past the most the viewer reads, so that a longer page is known to be
+// longer (and shown cut) without the rest of it ever being read.
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes(kLongestPage + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void addPagesOf(const std::filesystem::path& folder, std::vector<std::u16string>& names) {

@@ -20,7 +20,8 @@ struct HelpPage {
 std::vector<HelpPage> devicePages();
 
 // The page's HTML by its file name (any folder part is dropped, so a page can never be read
-// from outside the Windows folder); none when the device has no such page.
+// from outside the Windows folder); none when the device has no such page. A page longer than
+// the viewer reads (kLongestPage) comes cut one byte past it, so that the reader shows it cut.
 std::optional<std::string> readPage(std::u16string_view name);
 
 // The index: a page that links to each of the pages.

@@ -1,11 +1,13 @@
 // PegHelp.exe, the device's help viewer: started with a help page's name it shows that page full
 // screen as a page, its links leading on to the device's other pages, until "ok" is tapped;
-// started with none, the index of the device's help pages. Each start opens a viewer of its own.
+// started with none, the index of the device's help pages. Its menu bar's "Contents" shows the
+// index from any page, and "Back" the page shown before. Each start opens a viewer of its own.
 // Pages live in the device's Windows folder (help_pages.h).
 #include <aygshell.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "help_pages.h"
 #include "runtime/text.h"
@@ -16,6 +18,10 @@
 namespace {
 
 constexpr char16_t kViewerTitle[] = u"Help";
+
+HINSTANCE Instance;                 // the viewer's module, for its menu bar
+std::u16string ShownPage;           // the page shown: its name, empty for the index
+std::vector<std::u16string> Before; // the pages shown before it, the latest last, for "Back"
 
 // A page that says a help page is not on the device.
 std::string missingPage(std::u16string_view name) {
@@ -51,13 +57,38 @@ std::u16string pageName(std::u16string_view commandLine) {
     return name;
 }
 
-void openPage(HWND dialog, std::u16string_view name) {
+void showNamedPage(HWND dialog, std::u16string_view name) {
+    ShownPage = name;
     if (name.empty()) {
         showPage(dialog, pocket::help::indexPage(pocket::help::devicePages()));
         return;
     }
     std::optional<std::string> html = pocket::help::readPage(name);
     showPage(dialog, html ? *html : missingPage(name));
+}
+
+// Another page: the one shown goes on the way back.
+void openPage(HWND dialog, std::u16string_view name) {
+    Before.push_back(ShownPage);
+    showNamedPage(dialog, name);
+}
+
+void goBack(HWND dialog) {
+    if (Before.empty()) {
+        return;
+    }
+    std::u16string previous = std::move(Before.back());
+    Before.pop_back();
+    showNamedPage(dialog, previous);
+}
+
+HWND MakeMenuBar(HWND dialog) {
+    SHMENUBARINFO mbi{};
+    mbi.cbSize = sizeof mbi;
+    mbi.hwndParent = dialog;
+    mbi.nToolBarId = IDR_HELPMENUBAR;
+    mbi.hInstRes = Instance;
+    return SHCreateMenuBar(&mbi) ? mbi.hwndMB : nullptr;
 }
 
 // A link: another page of the device ("Other.htm", "file:\Windows\Other.htm"), a place on it
@@ -99,7 +130,8 @@ INT_PTR CALLBACK HelpPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         GetClientRect(dialog, &client);
         HWND page = GetDlgItem(dialog, IDC_HELPPAGE);
         MoveWindow(page, 0, 0, client.right, client.bottom, FALSE);
-        openPage(dialog, pageName(reinterpret_cast<LPCWSTR>(lParam)));
+        MakeMenuBar(dialog);
+        showNamedPage(dialog, pageName(reinterpret_cast<LPCWSTR>(lParam)));
         SetFocus(page);
         return FALSE;
     }
@@ -114,6 +146,14 @@ INT_PTR CALLBACK HelpPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 onLink(dialog);
             }
             return TRUE;
+        case IDM_CONTENTS:
+            if (!ShownPage.empty()) {
+                openPage(dialog, u"");
+            }
+            return TRUE;
+        case IDM_BACK:
+            goBack(dialog);
+            return TRUE;
         }
         return FALSE;
     }
@@ -123,6 +163,7 @@ INT_PTR CALLBACK HelpPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    Instance = instance;
     HRSRC found =
         FindResourceW(instance, MAKEINTRESOURCEW(IDD_HELPPAGE), MAKEINTRESOURCEW(RT_DIALOG));
     auto tmpl = static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(instance, found)));

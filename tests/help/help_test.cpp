@@ -3,6 +3,9 @@
 // the keys and the wheel) until its "ok" is tapped. Also the desktop edition's plain-text reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+
 #include "dialog/dialog.h"
 #include "gfx/look.h"
 #include "controls/help_document.h"
@@ -15,6 +18,7 @@
 #include "peghelp_ids.h"
 #include "pocket/device.h"
 #include "renderer/renderer.h"
+#include "shell/shell.h"
 #include "screen/golden.h"
 #include "../support/installed_device.h"
 #include "text/utf.h"
@@ -183,6 +187,126 @@ TEST(HelpPageLayout, WrapsWordsIndentsListsAndKeepsLinksAndAnchors) {
     EXPECT_EQ(l.height, 75 + 13 + kPageMargin);
 }
 
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+std::string manyLinks(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "<a href=\"L" + std::to_string(i) + ".htm\">l</a> ";
+    }
+    return out;
+}
+
+// Pages a program could install to take the viewer down. Each is read and laid out whole or
+// shown cut with its note; the text shown is counted without blanks or the note.
+struct HostilePage {
+    const char* name;
+    std::string html;
+    const char16_t* note;             // nullptr: shown whole
+    std::size_t characters;           // shown, without blanks or the note
+    std::optional<std::size_t> lines; // of the page's text at 15 characters a line
+    std::size_t links;
+};
+
+const std::u16string kSmiley = u"\U0001F600";
+
+std::vector<HostilePage> hostilePages() {
+    return {
+        {"a word of a million letters wraps by characters",
+         "<p>" + std::string(1000000, 'a') + "</p>", nullptr, 1000000, (1000000 + 14) / 15, 0},
+        {"a word of pairs of surrogates never splits one",
+         "<p>" + repeated(utf16ToUtf8(kSmiley), 100000) + "</p>", nullptr, 200000,
+         (100000 + 14) / 15, 0},
+        {"a page past the limit is cut, a note first", "<p>" + repeated("word ", 300000) + "</p>",
+         kLongPageNote,
+         // "<p>" and then whole "word "s up to the limit, then "wor"
+         (kLongestPage - 3) / 5 * 4 + 3, std::nullopt, 0},
+        {"a cut inside a character leaves none broken", "<p>" + repeated("\xC3\xA9", 600000),
+         kLongPageNote, (kLongestPage - 3) / 2, std::nullopt, 0},
+        {"a page past the limit of many small blocks", repeated("<p>a</p>", 200000), kLongPageNote,
+         kLongestPage / 8, kLongestPage / 8, 0},
+        {"many links, each a place of its own", manyLinks(30000), nullptr, 30000, std::nullopt,
+         30000},
+        {"lists nested past the limit", repeated("<ul><li>x", 100000), kDeepPageNote,
+         // html, body, then an ul and an li a level, each item its bullet and "x"
+         kDeepestNesting - 2, (kDeepestNesting - 2) / 2, 0},
+        {"bold nested past the limit", repeated("<b>", 100000) + "x", kDeepPageNote, 0, 0, 0},
+    };
+}
+
+std::size_t shownCharacters(const PageLayout& layout) {
+    std::size_t count = 0;
+    for (const Piece& p : layout.pieces) {
+        count += static_cast<std::size_t>(
+            std::count_if(p.text.begin(), p.text.end(), [](char16_t c) { return c != u' '; }));
+    }
+    return count;
+}
+
+std::size_t lineCount(const PageLayout& layout) {
+    std::size_t lines = 0;
+    int top = -1;
+    for (const Piece& p : layout.pieces) {
+        if (p.top == top) {
+            continue;
+        }
+        top = p.top;
+        ++lines;
+    }
+    return lines;
+}
+
+TEST(HelpPageLayout, HostilePagesAreLaidOutWholeOrCutWithANote) {
+    const PageMetrics metrics = fixedMetrics();
+    for (const HostilePage& c : hostilePages()) {
+        SCOPED_TRACE(c.name);
+        const Document d = readHelpPage(c.html);
+        const std::u16string note = c.note != nullptr ? c.note : u"";
+        ASSERT_EQ(utf16ToUtf8(d.note), utf16ToUtf8(note));
+        if (c.note != nullptr) {
+            ASSERT_FALSE(d.blocks.empty());
+            EXPECT_EQ(shown(d.blocks.front()), "p:/" + utf16ToUtf8(note) + "/") << "the note first";
+        }
+        // 100 pixels wide, 4 of margin each side: 15 characters of 6 pixels a line.
+        const PageLayout l = layoutPage(d, 100, metrics);
+        Document text = d;
+        if (c.note != nullptr && !text.blocks.empty()) {
+            text.blocks.erase(text.blocks.begin());
+        }
+        const PageLayout withoutNote = layoutPage(text, 100, metrics);
+        EXPECT_EQ(shownCharacters(withoutNote), c.characters);
+        if (c.lines) {
+            EXPECT_EQ(lineCount(withoutNote), *c.lines);
+        }
+        EXPECT_EQ(l.links.size(), c.links);
+        std::size_t wider = 0, broken = 0;
+        for (const Piece& p : l.pieces) {
+            std::u16string_view text = p.text;
+            while (!text.empty() && text.back() == u' ') {
+                text.remove_suffix(1);
+            }
+            wider += p.x + metrics[0]->width(text) > 100 - kPageMargin ? 1 : 0;
+            broken += pocket::text::isWellFormedUtf16(p.text) ? 0 : 1;
+        }
+        EXPECT_EQ(wider, 0u) << "pieces past the right margin";
+        EXPECT_EQ(broken, 0u) << "pieces with half a character";
+        for (std::size_t link : {std::size_t{0}, l.links.size() - 1}) {
+            if (link >= l.links.size()) {
+                continue;
+            }
+            const pocket::gfx::Rect& r = l.links[link].rects.at(0);
+            EXPECT_EQ(linkAt(l, {r.left + 1, r.top + 1}), static_cast<int>(link));
+        }
+    }
+}
+
 pocket::kernel::Window* activeWindow() {
     auto& wm = pocket::kernel::kernel().windows;
     return wm.find(wm.active());
@@ -268,6 +392,79 @@ TEST(HelpViewer, TheIndexListsTheDevicesPagesAndLeadsToThem) {
     ASSERT_TRUE(tapLink(device, viewer, u"Stashpoint.htm")) << device.error();
     EXPECT_EQ(utf16ToUtf8(activeWindow()->text), "Stashpoint Help");
     EXPECT_EQ(activeWindow()->handle, viewer) << "the same viewer shows the page it led to";
+}
+
+// Each hostile page, installed as a program's help page, opens in the viewer within one step
+// and is shown as the reader reads it.
+TEST(HelpViewer, ShowsHostilePagesWithinAStep) {
+    for (const HostilePage& c : hostilePages()) {
+        SCOPED_TRACE(c.name);
+        pocket::Device device(pocket::DeviceOptions{POCKET_PROGRAMS_DIR});
+        std::optional<std::filesystem::path> windows =
+            pocket::kernel::kernel().store.existing(u"\\Windows");
+        ASSERT_TRUE(windows);
+        std::ofstream(*windows / "Hostile.htm", std::ios::binary) << c.html;
+        ASSERT_TRUE(device.start(u"PegHelp.exe", u"Hostile.htm"));
+        ASSERT_TRUE(device.waitIdle()) << device.error();
+        const PageViewState& page = pageOf(activeWindow()->handle);
+        EXPECT_EQ(utf16ToUtf8(page.document.note), utf16ToUtf8(c.note != nullptr ? c.note : u""));
+        EXPECT_FALSE(page.layout.pieces.empty());
+        pocket::gfx::Framebuffer fb;
+        pocket::renderScreen(fb);
+        tapOk(device);
+        EXPECT_FALSE(device.processes().back().running);
+    }
+}
+
+// Taps the viewer's menu-bar button with this caption.
+void tapBarButton(pocket::Device& device, std::u16string_view caption) {
+    pocket::kernel::Window* bar = pocket::shell::visibleMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const pocket::shell::MenuBarState* state = pocket::shell::menuBarOf(*bar);
+    ASSERT_NE(state, nullptr);
+    const std::vector<pocket::gfx::Rect> rects = pocket::shell::menuBarButtonRects(*state);
+    for (std::size_t i = 0; i < state->buttons.size(); ++i) {
+        if (state->buttons[i].caption == caption) {
+            const pocket::gfx::Rect& r = rects[i];
+            ASSERT_TRUE(device.tap((r.left + r.right) / 2, (r.top + r.bottom) / 2))
+                << device.error();
+            return;
+        }
+    }
+    FAIL() << "no button " << utf16ToUtf8(caption);
+}
+
+// "Contents" leads from any page to the index, "Back" to the page shown before, page by page
+// to the one the viewer started on, and no further.
+TEST(HelpViewer, ContentsAndBackLeadToTheIndexAndThePagesShownBefore) {
+    pocket::Device device(testsupport::stashpointDevice());
+    ASSERT_TRUE(device.start(u"PegHelp.exe", u"Stashpoint.htm"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND viewer = activeWindow()->handle;
+    auto title = [&] { return utf16ToUtf8(activeWindow()->text); };
+    struct Step {
+        const char* what;
+        const char16_t* button; // nullptr: the index's link to Stashpoint.htm
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"Contents", u"Contents", "Help"},
+        {"Contents on the index stays there", u"Contents", "Help"},
+        {"a link from the index", nullptr, "Stashpoint Help"},
+        {"back to the index", u"Back", "Help"},
+        {"back to the page the viewer started on", u"Back", "Stashpoint Help"},
+        {"back with nothing before", u"Back", "Stashpoint Help"},
+    };
+    for (const Step& step : steps) {
+        if (step.button != nullptr) {
+            tapBarButton(device, step.button);
+        } else {
+            ASSERT_TRUE(tapLink(device, viewer, u"Stashpoint.htm")) << device.error();
+        }
+        ASSERT_TRUE(device.waitIdle()) << device.error();
+        EXPECT_EQ(activeWindow()->handle, viewer) << step.what;
+        EXPECT_EQ(title(), step.shows) << step.what;
+    }
 }
 
 TEST(HelpViewer, AMissingPageSaysSo) {

@@ -53,12 +53,15 @@ class Reader {
         return std::move(doc_);
     }
 
+    bool tooDeep() const { return tooDeep_; }
+
   private:
     Document doc_;
     Block block_;
     bool open_ = false; // block_ is being filled
     std::vector<List> lists_;
     std::vector<std::u16string> pendingAnchors_; // met between blocks: they belong to the next
+    bool tooDeep_ = false; // elements nested past kDeepestNesting were left out
 
     void finish() {
         if (!open_) {
@@ -268,8 +271,10 @@ class Reader {
         } else if (block) {
             begin(kind != BlockKind::Paragraph || lists_.empty() ? kind : BlockKind::ListItem);
         }
-        if (depth < 256) {
+        if (depth < kDeepestNesting) {
             walk(n->children, style, depth + 1);
+        } else if (n->children != nullptr) {
+            tooDeep_ = true;
         }
         if (list) {
             finish();
@@ -304,21 +309,51 @@ struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
+struct ContextFree {
+    void operator()(htmlParserCtxt* c) const { htmlFreeParserCtxt(c); }
+};
+
 } // namespace
 
 Document readHelpPage(std::string_view html) {
     if (html.empty()) {
         return {};
     }
+    const bool tooLong = html.size() > kLongestPage;
+    if (tooLong) {
+        // At a character's start, so the cut leaves no broken character behind.
+        std::size_t end = kLongestPage;
+        while (end > 0 && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        html = html.substr(0, end);
+    }
     const int options =
         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(html.data(), static_cast<int>(std::min<std::size_t>(html.size(), 1 << 24)),
-                       "page.htm", "UTF-8", options));
+    std::unique_ptr<htmlParserCtxt, ContextFree> context(htmlNewParserCtxt());
+    if (!context) {
+        return {};
+    }
+    std::unique_ptr<xmlDoc, DocFree> doc(htmlCtxtReadMemory(
+        context.get(), html.data(), static_cast<int>(html.size()), "page.htm", "UTF-8", options));
     if (!doc) {
         return {};
     }
-    return Reader().read(doc->children);
+    Reader reader;
+    Document read = reader.read(doc->children);
+    // A forgiving parse stops early only at libxml2's limit of nesting; what came after is lost.
+    const bool stopped = context->disableSAX != 0;
+    if (tooLong) {
+        read.note = kLongPageNote;
+    } else if (stopped || reader.tooDeep()) {
+        read.note = kDeepPageNote;
+    }
+    if (!read.note.empty()) {
+        Block note;
+        note.spans.push_back(Span{read.note, false, true, {}});
+        read.blocks.insert(read.blocks.begin(), std::move(note));
+    }
+    return read;
 }
 
 } // namespace pocket::help

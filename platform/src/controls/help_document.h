@@ -32,9 +32,23 @@ struct Block {
 struct Document {
     std::u16string title; // the <title>, white space folded; empty when it has none
     std::vector<Block> blocks;
+    std::u16string note; // why the page is shown cut (its first block says so); empty: whole
 };
 
-// Never fails: what cannot be read is left out. Nesting deeper than libxml2's limit is cut.
+// The most of a page's HTML that is read (1 MB, a few hundred printed pages): a longer page is
+// read to there and shown with a note first that it was cut, so no page can take the viewer
+// longer than this one to read and lay out.
+inline constexpr std::size_t kLongestPage = std::size_t{1} << 20;
+
+// The notes a page shown cut opens with: longer than kLongestPage, or nested deeper than the
+// reader follows (kDeepestNesting, and libxml2's own limit, where it stops reading the page).
+inline constexpr char16_t kLongPageNote[] =
+    u"This page is too long to be shown whole: only its first 1 MB is shown.";
+inline constexpr char16_t kDeepPageNote[] =
+    u"This page nests its parts too deep to be shown whole: it is shown up to where it does.";
+inline constexpr int kDeepestNesting = 256;
+
+// Never fails: what cannot be read is left out, and a page beyond the limits above is read cut.
 Document readHelpPage(std::string_view html);
 
 } // namespace pocket::help

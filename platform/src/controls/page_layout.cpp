@@ -3,6 +3,7 @@
 #include "page_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pocket::help {
 
@@ -120,6 +121,25 @@ class Setter {
         x_ += width;
     }
 
+    // How much of `word` fits in `room` pixels: its first code points up to the one that would
+    // not, and at least one (a surrogate pair is never split). One pass over what it takes, so
+    // a word of any length is broken in time linear in its length.
+    static std::pair<std::size_t, int> fitting(std::u16string_view word, int room,
+                                               const gfx::TextMetrics& m) {
+        std::size_t units = 0;
+        int width = 0;
+        while (units < word.size()) {
+            const gfx::CodePoint c = gfx::decodeAt(word, units);
+            const int advance = m.advance(c.value);
+            if (units > 0 && width + advance > room) {
+                break;
+            }
+            width += advance;
+            units += c.units;
+        }
+        return {units, width};
+    }
+
     // A word with the blanks after it; blanks at a line's end hang past the edge (preformatted
     // text keeps the blanks a line starts with).
     void words(std::u16string_view text, Face face, int link, bool keepSpaces) {
@@ -141,20 +161,16 @@ class Setter {
             if (x_ > left_ && x_ + w > right_) {
                 newLine();
             }
+            // Wider than a whole line: as much as fits, the rest on the next.
             while (x_ + w > right_ && word.size() > 1) {
-                // Wider than a whole line: as much as fits, the rest on the next.
-                std::size_t fit = 1;
-                while (fit < word.size() && x_ + m.width(word.substr(0, fit + 1)) <= right_) {
-                    ++fit;
+                const auto [fit, fitWidth] = fitting(word, right_ - x_, m);
+                if (fit == word.size()) {
+                    break;
                 }
-                if (fit < word.size() && word[fit] >= 0xDC00 && word[fit] <= 0xDFFF) {
-                    --fit;
-                }
-                fit = std::max<std::size_t>(fit, 1);
-                place(word.substr(0, fit), face, link, m.width(word.substr(0, fit)));
+                place(word.substr(0, fit), face, link, fitWidth);
                 newLine();
                 word.remove_prefix(fit);
-                w = m.width(word);
+                w -= fitWidth;
             }
             if (x_ == left_ && !keepSpaces && word.empty()) {
                 tail = {};
@@ -162,7 +178,7 @@ class Setter {
             std::u16string piece(word);
             piece += tail;
             if (!piece.empty()) {
-                place(piece, face, link, m.width(piece));
+                place(piece, face, link, w + m.width(tail));
             }
             i = blanks;
         }
