@@ -39,7 +39,7 @@ std::string foregroundProgram() {
     if (!active || active->program.empty()) {
         return "Today";
     }
-    return text::utf16ToUtf8(active->program);
+    return text::utf16ToUtf8(programShownName(active->program));
 }
 
 class Frontend {
@@ -396,7 +396,7 @@ class Frontend {
         std::array<std::u16string, 4> out;
         for (int n = 1; n <= kAppButtons; ++n) {
             if (std::optional<ButtonHolder> h = device_.appButtonHolder(n)) {
-                out[static_cast<std::size_t>(n - 1)] = h->program;
+                out[static_cast<std::size_t>(n - 1)] = programShownName(h->program);
             }
         }
         return out;

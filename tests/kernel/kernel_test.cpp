@@ -813,4 +813,30 @@ TEST(KernelText, HostTextIsReadStrictly) {
               u"caf\u00E9 \U0001F600");
 }
 
+// A program's key (how the device compares names) and the name a person reads (titles, the
+// buttons' holders, the Today page), whichever way it was started.
+TEST(ProgramNames, KeyAndShownNameDropTheFolderAndTheExtension) {
+    struct Case {
+        const char16_t* started;
+        const char16_t* key;
+        const char16_t* shown;
+    } cases[] = {
+        {u"stashpoint", u"STASHPOINT", u"stashpoint"},
+        {u"\\Program Files\\Stashpoint\\stashpoint.exe", u"STASHPOINT", u"stashpoint"},
+        {u"\\Windows\\PegHelp.EXE", u"PEGHELP", u"PegHelp"},
+        {u"Notes.exe", u"NOTES", u"Notes"},
+        {u"a/b.exe.exe", u"B.EXE", u"b.exe"},
+        {u".exe", u".EXE", u".exe"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = pocket::text::utf16ToUtf8(c.started);
+        EXPECT_EQ(pocket::text::utf16ToUtf8(pocket::programKey(c.started)),
+                  pocket::text::utf16ToUtf8(c.key))
+            << name;
+        EXPECT_EQ(pocket::text::utf16ToUtf8(pocket::programShownName(c.started)),
+                  pocket::text::utf16ToUtf8(c.shown))
+            << name;
+    }
+}
+
 } // namespace

@@ -80,6 +80,8 @@ Expected<std::filesystem::path> defaultDeviceFolder();
 // The name a program is known by, as the device compares names: without a folder or ".exe",
 // letters folded ("PegHelp.exe", "peghelp" and "\Windows\PEGHELP.EXE" are one program).
 std::u16string programKey(std::u16string_view name);
+// The name a person reads: without a folder or ".exe", its letters as written ("stashpoint").
+std::u16string programShownName(std::u16string_view name);
 
 // Why a device could not boot: its hive cannot be read (the message names the file and line) or
 // another emulator holds it.

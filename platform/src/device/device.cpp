@@ -318,12 +318,17 @@ std::optional<std::string> Device::powerOff() {
         return powerOffFailure_;
     }
     poweredOff_ = true;
+    // The record of registry opens and writes goes with the kernel.
+    registry::setWriteObserver(nullptr);
+    registry::setOpenObserver(nullptr);
     kernel::kernel().killAll();
     kernel::kernel().endShell();
     kernel::kernel().windows.clear();
-    shutdownKernel().reset();
-    registry::setWriteObserver(nullptr);
-    registry::setOpenObserver(nullptr);
+    std::unique_ptr<Kernel> gone = shutdownKernel();
+    if (gone->scheduler.stuck() != nullptr) {
+        kernel::abandonKernel(std::move(gone));
+    }
+    gone.reset();
     registry::setHostileMode(false);
     if (auto failure = hive_->save()) {
         std::string reason = hive_->saveFailure() ? hive_->saveFailure()->reason() : *failure;
@@ -384,6 +389,10 @@ Expected<std::filesystem::path> defaultDeviceFolder() {
 
 std::u16string programKey(std::u16string_view name) {
     return kernel::programKey(name);
+}
+
+std::u16string programShownName(std::u16string_view name) {
+    return kernel::programShownName(name);
 }
 
 std::optional<std::filesystem::path> Device::programModule(std::u16string_view name) const {

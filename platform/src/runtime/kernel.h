@@ -83,6 +83,7 @@ class Kernel {
     bool keyDown[256] = {};  // key state as the messages retrieved so far left it
     // The running time the outside world lets the device use for one step (DeviceOptions).
     std::chrono::nanoseconds stepBudget = std::chrono::seconds(10);
+    const std::uint64_t boot; // this device's number among the boots of the host process
     // What programs gave OutputDebugStringW, a line each, the latest kDebugOutputLines kept.
     std::vector<std::u16string> debugOutput;
     static constexpr size_t kDebugOutputLines = 256;
@@ -160,15 +161,25 @@ struct BootHook {
 };
 const std::vector<BootStep>& bootSteps();
 
-// The device this host process emulates; aborts if none is booted.
+// The device this host process emulates; aborts if none is booted. An emulated thread whose
+// device was powered off while it kept running (past its step's budget) never gets an answer:
+// it stops here for good, so that nothing it calls touches a device that is gone.
 Kernel& kernel();
 bool kernelBooted();
 void bootKernel(std::unique_ptr<Kernel> k);
 std::unique_ptr<Kernel> shutdownKernel();
+// A device powered off with a thread still running (scheduler().stuck()): its state is kept for
+// the life of the host process, since that thread may be inside a call that uses it.
+void abandonKernel(std::unique_ptr<Kernel> k);
+// Stops the calling emulated thread for good when its device is gone (see kernel()).
+void stopIfDeviceGone();
 
 // The name a program is known by: without a folder or ".exe", letters folded, so "PegHelp.exe",
 // "peghelp" and "\\Windows\\PEGHELP.EXE" name the same program.
 std::u16string programKey(std::u16string_view name);
+// The name a person reads for a program: without a folder or ".exe", its letters as written
+// ("\\Program Files\\Stashpoint\\stashpoint.exe" is "stashpoint").
+std::u16string programShownName(std::u16string_view name);
 
 void setLastError(DWORD error);
 DWORD lastError();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,15 @@ namespace pocket::kernel {
 
 namespace {
 std::unique_ptr<Kernel> g_kernel;
+// The device as the emulated threads read it: a thread that outlived its step's budget may read
+// it while the outside world powers the device off.
+std::atomic<Kernel*> g_running{nullptr};
 DWORD g_outsideLastError = 0;
 thread_local Thread* t_current = nullptr;
+// Each boot's number, so that an emulated thread knows whether its device is still the one
+// running: the running device's, 0 when none is.
+std::atomic<std::uint64_t> g_runningBoot{0};
+std::atomic<std::uint64_t> g_boots{0};
 
 using WinMainEntry = Kernel::ProgramEntry;
 
@@ -52,16 +60,20 @@ void unloadCopy(void*& library, ModuleCopies::Copy& copy, ModuleCopies& copies) 
 
 } // namespace
 
-std::u16string programKey(std::u16string_view name) {
+std::u16string programShownName(std::u16string_view name) {
     std::u16string n(name);
-    // The key names the program, wherever it is found.
     if (auto slash = n.find_last_of(u"\\/"); slash != std::u16string::npos) {
         n = n.substr(slash + 1);
     }
     if (n.size() > 4 && equalsIgnoreCase(std::u16string_view(n).substr(n.size() - 4), u".exe")) {
         n.resize(n.size() - 4);
     }
-    return foldedCopy(n);
+    return n;
+}
+
+std::u16string programKey(std::u16string_view name) {
+    // The key names the program, wherever it is found.
+    return foldedCopy(programShownName(name));
 }
 
 Thread* currentThread() {
@@ -71,21 +83,44 @@ void setCurrentThread(Thread* thread) {
     t_current = thread;
 }
 
+void stopIfDeviceGone() {
+    // A thread of a device powered off while it ran on is kept (abandonKernel), so it can be read.
+    const Thread* t = t_current;
+    if (t == nullptr || t->boot == g_runningBoot.load(std::memory_order_acquire)) {
+        return;
+    }
+    for (;;) {
+        ::pause();
+    }
+}
+
 Kernel& kernel() {
-    if (!g_kernel) {
+    stopIfDeviceGone();
+    Kernel* k = g_running.load(std::memory_order_acquire);
+    if (k == nullptr) {
+        stopIfDeviceGone();
         std::fprintf(stderr, "pocket: no emulated device is running\n");
         std::abort();
     }
-    return *g_kernel;
+    return *k;
 }
 bool kernelBooted() {
-    return g_kernel != nullptr;
+    return g_running.load(std::memory_order_acquire) != nullptr;
 }
 void bootKernel(std::unique_ptr<Kernel> k) {
     g_kernel = std::move(k);
+    g_running.store(g_kernel.get(), std::memory_order_release);
+    g_runningBoot.store(g_kernel->boot, std::memory_order_release);
 }
 std::unique_ptr<Kernel> shutdownKernel() {
+    g_runningBoot.store(0, std::memory_order_release);
+    g_running.store(nullptr, std::memory_order_release);
     return std::move(g_kernel);
+}
+void abandonKernel(std::unique_ptr<Kernel> k) {
+    // Reachable from here for good: neither freed nor counted as a leak.
+    static auto* abandoned = new std::vector<std::unique_ptr<Kernel>>();
+    abandoned->push_back(std::move(k));
 }
 
 void setLastError(DWORD error) {
@@ -102,7 +137,7 @@ DWORD lastError() {
 }
 
 Kernel::Kernel(std::filesystem::path dir, std::filesystem::path storeRoot)
-    : programsDir(std::move(dir)), store(std::move(storeRoot)) {}
+    : boot(++g_boots), programsDir(std::move(dir)), store(std::move(storeRoot)) {}
 
 Kernel::~Kernel() {
     killAll();
@@ -351,6 +386,7 @@ static void runThread(Thread* thread, LPTHREAD_START_ROUTINE start, LPVOID param
     } catch (const ProcessKill&) {
         exitCode = 0;
     }
+    stopIfDeviceGone();
     endThread(*thread, exitCode);
     kernel().scheduler.finish(*thread);
 }
@@ -359,6 +395,7 @@ Thread* Kernel::startThread(Process& process, LPTHREAD_START_ROUTINE start, LPVO
                             bool suspended) {
     auto thread = std::make_unique<Thread>();
     thread->process = &process;
+    thread->boot = boot;
     nextThreadId_ += 4;
     thread->id = nextThreadId_;
     thread->suspendCount = suspended ? 1 : 0;
@@ -388,6 +425,7 @@ static void runProgram(Process* process, WinMainEntry entry) {
         // Ended from outside, as by a soft reset.
         exitCode = -1;
     }
+    stopIfDeviceGone();
     endProcess(*process, exitCode);
 }
 
@@ -489,6 +527,7 @@ Process* Kernel::startShell(Entry entry) {
     Thread& thread = *process->mainThread;
     thread.process = process.get();
     thread.id = process->id + 1;
+    thread.boot = boot;
     shell_ = std::move(process);
     Process* shell = shell_.get();
     scheduler.add(thread, [shell, entry] { runProcess(shell, WinMainEntry{.text = entry}); });
@@ -510,6 +549,7 @@ Process* Kernel::launch(std::unique_ptr<Process> process, ProgramEntry entry) {
     Thread& thread = *process->mainThread;
     thread.process = process.get();
     thread.id = process->id + 1;
+    thread.boot = boot;
     Process* raw = process.get();
     processes.push_back(std::move(process));
     trace.record(Event{EventKind::ProcessStarted, 0, 0, 0, 0, raw->name, raw->commandLine});

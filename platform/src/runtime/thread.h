@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,7 @@ struct ThreadExit {
 struct Thread {
     Process* process = nullptr;
     DWORD id = 0;
+    std::uint64_t boot = 0;       // the device's that made it (Kernel::boot)
     std::unique_ptr<Fibre> fibre; // until it has ended and the outside world let it go
 
     std::deque<MSG> posted;                            // posted messages, in order
