@@ -236,6 +236,28 @@ TEST(Composition, TheFrontWindowShowsWhereWindowsOverlap) {
     }
 }
 
+// A program running with no window shown (stashpoint holding button 1, its pad hidden by "-"):
+// the home screen names it rather than saying that nothing runs.
+TEST(TodayScreen, NamesTheProgramsRunningWithNoWindowShown) {
+    Device device(testsupport::stashpointDevice());
+    gfx::Framebuffer blank;
+    renderScreen(blank);
+    ASSERT_TRUE(device.start(u"stashpoint"));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    HWND pad = GetForegroundWindow();
+    constexpr int kPadHide = 1008; // the pad's "-"
+    PostMessageW(pad, WM_COMMAND, MAKEWPARAM(kPadHide, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(pad, kPadHide)));
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+    ASSERT_FALSE(IsWindowVisible(pad));
+    gfx::Framebuffer hidden;
+    renderScreen(hidden);
+    EXPECT_FALSE(hidden.samePixels(blank));
+    const screen::GoldenResult r = screen::compareWithGolden(
+        hidden, std::string(POCKET_GOLDEN_DIR) + "/TodayScreen_ProgramHidden.png");
+    EXPECT_TRUE(r.matches) << r.message;
+}
+
 // The screenshot command writes what renderScreen draws.
 TEST(Screenshot, WritesTheRenderedScreen) {
     Device device(testsupport::stashpointDevice());

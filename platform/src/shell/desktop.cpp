@@ -14,6 +14,7 @@
 #include "windowing/painting.h"
 
 #include <cassert>
+#include <vector>
 
 namespace pocket::shell {
 
@@ -26,6 +27,7 @@ constexpr gfx::Color kTodayBanner = gfx::rgb(0, 60, 140);
 // What the shell's windows show, to repaint only when it changes.
 struct Shown {
     bool today = false;
+    std::u16string running; // on the Today page: the programs running without a window shown
     std::u16string title;
     bool ok = false;
     friend bool operator==(const Shown&, const Shown&) = default;
@@ -56,6 +58,11 @@ Shown wanted() {
     const Window* active = wm.find(wm.active());
     if (s.today) {
         s.title = u"Today";
+        for (const auto& p : kernel::kernel().processes) {
+            if (p->running && !p->shell) {
+                s.running += (s.running.empty() ? u"" : u", ") + kernel::programShownName(p->name);
+            }
+        }
     } else if (active != nullptr) {
         s.title = active->text;
     }
@@ -70,9 +77,10 @@ ShellWindowState* stateOf(HWND hwnd) {
 }
 
 // What the home screen writes over the empty work area: the banner, the rows and the line under
-// them.
-gfx::Rect todayBand(const gfx::Fonts& fonts) {
-    const int rows = fonts.bold.lineHeight() + 2 + fonts.text.lineHeight() + 2;
+// them (a row more when programs run with no window shown: which they are).
+gfx::Rect todayBand(const gfx::Fonts& fonts, bool running) {
+    const int rows =
+        fonts.bold.lineHeight() + 2 + (fonts.text.lineHeight() + 2) * (running ? 2 : 1);
     const int line = gfx::kWorkArea.top + 30 + 6 + rows + 3;
     return {0, gfx::kWorkArea.top, gfx::kScreenWidth, line + 1};
 }
@@ -92,13 +100,16 @@ void screenChanged() {
             continue;
         }
         const bool desktop = h == k.windows.desktop();
-        const bool changed = desktop ? s->shown.today != now.today
-                                     : s->shown.title != now.title || s->shown.ok != now.ok;
+        const bool changed = desktop
+                                 ? s->shown.today != now.today || s->shown.running != now.running
+                                 : s->shown.title != now.title || s->shown.ok != now.ok;
         if (!changed) {
             continue;
         }
         // The Today page and the empty work area differ only where the page writes.
-        const gfx::Rect band = todayBand(gfx::standardFonts());
+        const gfx::Rect shownBand = todayBand(gfx::standardFonts(), !s->shown.running.empty());
+        const gfx::Rect nowBand = todayBand(gfx::standardFonts(), !now.running.empty());
+        const gfx::Rect band = shownBand.bottom > nowBand.bottom ? shownBand : nowBand;
         const RECT todayPart{band.left, band.top, band.right, band.bottom};
         InvalidateRect(h, desktop ? &todayPart : nullptr, FALSE);
     }
@@ -110,27 +121,33 @@ HDC beginScreenPaint(HWND hwnd, PAINTSTRUCT& ps) {
     return dc;
 }
 
-// The home screen under every window: a banner, and where to go from here.
-void paintToday(gfx::Canvas& c, const gfx::Fonts& fonts) {
+// The home screen under every window: a banner, what runs, and where to go from here. A program
+// can run with no window shown (stashpoint's pad hidden while it holds a button).
+void paintToday(gfx::Canvas& c, const gfx::Fonts& fonts, std::u16string_view running) {
     c.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
     const gfx::Rect banner = gfx::Rect::fromSize(0, gfx::kWorkArea.top, gfx::kScreenWidth, 30);
     c.fillRect(banner, kTodayBanner);
     c.text(fonts.bold, 8, banner.top + (banner.height() - fonts.bold.lineHeight()) / 2,
            u"Pocket PC", gfx::colors::kWhite);
     int y = banner.bottom + 6;
-    const struct {
+    struct Row {
         const gfx::Font& font;
-        std::u16string_view text;
-    } rows[] = {
-        {fonts.bold, u"No program is running"},
-        {fonts.text, u"Tap Start, at the top left, to run one."},
+        std::u16string text;
     };
+    std::vector<Row> rows;
+    if (running.empty()) {
+        rows.push_back({fonts.bold, u"No program is running"});
+    } else {
+        rows.push_back({fonts.bold, u"No program shows a window"});
+        rows.push_back({fonts.text, u"Running: " + std::u16string(running)});
+    }
+    rows.push_back({fonts.text, u"Tap Start, at the top left, to run one."});
     for (const auto& row : rows) {
         c.text(row.font, 8, y, row.text, gfx::colors::kWindowText);
         y += row.font.lineHeight() + 2;
     }
     c.hline(0, gfx::kScreenWidth, y + 3, gfx::colors::kFace);
-    assert(y + 4 == todayBand(fonts).bottom);
+    assert(y + 4 == todayBand(fonts, !running.empty()).bottom);
 }
 
 LRESULT onDesktopPaint(HWND hwnd) {
@@ -144,7 +161,7 @@ LRESULT onDesktopPaint(HWND hwnd) {
     {
         gfx::Canvas c(dc);
         if (now.today) {
-            paintToday(c, fonts);
+            paintToday(c, fonts, now.running);
         } else {
             c.fillRect(gfx::kWorkArea, gfx::colors::kDesktop);
         }
