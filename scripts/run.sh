@@ -16,6 +16,12 @@ for ((i = 0; i < ${#args[@]}; i++)); do
   if [ "${args[$i]}" = "--device" ] && [ $((i + 1)) -lt ${#args[@]} ]; then
     STASHPOINT_DEVICE=$(realpath -m "${args[$((i + 1))]}")
     export STASHPOINT_DEVICE
+    # Named on make run, the device is made here as pocketsim --device would make it (appmgr
+    # hands over only to a device that is there).
+    if [ ! -e "$STASHPOINT_DEVICE" ]; then
+      mkdir -p "$STASHPOINT_DEVICE"
+      echo "run: made a new device in $STASHPOINT_DEVICE"
+    fi
   fi
 done
 

@@ -121,7 +121,7 @@ struct ExitCase {
     std::function<void(LauncherProcess&)> arrange; // writes the hive (and files)
     int exitCode;
     bool debugLine; // the launch was attempted
-    const char* message;
+    std::string message;
 };
 
 class ExitCodes : public LauncherProcess {};
@@ -130,7 +130,11 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
     const std::string manager = manager_;
     const ExitCase cases[] = {
         {"started", [&](auto& t) { t.pointAt(manager); }, 0, true, ""},
-        {"no hive file at all", [](auto&) {}, 1, false, kFindFailed},
+        {"no hive file at all, named", [](auto&) {}, 1, false,
+         "desktop registry: there is no " + hive_.string() +
+             ", so HKEY_LOCAL_MACHINE is empty (set SETUPLAUNCHER_REGISTRY to use another "
+             "file)\n" +
+             kFindFailed},
         {"no App Paths key",
          [](auto& t) {
              desktop_test::writeHive(t.hive_,
@@ -159,6 +163,13 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
                  {"@=" + desktop_test::regHexText("Z:\\" + std::string(258, 'a'), false)});
          },
          2, false, kFindFailed},
+        // The value's type is not examined: an empty text or a number is read as a path, and
+        // the start fails (step 2 of the launcher; the shell's own box names what it got).
+        {"an empty default value", [](auto& t) { t.pointAt(""); }, 3, true,
+         std::string("Error: Cannot start: no file is named.\n") + kLaunchFailed},
+        {"a number as the default value", [](auto& t) { t.writeAppPath({"@=dword:00000001"}); }, 3,
+         true,
+         std::string("Error: Cannot start \"\\x01\": the file cannot be found.\n") + kLaunchFailed},
         {"path names a missing file",
          [](auto& t) { t.pointAt(desktop_test::drivePath(t.temp_.path() / "CEAppMgr.exe")); }, 3,
          true, kLaunchFailed},
@@ -196,6 +207,15 @@ TEST_F(ExitCodes, EveryRowOfTheTable) {
     }
 }
 
+// The host process ends once the program it started has: what that program prints in the same
+// terminal (appmgr's verdict) comes before the prompt that follows the launcher.
+TEST_F(LauncherProcess, EndsAfterTheProgramItStarted) {
+    pointAt(manager_);
+    LauncherRun result = run({folder("Pkg")});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_TRUE(fs::exists(record_)) << "the launcher ended before the program it started";
+}
+
 TEST_F(LauncherProcess, DebuggerLineIsExactlyOneLine) {
     pointAt(manager_);
     fs::path here = folder("My Pkg");
@@ -213,8 +233,8 @@ TEST_F(LauncherProcess, LaunchFailureWritesTheLineThenTheMessage) {
     // The shell's own error box comes first, as it does for a launcher that asks for its user
     // interface (fMask 0; tests/desktop/oracle/shell-execute-probe.out f3).
     EXPECT_EQ(result.standardError, debugLine(missing, setupParameters(here)) +
-                                        "Error: Cannot start " + missing +
-                                        ": the folder cannot be found.\n" + kLaunchFailed);
+                                        "Error: Cannot start \"" + missing +
+                                        "\": the folder cannot be found.\n" + kLaunchFailed);
 }
 
 // A path from the registry is shown with its control characters escaped, so that a value cannot
@@ -227,8 +247,8 @@ TEST_F(LauncherProcess, ControlCharactersOfAValueAreShownEscaped) {
     EXPECT_EQ(result.exitCode, 3);
     const std::string shown = "Z:\\gone\\x1b[2J\\rfake line\\nError: ok\\x07\\x9b";
     EXPECT_EQ(result.standardError, debugLine(shown, setupParameters(here)) +
-                                        "Error: Cannot start " + shown +
-                                        ": the file cannot be found.\n" + kLaunchFailed);
+                                        "Error: Cannot start \"" + shown +
+                                        "\": the file cannot be found.\n" + kLaunchFailed);
     for (unsigned char c : result.standardError) {
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F)))
             << "a raw control character " << int(c) << " reached the terminal";

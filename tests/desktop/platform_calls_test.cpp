@@ -182,13 +182,13 @@ TEST_F(ShellExecuteExATest, AFailureShowsTheShellsErrorBoxUnlessAskedNot) {
     std::string nowhere = desktop_test::drivePath(temp_.path() / "no such dir" / "child.exe");
     const BoxCase cases[] = {
         {"f1 a program that is not there", missing, 0,
-         "Error: Cannot start " + missing + ": the file cannot be found.\n", ERROR_FILE_NOT_FOUND,
-         2},
+         "Error: Cannot start \"" + missing + "\": the file cannot be found.\n",
+         ERROR_FILE_NOT_FOUND, 2},
         {"f2 the same with SEE_MASK_FLAG_NO_UI", missing, SEE_MASK_FLAG_NO_UI, "",
          ERROR_FILE_NOT_FOUND, 2},
         {"f3 a folder that is not there", nowhere, 0,
-         "Error: Cannot start " + nowhere + ": the folder cannot be found.\n", ERROR_PATH_NOT_FOUND,
-         3},
+         "Error: Cannot start \"" + nowhere + "\": the folder cannot be found.\n",
+         ERROR_PATH_NOT_FOUND, 3},
         {"f4 the same with SEE_MASK_FLAG_NO_UI", nowhere, SEE_MASK_FLAG_NO_UI, "",
          ERROR_PATH_NOT_FOUND, 3},
         // No file named is a wrong call: ERROR_INVALID_PARAMETER, and hInstApp 11 as the probed

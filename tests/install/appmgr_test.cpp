@@ -63,6 +63,7 @@ TEST_P(Appmgr, HandsOverOrRefuses) {
     fs::path device = dir.path / "device";
     writeFile(package / "Setup.ini", kIni);
     writeStashpointCab(package / "Stashpoint.cab");
+    fs::create_directories(device);
     c.prepare(package, device);
     AppmgrRun r = appmgr(drivePath(package / "Setup.ini"), device);
     EXPECT_EQ(r.code, c.code) << c.name << ": " << r.output;
@@ -94,10 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(kIni).replace(std::string(kIni).find("Stashpoint.cab"),
                                                            14, "..\\Stashpoint.cab"));
                    }},
-        AppmgrCase{"a device folder that cannot be written", 2, "cannot",
+        // A mistyped STASHPOINT_DEVICE makes no new device.
+        AppmgrCase{"a device folder that does not exist", 2, "mistyped, which does not exist",
+                   [](const fs::path&, fs::path& d) { d /= "mistyped"; }},
+        AppmgrCase{"a device that is a file", 2, "which is not a folder",
                    [](const fs::path&, fs::path& d) {
+                       fs::remove(d);
                        writeFile(d, "a file, not a folder");
-                       d /= "inside";
                    }},
         AppmgrCase{"two installs at once", 2, "another install",
                    [](const fs::path&, fs::path& d) {

@@ -236,8 +236,9 @@ TEST(PowerCutOnExt4, AfterAppmgrHandsTheCabinetOverItIsThereWhole) {
     writeStashpointCab(package / "Stashpoint.cab");
     Ext4Image disk;
     ASSERT_EQ(disk.make(dir.path), "") << "as root the ext4 image must be made and mounted";
-    disk.flush();
     const fs::path device = disk.mounted / "device";
+    fs::create_directories(device); // appmgr hands over to a device that is there
+    disk.flush();
     ASSERT_EQ(
         run({APPMGR, drivePath(package / "Setup.ini")}, {"STASHPOINT_DEVICE=" + device.string()}),
         0);

@@ -69,9 +69,20 @@ class DeliveryLock {
     std::string error_;
 };
 
+// The device named by STASHPOINT_DEVICE must be there already: a mistyped name would otherwise
+// make a new, empty device that no emulator runs. The default device is made on first use.
 std::optional<fs::path> deviceFolder(std::string& why) {
     if (const char* named = std::getenv("STASHPOINT_DEVICE"); named != nullptr && *named != 0) {
-        return fs::absolute(named);
+        fs::path folder = fs::absolute(named);
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            why = "STASHPOINT_DEVICE names " + folder.string() +
+                  (fs::exists(folder, ec) ? ", which is not a folder"
+                                          : ", which does not exist (pocketsim --device " +
+                                                folder.string() + " makes a device there)");
+            return std::nullopt;
+        }
+        return folder;
     }
     return pocket::store::defaultDeviceFolder(why);
 }
@@ -148,8 +159,10 @@ int run(int argc, char** argv) {
     std::string why;
     auto root = deviceFolder(why);
     if (!root) {
-        return say(kCannot,
-                   "no device to install on: " + why + "; name one with STASHPOINT_DEVICE");
+        return say(kCannot, "no device to install on: " + why +
+                                (std::getenv("STASHPOINT_DEVICE") != nullptr
+                                     ? std::string()
+                                     : "; name one with STASHPOINT_DEVICE"));
     }
     pocket::store::DeviceFolder device{*root};
     std::error_code ec;

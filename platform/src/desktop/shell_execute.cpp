@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
@@ -29,6 +31,10 @@
 namespace {
 
 std::mutex gRecordMutex;
+// The programs started here that are still running, counted down as each one ends.
+std::mutex gStartedMutex;
+std::condition_variable gStartedEnded;
+int gStartedRunning = 0;
 std::optional<pocket::desktop::ShellExecuteRecord> gLastRecord;
 
 // The shell's old-style result in hInstApp: above 32 on success, else an SE_ERR_ code. The
@@ -65,7 +71,8 @@ const char* reasonText(DWORD error) {
 // hInstApp (f2, f4). The code stays as it was found: the box does not change it.
 BOOL fail(SHELLEXECUTEINFOA* info, std::string_view file, DWORD error) {
     if ((info->fMask & SEE_MASK_FLAG_NO_UI) == 0) {
-        std::string named = file.empty() ? std::string() : " " + std::string(file);
+        // Quoted, so that a name that is no path (a number read as text) is seen for what it is.
+        std::string named = file.empty() ? std::string() : " \"" + std::string(file) + "\"";
         std::string text = "Cannot start" + named + ": " + reasonText(error) + ".";
         MessageBoxA(info->hwnd, text.c_str(), "Error", MB_OK | MB_ICONERROR);
     }
@@ -123,13 +130,22 @@ DWORD checkProgram(const std::string& path) {
 // so it leaves no zombie behind while this process lives on (and init does after that). Without a
 // thread to spare, the child is collected only when this process ends.
 void reapWhenDone(pid_t child) {
+    {
+        std::lock_guard guard(gStartedMutex);
+        ++gStartedRunning;
+    }
     try {
         std::thread([child] {
             int status = 0;
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
+            std::lock_guard guard(gStartedMutex);
+            --gStartedRunning;
+            gStartedEnded.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        std::lock_guard guard(gStartedMutex);
+        --gStartedRunning;
     }
 }
 
@@ -223,6 +239,11 @@ std::optional<ShellExecuteRecord> lastShellExecute() {
 void clearLastShellExecute() {
     std::lock_guard guard(gRecordMutex);
     gLastRecord.reset();
+}
+
+bool waitForStartedPrograms(std::chrono::milliseconds limit) {
+    std::unique_lock lock(gStartedMutex);
+    return gStartedEnded.wait_for(lock, limit, [] { return gStartedRunning == 0; });
 }
 
 } // namespace pocket::desktop

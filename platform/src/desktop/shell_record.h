@@ -1,7 +1,9 @@
 // What the last successful ShellExecuteExA of this process started, for tests: the fields a
-// started program cannot see for itself (the show command) beside the ones it can.
+// started program cannot see for itself (the show command) beside the ones it can; and waiting
+// for the programs started to end.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -15,5 +17,9 @@ struct ShellExecuteRecord {
 
 std::optional<ShellExecuteRecord> lastShellExecute();
 void clearLastShellExecute();
+
+// Waits until every program this process started through the shell has ended, or `limit` has
+// passed; true when they all ended.
+bool waitForStartedPrograms(std::chrono::milliseconds limit);
 
 } // namespace pocket::desktop
