@@ -512,7 +512,8 @@ const std::vector<Handler>& handlers() {
         {"type", "type \"text\"", "type text into the focus window (\"\\r\\n\" is Enter)", type},
         {"key", "key [Shift+][Ctrl+]NAME",
          "press a key: Enter Escape Tab Back Delete Left Right Up "
-         "Down Home End PageUp PageDown Insert, Ctrl+A",
+         "Down Home End PageUp PageDown Insert, or Ctrl+ a letter or digit (Ctrl+C, Ctrl+X, "
+         "Ctrl+V, Ctrl+Z in an edit box; Ctrl+A selects nothing there, as on the handheld)",
          key},
         {"select", "select TARGET START END", "set an edit box's selection (EM_SETSEL)", select},
         {"appbutton", "appbutton N (1 to 4)", "press hardware application button N", appButton},
