@@ -37,8 +37,11 @@ std::optional<WindowView> dialogTitled(std::u16string_view title) {
 }
 
 // The controls a caption names: push buttons and statics.
+// What a person taps by its caption: buttons of every kind (a check box or a radio button by its
+// label) and static texts.
 static bool captioned(const WindowView& w) {
-    return w.kind == WindowKind::PushButton || w.kind == WindowKind::Static;
+    return w.kind == WindowKind::PushButton || w.kind == WindowKind::Button ||
+           w.kind == WindowKind::Static;
 }
 
 // How many single-character edits turn one caption into another, letters folded: the misses a

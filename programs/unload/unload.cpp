@@ -1,9 +1,12 @@
 // unload.exe, Remove Programs: started with a program's name it removes that program at once;
 // started without one it lists the installed programs, and tapping one and then "Remove" asks
-// before removing it. Exit code 0, or 1 when a program named on the command line was not removed.
+// before removing it. A program that is running is not removed: it is to be closed first, as the
+// handheld asks. Exit code 0, or 1 when a program named on the command line was not removed.
 #include <aygshell.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,7 @@ void reportRemoval(const pocket::install::Outcome& outcome) {
     OutputDebugStringW(line.c_str());
 }
 
-// Shows one button per installed program; the selected one is drawn as the default button.
+// Shows one choice per installed program, the selected one checked.
 void FillList(HWND dialog) {
     Programs = pocket::install::installedPrograms();
     if (Selected >= static_cast<int>(Programs.size())) {
@@ -42,7 +45,7 @@ void FillList(HWND dialog) {
         HWND button = GetDlgItem(dialog, IDC_PROGRAM0 + i);
         bool used = i < static_cast<int>(Programs.size());
         SetWindowTextW(button, used ? Programs[i].appName.c_str() : u"");
-        SendMessageW(button, BM_SETSTYLE, i == Selected ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        SendMessageW(button, BM_SETCHECK, i == Selected ? BST_CHECKED : BST_UNCHECKED, 0);
         ShowWindow(button, used ? SW_SHOW : SW_HIDE);
     }
     SetDlgItemTextW(dialog, IDC_REMOVEHEADING,
@@ -74,11 +77,44 @@ INT_PTR CALLBACK ConfirmDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     return FALSE;
 }
 
+// Whether a process runs a module from the program's folder: removing its files from under it
+// would leave it running with its help and its shortcut gone.
+bool IsRunning(std::u16string_view appName) {
+    std::u16string installDir;
+    for (const pocket::install::InstalledProgram& p : pocket::install::installedPrograms()) {
+        if (p.appName == appName) {
+            installDir = p.installDir;
+        }
+    }
+    std::optional<std::filesystem::path> folder =
+        installDir.empty() ? std::nullopt : pocket::kernel::kernel().store.existing(installDir);
+    if (!folder) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path inside = std::filesystem::weakly_canonical(*folder, ec);
+    for (const auto& process : pocket::kernel::kernel().processes) {
+        if (process->running && !process->image.empty() &&
+            std::filesystem::weakly_canonical(process->image.parent_path(), ec) == inside) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string RunningText(std::u16string_view appName) {
+    return std::u16string(appName) + u" is running. Close it first, then remove it.";
+}
+
 void RemoveSelected(HWND dialog) {
     if (Selected < 0) {
         return;
     }
     std::u16string name = Programs[Selected].appName;
+    if (IsRunning(name)) {
+        MessageBoxW(dialog, RunningText(name).c_str(), u"Remove Programs", MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (DialogBoxIndirectParamW(Instance, dialogTemplate(IDD_CONFIRMREMOVE), dialog,
                                 ConfirmDialogProc, reinterpret_cast<LPARAM>(&name)) != IDOK) {
         return;
@@ -130,6 +166,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         name.pop_back();
     }
     if (!name.empty()) {
+        if (IsRunning(name)) {
+            std::u16string line = u"unload: " + RunningText(name);
+            OutputDebugStringW(line.c_str());
+            return 1;
+        }
         pocket::install::Outcome outcome = pocket::install::removeProgram(deviceFolder(), name);
         reportRemoval(outcome);
         return outcome.ok ? 0 : 1;

@@ -65,7 +65,12 @@ INT_PTR CALLBACK ResultDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
         SHInitDialog(&init);
         SetDlgItemTextW(dialog, IDC_RESULTTEXT, reinterpret_cast<LPCWSTR>(lParam));
-        return TRUE;
+        // The text is to be read, not replaced: the focus without the whole of it selected,
+        // which the dialog manager's own first focus would do.
+        HWND text = GetDlgItem(dialog, IDC_RESULTTEXT);
+        SetFocus(text);
+        SendMessageW(text, EM_SETSEL, 0, 0);
+        return FALSE;
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

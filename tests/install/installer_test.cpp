@@ -14,6 +14,10 @@
 #include "registry/registry.h"
 #include "registry/text.h"
 
+// The ids of the installer's result and of Remove Programs, as their dialogs name them.
+#include "../../programs/unload/resource.h"
+#include "../../programs/wceload/resource.h"
+
 using namespace installtest;
 
 namespace {
@@ -93,6 +97,71 @@ TEST(Installer, InstallsReinstallsKeepingTheProgramsDataAndRemoves) {
         << "the program's own data is not the install's";
     EXPECT_FALSE(t.device->start(u"stashpoint"));
     EXPECT_TRUE(pocket::install::installedPrograms().empty());
+}
+
+// The installer's result is there to be read: its box has the focus, with nothing selected.
+TEST(Installer, ShowsItsResultWithNothingSelected) {
+    TestDevice t;
+    goodCab(t.inbox() / "Stashpoint.cab");
+    const std::vector<pocket::InstallReport> reports = t.device->installArrivals(true);
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_TRUE(reports[0].ok) << reports[0].message;
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    HWND text = GetDlgItem(GetForegroundWindow(), IDC_RESULTTEXT);
+    ASSERT_NE(text, nullptr) << "the installer's result is in front";
+    EXPECT_EQ(GetFocus(), text);
+    DWORD start = 99, end = 99;
+    SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u) << "the result text is shown selected";
+    EXPECT_GT(GetWindowTextLengthW(text), 0);
+}
+
+void tapWindow(pocket::Device& device, HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    ASSERT_TRUE(device.tap((r.left + r.right) / 2, (r.top + r.bottom) / 2)) << device.error();
+    ASSERT_TRUE(device.waitIdle()) << device.error();
+}
+
+// Remove Programs checks the program chosen, and removes none that is running: the program is
+// to be closed first, as the handheld asks, whether it is chosen in the list or named.
+TEST(RemovePrograms, ChecksTheChosenProgramAndRemovesNoneThatIsRunning) {
+    TestDevice t;
+    ASSERT_TRUE(t.install(goodCab).ok);
+    const fs::path program = t.dir.path / "store" / "Program Files" / "Stashpoint";
+    ASSERT_TRUE(t.device->start(u"stashpoint"));
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    ASSERT_TRUE(t.device->start(u"unload"));
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    HWND list = GetForegroundWindow();
+    HWND choice = GetDlgItem(list, IDC_PROGRAM0);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(SendMessageW(choice, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    tapWindow(*t.device, choice);
+    EXPECT_EQ(SendMessageW(choice, BM_GETCHECK, 0, 0), BST_CHECKED) << "the chosen one is marked";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(list, IDC_REMOVE)));
+
+    tapWindow(*t.device, GetDlgItem(list, IDC_REMOVE));
+    HWND box = GetForegroundWindow();
+    EXPECT_NE(box, list) << "a box says that the program is running";
+    EXPECT_TRUE(fs::exists(program)) << "a running program was removed";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    EXPECT_EQ(GetForegroundWindow(), list);
+    PostMessageW(list, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+
+    ASSERT_TRUE(t.device->start(u"unload", u"Stashpoint"));
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    EXPECT_EQ(t.device->processes().back().exitCode, 1) << "named, it is not removed either";
+    EXPECT_TRUE(fs::exists(program));
+
+    t.device->reset(); // stashpoint ends
+    ASSERT_TRUE(t.device->start(u"unload", u"Stashpoint"));
+    ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
+    EXPECT_EQ(t.device->processes().back().exitCode, 0);
+    EXPECT_FALSE(fs::exists(program));
 }
 
 struct BadInstall {
