@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang llvm lld clang-format clang-tidy
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libsdl2-dev libxml2-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback libpng-dev libsdl2-dev libxml2-dev
   libclang-rt-14-dev
   mingw-w64 wine64 fonts-wine xvfb xauth xdotool xclip libx11-dev xfonts-base
   pkg-config libgcab-dev libmspack-dev libexpat1-dev libboost-context-dev

@@ -1,5 +1,6 @@
-// Font: FreeType faces rendered hinted into grey coverage, cached per code point, and the lookup
-// of the standard font files. Wrapping and run widths are text_metrics.cpp's.
+// Font: FreeType faces rendered hinted into grey coverage, cached per code point (a code point the
+// face lacks from the fallback face), and the lookup of the standard font files. Wrapping and run
+// widths are text_metrics.cpp's.
 #include "gfx/font.h"
 
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pocket::gfx {
@@ -54,6 +56,11 @@ int roundedPixels(FT_Pos v26_6) {
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    // For the code points the face lacks (CJK among them): fallbackFontFile() at the same size,
+    // opened the first time one is needed; none when it is missing or unreadable.
+    mutable FT_Face fallback = nullptr;
+    mutable bool fallbackTried = false;
+    int pixelSize = 0;
     int ascent = 0;
     int lineHeight = 0;
     int boxAdvance = 0;
@@ -65,6 +72,9 @@ struct Font::Impl {
     mutable std::unordered_map<char32_t, Glyph> cache;
 
     ~Impl() {
+        if (fallback) {
+            FT_Done_Face(fallback);
+        }
         if (face) {
             FT_Done_Face(face);
         }
@@ -73,19 +83,47 @@ struct Font::Impl {
         }
     }
 
+    // Caller holds the mutex. The face that has a glyph for c, and its index there; index 0 when
+    // neither the face nor the fallback has one.
+    std::pair<FT_Face, FT_UInt> faceFor(char32_t c) const {
+        if (drawnAsBox(c)) {
+            return {face, 0};
+        }
+        if (const FT_UInt index = FT_Get_Char_Index(face, c); index != 0) {
+            return {face, index};
+        }
+        if (!fallbackTried) {
+            fallbackTried = true;
+            const std::filesystem::path file = fallbackFontFile();
+            if (file.empty() || FT_New_Face(library, file.c_str(), 0, &fallback) != 0) {
+                fallback = nullptr;
+            } else if (!FT_IS_SCALABLE(fallback) ||
+                       FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+                FT_Done_Face(fallback);
+                fallback = nullptr;
+            }
+        }
+        if (fallback != nullptr) {
+            if (const FT_UInt index = FT_Get_Char_Index(fallback, c); index != 0) {
+                return {fallback, index};
+            }
+        }
+        return {face, 0};
+    }
+
     // Caller holds the mutex. The returned reference stays valid (node-based map, never erased).
     const Glyph& glyph(char32_t c) const {
         if (auto it = cache.find(c); it != cache.end()) {
             return it->second;
         }
         Glyph g;
-        const FT_UInt index = drawnAsBox(c) ? 0 : FT_Get_Char_Index(face, c);
-        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0 ||
-            face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        const auto [from, index] = faceFor(c);
+        if (index == 0 || FT_Load_Glyph(from, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0 ||
+            from->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
             g.box = true;
             g.advance = boxAdvance;
         } else {
-            const FT_GlyphSlot slot = face->glyph;
+            const FT_GlyphSlot slot = from->glyph;
             const FT_Bitmap& bm = slot->bitmap;
             g.advance = roundedPixels(slot->advance.x);
             g.left = slot->bitmap_left;
@@ -117,6 +155,23 @@ std::filesystem::path findFontFile(FontStyle style) {
             if (isRegularFile(p)) {
                 return p;
             }
+        }
+    }
+    return {};
+}
+
+std::filesystem::path fallbackFontFile() {
+    if (const char* env = std::getenv("POCKET_FALLBACK_FONT"); env && *env) {
+        return env;
+    }
+    constexpr const char* kFallbacks[] = {
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",          // Debian, Ubuntu
+        "/usr/share/fonts/google-droid-sans-fonts/DroidSansFallbackFull.ttf", // Fedora
+        "/usr/share/fonts/droid/DroidSansFallbackFull.ttf",
+    };
+    for (const char* file : kFallbacks) {
+        if (isRegularFile(file)) {
+            return file;
         }
     }
     return {};
@@ -175,6 +230,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, int pixelSiz
     impl->ascent = scaled(face->ascender);
     impl->lineHeight = impl->ascent + scaled(-face->descender);
     impl->boxAdvance = pixelSize / 2 + 1;
+    impl->pixelSize = pixelSize;
     for (char32_t c = 0; c < 128; ++c) {
         impl->asciiGlyph[c] = &impl->glyph(c);
         impl->asciiAdvance[c] = impl->asciiGlyph[c]->advance;

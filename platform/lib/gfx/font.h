@@ -27,6 +27,10 @@ std::filesystem::path findFontFile(FontStyle style);
 std::filesystem::path obliqueFontFile(const std::filesystem::path& upright);
 // The fixed-pitch face of the family (DejaVu Sans Mono), or empty when it is missing.
 std::filesystem::path fixedPitchFontFile(FontStyle style);
+// The face that draws what a font lacks (CJK and other scripts DejaVu has no glyphs for):
+// $POCKET_FALLBACK_FONT when set, else Droid Sans Fallback (fonts-droid-fallback). Empty when
+// none exists: such code points are then drawn as boxes.
+std::filesystem::path fallbackFontFile();
 
 // Where a run's glyphs go as the font draws it: each glyph's coverage (0 to 255 per pixel, rows
 // top first) placed on the surface, or a box for a code point without a glyph.
