@@ -61,21 +61,6 @@ void decodeUtf8(const char* s, std::deque<InputEvent>& out) {
     }
 }
 
-// Where the frame is in the window: a whole scale, centred, the rest black.
-struct Viewport {
-    int scale = 1;
-    int left = 0;
-    int top = 0;
-};
-
-Viewport letterbox(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
-    Viewport v;
-    v.scale = std::max(1, std::min(windowWidth / frameWidth, windowHeight / frameHeight));
-    v.left = std::max(0, (windowWidth - frameWidth * v.scale) / 2);
-    v.top = std::max(0, (windowHeight - frameHeight * v.scale) / 2);
-    return v;
-}
-
 // The video drivers SDL may use: the one SDL_VIDEODRIVER asks for, else only those of the
 // display the environment names. Empty with `error` set when it names none.
 std::string videoDrivers(std::string& error) {
@@ -122,8 +107,9 @@ struct SdlHost::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    int scale = 1;     // the scale the window opened with
-    Viewport viewport; // where frames are drawn now
+    int scale = 1;           // the scale the window opened with
+    std::string scaleNotice; // why it is not the scale asked for; empty when it is
+    Viewport viewport;       // where frames are drawn now
     gfx::Framebuffer drawing, ended, shown;
     bool inFrame = false;
     bool penDown = false;
@@ -146,8 +132,8 @@ struct SdlHost::Impl {
     InputEvent pen(InputEvent::Kind kind, int x, int y) const {
         InputEvent e;
         e.kind = kind;
-        e.x = std::clamp((x - viewport.left) / viewport.scale, 0, shown.width() - 1);
-        e.y = std::clamp((y - viewport.top) / viewport.scale, 0, shown.height() - 1);
+        e.x = std::clamp(viewport.frameX(x, shown.width()), 0, shown.width() - 1);
+        e.y = std::clamp(viewport.frameY(y, shown.height()), 0, shown.height() - 1);
         return e;
     }
 
@@ -169,8 +155,7 @@ struct SdlHost::Impl {
         SDL_GetRendererOutputSize(renderer, &pw, &ph);
         const int density = w > 0 && pw >= w ? pw / w : 1;
         const SDL_Rect target{viewport.left * density, viewport.top * density,
-                              fb.width() * viewport.scale * density,
-                              fb.height() * viewport.scale * density};
+                              viewport.width * density, viewport.height * density};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
         SDL_RenderPresent(renderer);
     }
@@ -275,7 +260,14 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     // The largest whole scale that fits, with room for a title bar above the window.
     constexpr int kTitleBar = 32;
     const int fits = std::clamp(std::min(usable.w / width, (usable.h - kTitleBar) / height), 1, 8);
-    impl->scale = scale > 0 ? scale : fits;
+    impl->scale = scale > 0 ? std::min(scale, fits) : fits;
+    if (scale > fits) {
+        impl->scaleNotice = "--scale " + std::to_string(scale) + " makes a window of " +
+                            std::to_string(width * scale) + " x " + std::to_string(height * scale) +
+                            " pixels, larger than the screen's " + std::to_string(usable.w) +
+                            " x " + std::to_string(usable.h) + "; scale " +
+                            std::to_string(impl->scale) + " fits, and is used";
+    }
     const int w = width * impl->scale, h = height * impl->scale;
     // On the usable area: centred when it fits, else from its top left corner.
     const int x = usable.x + std::max(0, (usable.w - w) / 2);
@@ -283,7 +275,8 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     impl->window = SDL_CreateWindow(title, x, std::min(y, usable.y + std::max(0, usable.h - h)), w,
                                     h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (impl->window) {
-        SDL_SetWindowMinimumSize(impl->window, width, height);
+        // Smaller than the frame, the frame is shrunk to fit (letterbox): nothing is cut off.
+        SDL_SetWindowMinimumSize(impl->window, std::max(1, width / 4), std::max(1, height / 4));
         impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     }
     if (impl->renderer) {
@@ -332,6 +325,34 @@ void SdlHost::hide() {
 
 int SdlHost::scale() const {
     return impl_->scale;
+}
+
+const std::string& SdlHost::scaleNotice() const {
+    return impl_->scaleNotice;
+}
+
+Viewport letterbox(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+    Viewport v;
+    frameWidth = std::max(frameWidth, 1);
+    frameHeight = std::max(frameHeight, 1);
+    const int scale = std::min(windowWidth / frameWidth, windowHeight / frameHeight);
+    if (scale >= 1) {
+        v.width = frameWidth * scale;
+        v.height = frameHeight * scale;
+    } else if (static_cast<long>(windowWidth) * frameHeight <=
+               static_cast<long>(windowHeight) * frameWidth) {
+        // Narrower than the frame's shape: the width decides.
+        v.width = std::max(windowWidth, 1);
+        v.height =
+            std::max(1, static_cast<int>(static_cast<long>(frameHeight) * v.width / frameWidth));
+    } else {
+        v.height = std::max(windowHeight, 1);
+        v.width =
+            std::max(1, static_cast<int>(static_cast<long>(frameWidth) * v.height / frameHeight));
+    }
+    v.left = std::max(0, (windowWidth - v.width) / 2);
+    v.top = std::max(0, (windowHeight - v.height) / 2);
+    return v;
 }
 
 gfx::Framebuffer SdlHost::readPixels() const {

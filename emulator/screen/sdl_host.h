@@ -1,15 +1,40 @@
 // SdlHost: the host in a desktop window (SDL2): the screen scaled up by a whole factor and
-// letterboxed when the window is resized, the pen on the mouse, the wheel, keys and typed text,
-// F1-F4 as the four hardware buttons. Window chrome around the screen (hardware buttons drawn,
-// status line) is the front end's.
+// letterboxed when the window is resized (shrunk to fit when it is smaller than the frame), the pen
+// on the mouse, the wheel, keys and typed text, F1-F4 as the four hardware buttons. Window chrome
+// around the screen (hardware buttons drawn, status line) is the front end's.
 #pragma once
 
 #include "screen/host.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace pocket::screen {
+
+// Where the frame is drawn in a window: at the largest whole scale that fits, centred, the rest
+// black; in a window smaller than the frame, shrunk to fit with its shape kept, so that nothing
+// of it is cut off.
+struct Viewport {
+    int left = 0;
+    int top = 0;
+    int width = 0; // of the frame as drawn, in window pixels
+    int height = 0;
+    // A window point as a frame pixel: the one it shows at a whole scale; shrunk, the first and
+    // the last points of the frame give its first and last pixels. A point outside the frame
+    // gives one outside it, for the caller to clamp.
+    int frameX(int x, int frameWidth) const { return framePixel(x - left, frameWidth, width); }
+    int frameY(int y, int frameHeight) const { return framePixel(y - top, frameHeight, height); }
+
+  private:
+    static int framePixel(int at, int frame, int drawn) {
+        if (drawn >= frame || drawn <= 1) {
+            return static_cast<int>(static_cast<long>(at) * frame / std::max(drawn, 1));
+        }
+        return static_cast<int>(static_cast<long>(at) * (frame - 1) / (drawn - 1));
+    }
+};
+Viewport letterbox(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
 
 class SdlHost final : public Host {
   public:
@@ -32,8 +57,10 @@ class SdlHost final : public Host {
 
     void setTitle(const std::string& utf8);
     void hide();
-    // The whole scale the window opened with.
+    // The whole scale the window opened with: the one asked for, or the largest that fits the
+    // screen when that one does not (scaleNotice() then says so).
     int scale() const;
+    const std::string& scaleNotice() const;
 
   private:
     struct Impl;

@@ -63,6 +63,9 @@ std::unique_ptr<DeviceWindow> DeviceWindow::open(const WindowOptions& options, s
         error += "; run a scenario with --script FILE or type commands with --console instead";
         return nullptr;
     }
+    if (!impl->host->scaleNotice().empty()) {
+        std::fprintf(stderr, "pocketsim: %s\n", impl->host->scaleNotice().c_str());
+    }
     return std::unique_ptr<DeviceWindow>(new DeviceWindow(std::move(impl)));
 }
 
