@@ -331,7 +331,7 @@ void Recorder::collectWrites() {
     for (const inspect::Event& e : record.events) {
         if (e.kind == inspect::EventKind::RegistryWrite ||
             e.kind == inspect::EventKind::RegistryOpen) {
-            usedKeys_.push_back(e.text);
+            usedKeys_.emplace(keyIdentity(e.text), e.text);
         }
     }
     seen_ = inspect::recordPosition();
@@ -551,10 +551,6 @@ void Recorder::clipboard(const std::u16string& text) {
 // that was not there then is deleted first, so the replay starts as the program's first run did.
 // When the device's record lost some of them, every key.
 std::vector<std::string> Recorder::preamble() const {
-    std::set<std::u16string> used;
-    for (const std::u16string& key : usedKeys_) {
-        used.insert(keyIdentity(key));
-    }
     registry::Hive& hive = device_->registry();
     std::map<std::u16string, std::u16string> now; // identity -> spelling
     for (const std::u16string& key : hive.keyPaths()) {
@@ -569,19 +565,20 @@ std::vector<std::string> Recorder::preamble() const {
     for (const auto& [key, values] : before_->keys) {
         const std::u16string id = keyIdentity(key);
         present.insert(id);
-        if (!writesLost_ && !used.contains(id)) {
+        if (!writesLost_ && !usedKeys_.contains(id)) {
             continue;
         }
         for (const registry::Value& v : values) {
             out.push_back(regSet(key, v));
         }
     }
-    for (const std::u16string& id : used) {
+    for (const auto& [id, asked] : usedKeys_) {
         if (present.contains(id)) {
             continue;
         }
         const auto spelled = now.find(id);
-        out.push_back("reg delete " + word(shortKey(spelled != now.end() ? spelled->second : id)) +
+        out.push_back("reg delete " +
+                      word(shortKey(spelled != now.end() ? spelled->second : asked)) +
                       " # not there when the recording began");
     }
     return out;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,8 +105,9 @@ class Recorder {
     std::uint32_t pause_ = 0;       // milliseconds since the last input
     bool timerDue_ = false;         // a timer or a wait fell due in that pause
     bool closed_ = false;
-    std::unique_ptr<Snapshot> before_;            // the device when the recording began
-    std::vector<std::u16string> usedKeys_;        // keys the programs opened or wrote, as spelled
+    std::unique_ptr<Snapshot> before_; // the device when the recording began
+    // The keys the programs opened or wrote, each once: as compared, and as first spelled.
+    std::map<std::u16string, std::u16string> usedKeys_;
     inspect::RecordPosition seen_ = 0;            // the device's record read up to here
     bool writesLost_ = false;                     // some left the record unread
     std::unique_ptr<driver::ProgramNames> names_; // the programs' control names

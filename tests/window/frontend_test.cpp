@@ -746,4 +746,34 @@ TEST(RecorderOnItsOwn, ARecordingThatCannotBeWrittenWholeSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
+// A key a program looked for and did not find is deleted before the replay starts, spelled as
+// the program asked for it.
+TEST(RecorderOnItsOwn, AKeyAskedForInVainIsDeletedFirst) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "no-greeting";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "recorded.sim";
+    std::string error;
+    std::unique_ptr<Recorder> recorder = Recorder::open(file, error);
+    ASSERT_TRUE(recorder) << error;
+    {
+        Device device(testsupport::stashpointDevice());
+        recorder->begin(device);
+        recorder->started(u"ticker", device.start(u"ticker").has_value());
+        ASSERT_TRUE(device.waitIdle()) << device.error();
+        ASSERT_EQ(recorder->powerOff(), std::nullopt);
+    }
+    const std::string recorded = readFile(file);
+    EXPECT_EQ(linesBetween(recorded, "# The registry keys", "# What the person did:"),
+              (std::vector<std::string>{
+                  "reg delete HKLM\\Software\\Ticker # not there when the recording began"}))
+        << recorded;
+    int code = -1;
+    const std::string outcome = replay("reg set HKLM\\Software\\Ticker Greeting sz \"stale\"\n" +
+                                           recorded + "expect text #IDC_TICKER_STATE \"idle\"\n",
+                                       code);
+    EXPECT_EQ(code, 0) << "a key left by an earlier run is gone before the program starts: "
+                       << outcome;
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
