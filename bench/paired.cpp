@@ -16,7 +16,6 @@
 namespace pocket::bench {
 namespace {
 
-constexpr int kDefaultPairs = 7;
 constexpr const char* kDefaultMinTime = "--benchmark_min_time=0.2";
 
 double median(std::vector<double> values) {
@@ -109,10 +108,10 @@ class Collector : public benchmark::BenchmarkReporter {
     std::map<std::string, Measured> last_;
 };
 
-int pairsWanted() {
+int pairsWanted(int fallback) {
     const char* given = std::getenv("BENCH_PAIRS");
     const int n = given != nullptr ? std::atoi(given) : 0;
-    return n > 0 ? n : kDefaultPairs;
+    return n > 0 ? n : fallback;
 }
 
 // Every run's median time per iteration, by benchmark; what stopped the ones that could not run.
@@ -170,7 +169,7 @@ int runPaired(int argc, char** argv, const Table& table) {
     std::copy_if(table.timedOnly.begin(), table.timedOnly.end(), std::back_inserter(alone),
                  [&](const std::string& name) { return selection.keeps(name); });
 
-    const int pairs = pairsWanted();
+    const int pairs = pairsWanted(table.pairs);
     Collector collector;
     Results results;
     std::vector<std::vector<double>> pairRatios(ratios.size());

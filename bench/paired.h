@@ -21,9 +21,10 @@ struct Ratio {
 struct Table {
     std::vector<Ratio> ratios;
     std::vector<std::string> timedOnly; // benchmarks in no ratio, printed with their times
+    int pairs = 7; // unless $BENCH_PAIRS says; more where the sides are short and the disk noisy
 };
 
-// Runs the table's benchmarks in pairs ($BENCH_PAIRS rounds, 7 unless set; each run lasting
+// Runs the table's benchmarks in pairs (table.pairs rounds, or $BENCH_PAIRS; each run lasting
 // --benchmark_min_time, 0.2 s unless given; a --benchmark_filter keeps the ratios with a side it
 // matches), prints each benchmark's median time per iteration and then the ratios, and returns
 // the exit code: 1 when a benchmark could not run (each named on stderr with why), 2 for an

@@ -110,5 +110,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {.ratios = {{"registry save of five 4,000-byte slots / bare write",
                      "BM_SaveAllSlots/real_time", "BM_BareDurableWrite/real_time",
-                     "the registry's own overhead"}}});
+                     "the registry's own overhead"}},
+         // Both sides are a few flushes long: many short pairs outvote the disk's bursts.
+         .pairs = 11});
 }
