@@ -38,6 +38,9 @@ StepWatch::StepWatch(std::function<void()> takeOver) : takeOver_(std::move(takeO
 
 StepWatch::~StepWatch() {
     stopping_.store(1);
+    // The step word changes too: a watch that looked at it just before would otherwise go to
+    // sleep on it after the wake below, and never wake again.
+    state_.store(pack(serialOf(state_.load()) + 1, kIdle));
     wakeAll(stopping_);
     wakeAll(state_);
     if (thread_.joinable()) {
