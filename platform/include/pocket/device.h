@@ -105,7 +105,9 @@ class Device {
     // Runs the programs until none can run. False when they used up the budget of their own
     // running time (CPU time: an emulator stopped by a signal or a debugger, or starved on a
     // loaded machine, is not running); the device is then unusable and error() names the program.
-    // While the device runs, the thread that booted it shares one core with the programs.
+    // The programs run on the calling thread (each of their threads a fibre). One that keeps
+    // running past the budget keeps that host thread, and the caller returns on another (its
+    // thread-local values are that thread's).
     bool waitIdle();
     const std::string& error() const { return error_; }
 
