@@ -104,9 +104,11 @@ void Scheduler::switchBetween(Thread* from, Thread* to) {
 
 Fibre& Scheduler::homeFor(Thread& self) {
     handsOnBaton(self);
+    // Claimed first: while the programs may be taken over, the holder is the one to name.
+    const bool home = watch_.claimHome();
     holder_.store(nullptr, std::memory_order_release);
     setCurrentThread(nullptr);
-    return watch_.claimHome() ? outside_ : *parking_;
+    return home ? outside_ : *parking_;
 }
 
 void Scheduler::takeOver() {
