@@ -1,6 +1,8 @@
 // program_names.cpp - a program's .names file found beside its module and read once.
 #include "program_names.h"
 
+#include "start_entries.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -9,6 +11,15 @@ namespace pocket::driver {
 
 const script::ControlNames* ProgramNames::of(std::u16string_view program) {
     std::optional<std::filesystem::path> module = device_.programModule(program);
+    if (!module) {
+        // A `startmenu` line names its program by the entry's label ("Help", "Remove Programs").
+        for (const StartEntry& entry : devicePrograms()) {
+            if (entry.label == program) {
+                module = device_.programModule(entry.program);
+                break;
+            }
+        }
+    }
     if (!module) {
         return nullptr;
     }
