@@ -115,6 +115,68 @@ TEST(WindowGeometry, SetWindowPosMovesSizesShowsAndHides) {
     });
 }
 
+// What SetWindowPos refuses or leaves undone: the desktop's window is neither moved nor placed,
+// nor placed after (0, the last error as it was); a window to go after that is no sibling makes
+// the call a success that does nothing, unless SWP_NOZORDER says not to look at it. Each row is a
+// line of tests/kernel/oracle/setwindowpos-static-probe.out (win.c test_SetWindowPos has them too).
+TEST(WindowGeometry, SetWindowPosRefusesTheDesktopAndIgnoresStrangersToGoAfter) {
+    // Top2 is another top-level window; Child2 is Child's sibling, Grandchild its child; the last
+    // three are the marks HWND_BOTTOM, HWND_TOPMOST and HWND_NOTOPMOST.
+    enum Who { Desktop, Top, Top2, Child, Child2, Grandchild, Bottom, Topmost, NotTopmost };
+    struct Case {
+        const char* line;
+        Who window;
+        Who after;
+        UINT flags;
+        BOOL answer;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"c1", Desktop, Top, SWP_NOMOVE | SWP_NOSIZE, FALSE, false},
+        {"c2", Desktop, Top, SWP_NOZORDER, FALSE, false},
+        {"c3", Top, Desktop, SWP_NOMOVE | SWP_NOSIZE, FALSE, false},
+        {"c4", Child, Desktop, 0, FALSE, false},
+        {"c5", Top, Desktop, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER, TRUE, false},
+        {"c6", Child, Top2, 0, TRUE, false},
+        {"c7", Grandchild, Child2, 0, TRUE, false},
+        {"c8", Grandchild, Child2, SWP_NOZORDER, TRUE, true},
+        {"c9", Child, Grandchild, 0, TRUE, false},
+        {"c10", Child, Child2, 0, TRUE, true},
+        {"c12", Child, Bottom, 0, TRUE, true},
+        // win.c test_SetWindowPos: a child is not moved into or out of the topmost band.
+        {"win.c", Child, Topmost, 0, TRUE, false},
+        {"win.c", Child, NotTopmost, 0, TRUE, false},
+    };
+    onDevice([&cases] {
+        HWND desktop = GetDesktopWindow();
+        ASSERT_NE(desktop, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            HWND top = makeWindow(WS_POPUP | WS_VISIBLE, nullptr, 10, 30, 200, 200);
+            HWND top2 = makeWindow(WS_POPUP | WS_VISIBLE, nullptr, 30, 50, 100, 100);
+            HWND child = makeWindow(WS_CHILD | WS_VISIBLE, top, 5, 5, 50, 50);
+            HWND grandchild = makeWindow(WS_CHILD | WS_VISIBLE, child, 1, 1, 20, 20);
+            HWND child2 = makeWindow(WS_CHILD | WS_VISIBLE, top, 60, 60, 50, 50);
+            const HWND who[] = {desktop,    top,         top2,         child,         child2,
+                                grandchild, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST};
+            HWND window = who[c.window];
+            HWND after = who[c.after];
+            RECT before{};
+            GetWindowRect(window, &before);
+            SetLastError(0xdead);
+            EXPECT_EQ(SetWindowPos(window, after, 1, 2, 3, 4, c.flags), c.answer);
+            if (!c.answer) {
+                EXPECT_EQ(GetLastError(), 0xdeadU) << "a refusal leaves the last error as it was";
+            }
+            RECT now{};
+            GetWindowRect(window, &now);
+            EXPECT_EQ(!EqualRect(&before, &now), c.moved);
+            DestroyWindow(top);
+            DestroyWindow(top2);
+        }
+    });
+}
+
 // The handheld's measures.
 TEST(WindowGeometry, SystemMetricsAreTheHandhelds) {
     struct Case {

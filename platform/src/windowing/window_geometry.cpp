@@ -36,6 +36,12 @@ bool clientOrigin(HWND hwnd, POINT& origin) {
     return true;
 }
 
+// HWND_TOP, HWND_BOTTOM, HWND_TOPMOST and HWND_NOTOPMOST: places in the z-order, no windows.
+bool isPlacementMark(HWND insertAfter) {
+    return insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
+           insertAfter == HWND_NOTOPMOST;
+}
+
 } // namespace
 
 extern "C" {
@@ -108,11 +114,32 @@ BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu) {
 }
 
 // Moves and sizes (as MoveWindow does), shows, hides and brings to the top, as the flags ask.
+// The desktop's window is never moved nor placed, nor anything placed after it: the answer is 0
+// with the last error as it was. A window to go after that is no sibling (of another window
+// tree, or the window's own child) makes the call do nothing at all; with SWP_NOZORDER it is not
+// looked at (tests/kernel/oracle/setwindowpos-static-probe.out c1 to c11).
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                          UINT uFlags) {
     Window* w = validWindow(hWnd);
     if (w == nullptr) {
         return FALSE;
+    }
+    const bool placing = (uFlags & SWP_NOZORDER) == 0;
+    HWND desktop = kernel().windows.desktop();
+    if (desktop != nullptr && (hWnd == desktop || (placing && hWndInsertAfter == desktop))) {
+        return FALSE;
+    }
+    if (placing && !isPlacementMark(hWndInsertAfter)) {
+        const Window* after = kernel().windows.find(hWndInsertAfter);
+        if (after != nullptr && after != w && after->parent != w->parent) {
+            return TRUE;
+        }
+    }
+    // The topmost band is for top-level windows: a child asked into it or out of it is left be
+    // (win.c test_SetWindowPos, after "Does not seem to do anything").
+    const bool band = hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST;
+    if (placing && band && (w->style & WS_CHILD) != 0) {
+        return TRUE;
     }
     RECT r = w->rect;
     int x = (uFlags & SWP_NOMOVE) != 0 ? r.left : X;
