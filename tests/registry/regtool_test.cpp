@@ -198,6 +198,9 @@ const ToolCase kToolCases[] = {
     {"get from a missing hive", {"get", "MISSING", "HKLM\\S", "v"}, 2, "no such hive"},
     {"delete in a missing hive", {"delete", "MISSING", "HKLM\\S"}, 2, "no such hive"},
     {"get of a missing value", {"get", "HIVE", "HKLM\\S", "w"}, 1, "no such value"},
+    {"help asked for", {"--help"}, 0, "usage: regtool export HIVE"},
+    {"no command", {}, 2, "usage: regtool export HIVE"},
+    {"unknown command", {"frob", "HIVE"}, 2, "usage: regtool export HIVE"},
 };
 
 class RegtoolSays : public ::testing::TestWithParam<ToolCase> {};

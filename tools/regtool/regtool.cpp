@@ -315,6 +315,10 @@ int runWhere(const std::string& which) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return finishOutput();
+    }
     if (args.size() < 2) {
         return usage();
     }
