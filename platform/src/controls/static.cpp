@@ -1,7 +1,8 @@
 // The static control: text (left, centred or right, wrapped or not), or with SS_BITMAP and SS_ICON
 // the picture its template names, the control sized to it. It paints itself: WM_CTLCOLORSTATIC
 // to its parent gives the background brush and the text colour (tests/gdi/oracle/paint-probe.out
-// c1, c2), then the text or the picture. Leaves out frames, SS_CENTERIMAGE and notifications.
+// c1, c2), then the text or the picture; STM_SETIMAGE changes the picture of its own kind.
+// Leaves out frames, SS_CENTERIMAGE, sizing to a picture set later, and notifications.
 #include <windows.h>
 
 #include "controls/controls.h"
@@ -94,15 +95,24 @@ LRESULT onPaint(HWND hwnd, kernel::Window& w, const StaticState& s) {
     return 0;
 }
 
-// STM_SETIMAGE (a bitmap or, with IMAGE_ICON, an icon) and STM_SETICON: the old picture back.
-LRESULT onSetImage(HWND hwnd, StaticState& s, bool icon, HANDLE image) {
-    HANDLE old = icon ? static_cast<HANDLE>(s.icon) : static_cast<HANDLE>(s.bitmap);
-    if (icon) {
+// STM_SETIMAGE and STM_SETICON: a static takes the picture kind its style shows (an icon for
+// SS_ICON, a bitmap for SS_BITMAP) and gives back the one it had; any other kind it refuses with
+// 0, keeping what it has. A static that shows repaints at once, asking its parent for colours
+// within the call (tests/kernel/oracle/setwindowpos-static-probe.out, the s lines).
+LRESULT onSetImage(HWND hwnd, const kernel::Window& w, StaticState& s, WPARAM kind, HANDLE image) {
+    const DWORD type = typeOf(w);
+    HANDLE old = nullptr;
+    if (type == SS_ICON && kind == IMAGE_ICON) {
+        old = s.icon;
         s.icon = static_cast<HICON>(image);
-    } else {
+    } else if (type == SS_BITMAP && kind == IMAGE_BITMAP) {
+        old = s.bitmap;
         s.bitmap = static_cast<HBITMAP>(image);
+    } else {
+        return 0;
     }
     InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
     return reinterpret_cast<LRESULT>(old);
 }
 
@@ -137,11 +147,11 @@ LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->icon)
                                     : reinterpret_cast<LRESULT>(s->bitmap);
     case STM_SETIMAGE:
-        return onSetImage(hwnd, *s, wParam == IMAGE_ICON, reinterpret_cast<HANDLE>(lParam));
+        return onSetImage(hwnd, *w, *s, wParam, reinterpret_cast<HANDLE>(lParam));
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(s->icon);
     case STM_SETICON:
-        return onSetImage(hwnd, *s, true, reinterpret_cast<HANDLE>(wParam));
+        return onSetImage(hwnd, *w, *s, IMAGE_ICON, reinterpret_cast<HANDLE>(wParam));
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
