@@ -7,13 +7,28 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 namespace pocket::gfx {
 
 Framebuffer::Framebuffer(int width, int height, Color fill)
     : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {
+      pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0)) {
     assert(width >= 0 && height >= 0);
+    // The library's fills are many times quicker than a store a pixel: a colour of four equal
+    // bytes (white, black) is one byte fill, any other the first row copied down.
+    if (pixels_.empty() || fill == 0) {
+        return;
+    }
+    if (fill == (fill & 0xFFu) * 0x01010101u) {
+        std::memset(pixels_.data(), static_cast<int>(fill & 0xFFu), pixels_.size() * sizeof fill);
+        return;
+    }
+    std::fill(pixels_.begin(), pixels_.begin() + width_, fill);
+    for (int y = 1; y < height_; ++y) {
+        std::memcpy(&pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)],
+                    pixels_.data(), static_cast<std::size_t>(width_) * sizeof fill);
+    }
 }
 
 Color Framebuffer::pixel(int x, int y) const {

@@ -407,13 +407,16 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         selectionDropped(old);
         return old;
     };
-    if (resources::bitmapPixels(static_cast<HBITMAP>(h)) != nullptr || objectAs<Bitmap>(h)) {
+    // One look-up: an object of the table, else perhaps a picture of the resources (their
+    // handles are the pictures' own addresses, never a table's).
+    Object* o = findObject(h);
+    const Bitmap* b = o != nullptr ? std::get_if<Bitmap>(&o->value) : nullptr;
+    if (b != nullptr || (o == nullptr && resources::bitmapPixels(static_cast<HBITMAP>(h)))) {
         if (dc->kind != DcKind::Memory) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        if (const Bitmap* b = objectAs<Bitmap>(h);
-            b != nullptr && b->selectedInto != nullptr && b->selectedInto != hdc) {
+        if (b != nullptr && b->selectedInto != nullptr && b->selectedInto != hdc) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
@@ -422,7 +425,6 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         markBitmap(dc->state.bitmap, hdc);
         return old;
     }
-    Object* o = findObject(h);
     if (o == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;

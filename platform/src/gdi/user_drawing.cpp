@@ -49,21 +49,28 @@ void ring(DeviceContext& dc, const gfx::Rect& r, UINT sides, RingColors colors) 
     if (r.empty()) {
         return;
     }
-    HBRUSH tl = systemColorBrush(colors.topLeft);
-    HBRUSH br = systemColorBrush(colors.bottomRight);
+    Target t = targetOf(dc);
+    if (!t.valid()) {
+        return;
+    }
+    const Rgb tl = systemColor(colors.topLeft);
+    const Rgb br = systemColor(colors.bottomRight);
+    auto side = [&](const gfx::Rect& part, Rgb c) {
+        fillArea(t, part.offset(t.offset.x, t.offset.y), c);
+    };
     const int rightCut = (sides & BF_RIGHT) != 0 ? 1 : 0;
     const int bottomCut = (sides & BF_BOTTOM) != 0 ? 1 : 0;
     if ((sides & BF_TOP) != 0) {
-        patternFill(dc, {r.left, r.top, r.right - rightCut, r.top + 1}, tl, PATCOPY);
+        side({r.left, r.top, r.right - rightCut, r.top + 1}, tl);
     }
     if ((sides & BF_LEFT) != 0) {
-        patternFill(dc, {r.left, r.top, r.left + 1, r.bottom - bottomCut}, tl, PATCOPY);
+        side({r.left, r.top, r.left + 1, r.bottom - bottomCut}, tl);
     }
     if ((sides & BF_BOTTOM) != 0) {
-        patternFill(dc, {r.left, r.bottom - 1, r.right, r.bottom}, br, PATCOPY);
+        side({r.left, r.bottom - 1, r.right, r.bottom}, br);
     }
     if ((sides & BF_RIGHT) != 0) {
-        patternFill(dc, {r.right - 1, r.top, r.right, r.bottom - bottomCut}, br, PATCOPY);
+        side({r.right - 1, r.top, r.right, r.bottom - bottomCut}, br);
     }
 }
 
