@@ -3,12 +3,17 @@
 // DC's selected font. Placement as the probed library places text (gdi-probe.out t1 to t19).
 // Leaves out character extra, justification and glyph indices.
 #include "gdi/dc.h"
+#include "gdi/kept_runs.h"
 #include "gdi/raster.h"
 #include "gdi/text_layout.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pocket::gdi {
@@ -172,6 +177,237 @@ class Blender final : public gfx::GlyphSink {
 
 constexpr gfx::Rect kEverywhere{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
 
+// ---- Kept runs ----
+
+struct RunKey {
+    const gfx::Font* font = nullptr;
+    Rgb ink = 0;
+    Rgb under = 0; // the background it was kept over
+    std::u16string text;
+    friend bool operator==(const RunKey&, const RunKey&) = default;
+};
+
+struct RunKeyHash {
+    std::size_t operator()(const RunKey& k) const {
+        std::size_t h = std::hash<std::u16string>()(k.text);
+        for (const std::size_t v :
+             {std::hash<const void*>()(k.font), std::size_t{k.ink}, std::size_t{k.under}}) {
+            h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+};
+
+// A run's pixels over its background: its box from the pen (the cell's top-left), the colour it
+// leaves in each pixel of the box and, as a mask, the pixels it touches.
+struct KeptRun {
+    gfx::Rect box;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> mask; // all ones where a glyph touches the pixel
+};
+
+struct RunStore {
+    std::unordered_map<RunKey, KeptRun, RunKeyHash> kept;
+    std::unordered_set<std::size_t> seen; // runs drawn once, by their key's hash
+    std::size_t pixels = 0;               // in all kept runs
+    std::size_t laid = 0;                 // runs drawn from what was kept
+    bool on = true;
+};
+
+constexpr std::size_t kKeptPixels = std::size_t{1} << 19; // about 4 MB with the masks
+constexpr std::size_t kSeenRuns = 8192;
+constexpr int kLongestKeptRun = 256; // code units
+
+RunStore& runStore() {
+    thread_local RunStore store;
+    return store;
+}
+
+// The union of a run's glyph boxes.
+class GlyphExtent final : public gfx::GlyphSink {
+  public:
+    void coverage(int left, int top, int width, int rows, const std::uint8_t*) override {
+        add(gfx::Rect::fromSize(left, top, width, rows));
+    }
+    void box(const gfx::Rect& r) override { add(r); }
+    gfx::Rect extent;
+
+  private:
+    void add(const gfx::Rect& r) {
+        if (r.empty()) {
+            return;
+        }
+        extent =
+            extent.empty()
+                ? r
+                : gfx::Rect{std::min(extent.left, r.left), std::min(extent.top, r.top),
+                            std::max(extent.right, r.right), std::max(extent.bottom, r.bottom)};
+    }
+};
+
+// Marks the pixels the run's glyphs touch, as the blender touches them, in a mask of the box.
+class GlyphMask final : public gfx::GlyphSink {
+  public:
+    GlyphMask(std::vector<std::uint32_t>& mask, int width, int height)
+        : mask_(mask), width_(width), height_(height) {}
+    void coverage(int left, int top, int width, int rows, const std::uint8_t* values) override {
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (values[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) +
+                           static_cast<std::size_t>(x)] != 0) {
+                    mark(left + x, top + y);
+                }
+            }
+        }
+    }
+    void box(const gfx::Rect& r) override {
+        for (int x = r.left; x < r.right; ++x) {
+            mark(x, r.top);
+            mark(x, r.bottom - 1);
+        }
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            mark(r.left, y);
+            mark(r.right - 1, y);
+        }
+    }
+
+  private:
+    void mark(int x, int y) {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+            mask_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)) +
+                  static_cast<std::size_t>(x)] = 0xFFFFFFFFu;
+        }
+    }
+    std::vector<std::uint32_t>& mask_;
+    int width_;
+    int height_;
+};
+
+// The run drawn glyph by glyph over its background, in a surface of its box's own.
+KeptRun keepRun(const gfx::Font& font, std::u16string_view text, Rgb ink, Rgb under) {
+    GlyphExtent extent;
+    font.render(0, 0, text, extent);
+    KeptRun run;
+    run.box = extent.extent;
+    const int w = run.box.width(), h = run.box.height();
+    if (run.box.empty()) {
+        return run;
+    }
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    run.pixels.assign(n, under | 0xFF000000u);
+    run.mask.assign(n, 0);
+    Target scratch;
+    scratch.surface.width = w;
+    scratch.surface.height = h;
+    scratch.surface.bitsPerPixel = 32;
+    scratch.surface.top = reinterpret_cast<std::byte*>(run.pixels.data());
+    scratch.surface.stride = static_cast<std::ptrdiff_t>(w) * 4;
+    scratch.surface.alpha = 0xFF;
+    scratch.clip = Region(scratch.surface.bounds());
+    Blender blend(scratch, ink, kEverywhere);
+    font.render(-run.box.left, -run.box.top, text, blend);
+    GlyphMask mask(run.mask, w, h);
+    font.render(-run.box.left, -run.box.top, text, mask);
+    return run;
+}
+
+// The kept run laid at the pen inside `bound` and the clip, when every pixel it touches there is
+// its background; false, with nothing changed, when one is not.
+bool layKeptRun(Target& t, const KeptRun& run, Point pen, const gfx::Rect& bound, Rgb under) {
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    const gfx::Rect onSurface = run.box.offset(pen.x, pen.y).intersect(bound);
+    const int w = run.box.width();
+    auto at = [&](int x, int y) {
+        return (static_cast<std::size_t>(y - pen.y - run.box.top) * static_cast<std::size_t>(w)) +
+               static_cast<std::size_t>(x - pen.x - run.box.left);
+    };
+    const std::span<const gfx::Rect> clip = t.clip.rects();
+    const Four underFour = {under, under, under, under};
+    for (const gfx::Rect& r : clip) {
+        const gfx::Rect part = r.intersect(onSurface);
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* row = t.surface.row32(y) + part.left;
+            const std::uint32_t* mask = &run.mask[at(part.left, y)];
+            const int n = part.width();
+            Four differ4 = {0, 0, 0, 0};
+            int x = 0;
+            for (; x + 4 <= n; x += 4) {
+                Four d, m;
+                std::memcpy(&d, row + x, sizeof d);
+                std::memcpy(&m, mask + x, sizeof m);
+                differ4 |= (d ^ underFour) & m;
+            }
+            std::uint32_t differ = differ4[0] | differ4[1] | differ4[2] | differ4[3];
+            for (; x < n; ++x) {
+                differ |= (row[x] ^ under) & mask[x];
+            }
+            if ((differ & 0x00FFFFFFu) != 0) {
+                return false;
+            }
+        }
+    }
+    const std::uint32_t top = std::uint32_t{t.surface.alpha} << 24;
+    const Four topFour = {top, top, top, top};
+    for (const gfx::Rect& r : clip) {
+        const gfx::Rect part = r.intersect(onSurface);
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::uint32_t* row = t.surface.row32(y) + part.left;
+            const std::uint32_t* pixels = &run.pixels[at(part.left, y)];
+            const std::uint32_t* mask = &run.mask[at(part.left, y)];
+            const int n = part.width();
+            int x = 0;
+            for (; x + 4 <= n; x += 4) {
+                Four d, p, m;
+                std::memcpy(&d, row + x, sizeof d);
+                std::memcpy(&p, pixels + x, sizeof p);
+                std::memcpy(&m, mask + x, sizeof m);
+                d = (d & ~m) | (((p & 0x00FFFFFFu) | topFour) & m);
+                std::memcpy(row + x, &d, sizeof d);
+            }
+            for (; x < n; ++x) {
+                if (mask[x] != 0) {
+                    row[x] = (pixels[x] & 0x00FFFFFFu) | top;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Draws the run from what was kept of it, keeping it the second time it is seen; false when the
+// caller is to draw it glyph by glyph.
+bool drawKept(Target& t, const gfx::Font& font, Point pen, std::u16string_view text, Rgb ink,
+              const gfx::Rect& bound) {
+    RunStore& store = runStore();
+    if (!store.on || t.surface.bitsPerPixel != 32 || text.empty() ||
+        text.size() > kLongestKeptRun || !t.surface.bounds().contains(pen)) {
+        return false;
+    }
+    RunKey key{&font, ink, t.surface.row32(pen.y)[pen.x] & 0x00FFFFFFu, std::u16string(text)};
+    auto it = store.kept.find(key);
+    if (it == store.kept.end()) {
+        const std::size_t hash = RunKeyHash()(key);
+        if (store.seen.insert(hash).second) {
+            if (store.seen.size() > kSeenRuns) {
+                store.seen.clear();
+            }
+            return false;
+        }
+        KeptRun run = keepRun(font, text, ink, key.under);
+        if (store.pixels + run.pixels.size() > kKeptPixels) {
+            store.kept.clear();
+            store.pixels = 0;
+        }
+        store.pixels += run.pixels.size();
+        it = store.kept.emplace(std::move(key), std::move(run)).first;
+    }
+    if (!layKeptRun(t, it->second, pen, bound, it->first.under)) {
+        return false;
+    }
+    ++store.laid;
+    return true;
+}
+
 struct TextRun {
     int width = 0;
     std::vector<int> advances; // one per code unit, when given
@@ -204,8 +440,10 @@ void drawRun(DeviceContext& dc, Target& t, Point at, std::u16string_view text, c
     if (dx != nullptr) {
         advances.assign(dx, dx + text.size());
     }
-    Blender sink(t, dc.state.textColor, bound);
-    font.render(s.x, s.y, text, sink, dx != nullptr ? advances.data() : nullptr);
+    if (dx != nullptr || !drawKept(t, font, s, text, dc.state.textColor, bound)) {
+        Blender sink(t, dc.state.textColor, bound);
+        font.render(s.x, s.y, text, sink, dx != nullptr ? advances.data() : nullptr);
+    }
     const Font* logical = objectAs<Font>(dc.state.font);
     if (logical != nullptr &&
         (logical->logical.lfUnderline != 0 || logical->logical.lfStrikeOut != 0)) {
@@ -237,6 +475,18 @@ class FontMeasure final : public gfx::TextMetrics {
 };
 
 } // namespace
+
+std::size_t keptRunsLaid() {
+    return runStore().laid;
+}
+
+void keepTextRuns(bool on) {
+    RunStore& store = runStore();
+    store.on = on;
+    store.kept.clear();
+    store.seen.clear();
+    store.pixels = 0;
+}
 
 } // namespace pocket::gdi
 

@@ -200,12 +200,19 @@ class WindowManager {
     // In handle order, which is creation order (handles only grow, so a new window goes last),
     // and by handle for find(), which every call that takes a window asks.
     std::vector<std::pair<uintptr_t, std::unique_ptr<Window>>> windows_;
-    std::unordered_map<uintptr_t, Window*> byHandle_;
+    // By handle, for find(), which every call that takes a window asks: handles are made 4 apart
+    // from two starts (the programs' and the shell's) and never made again, so each is a slot of a
+    // table from its start (empty once the window is gone).
+    static constexpr uintptr_t kFirstHandle = 0x00010000;
+    static constexpr uintptr_t kFirstShellHandle = 0x0000F000;
+    std::vector<Window*> byHandle_;      // from kFirstHandle
+    std::vector<Window*> shellByHandle_; // from kFirstShellHandle, up to kFirstHandle
+    std::vector<Window*>* slotsFor(uintptr_t token, std::size_t& index);
     std::vector<std::unique_ptr<WindowClass>> classes_;          // in the order registered
     std::vector<std::pair<const Process*, ATOM>> hiddenClasses_; // platform classes unregistered
     std::vector<HWND> topLevel_;
-    uintptr_t nextHandle_ = 0x00010000;
-    uintptr_t nextShellHandle_ = 0x0000F000;
+    uintptr_t nextHandle_ = kFirstHandle;
+    uintptr_t nextShellHandle_ = kFirstShellHandle;
     HWND desktop_ = nullptr; // the shell's desktop, below every other window
     void keepBands();
     ATOM nextAtom_ = 0xC000;

@@ -131,9 +131,26 @@ void WindowManager::dropClassesOf(Process* process) {
                   [process](const auto& hidden) { return hidden.first == process; });
 }
 
+std::vector<Window*>* WindowManager::slotsFor(uintptr_t token, std::size_t& index) {
+    const bool shell = token < kFirstHandle;
+    const uintptr_t first = shell ? kFirstShellHandle : kFirstHandle;
+    if (token < first || (token - first) % 4 != 0) {
+        return nullptr;
+    }
+    index = static_cast<std::size_t>((token - first) / 4);
+    return shell ? &shellByHandle_ : &byHandle_;
+}
+
 Window* WindowManager::find(HWND hwnd) const {
-    auto it = byHandle_.find(reinterpret_cast<uintptr_t>(hwnd));
-    return it != byHandle_.end() ? it->second : nullptr;
+    const auto token = reinterpret_cast<uintptr_t>(hwnd);
+    const bool shell = token < kFirstHandle;
+    const uintptr_t first = shell ? kFirstShellHandle : kFirstHandle;
+    if (token < first || (token - first) % 4 != 0) {
+        return nullptr;
+    }
+    const std::vector<Window*>& slots = shell ? shellByHandle_ : byHandle_;
+    const auto index = static_cast<std::size_t>((token - first) / 4);
+    return index < slots.size() ? slots[index] : nullptr;
 }
 
 Window* WindowManager::create(WindowClass& cls, const CREATESTRUCTW& cs, Thread* thread,
@@ -165,7 +182,13 @@ Window* WindowManager::create(WindowClass& cls, const CREATESTRUCTW& cs, Thread*
         window->owner = cs.hwndParent;
         topLevel_.insert(topLevel_.begin(), raw->handle);
     }
-    byHandle_.emplace(reinterpret_cast<uintptr_t>(raw->handle), raw);
+    std::size_t index = 0;
+    if (std::vector<Window*>* slots = slotsFor(reinterpret_cast<uintptr_t>(raw->handle), index)) {
+        if (slots->size() <= index) {
+            slots->resize(index + 1, nullptr);
+        }
+        (*slots)[index] = raw;
+    }
     if (!raw->isChild()) {
         keepBands();
     }
@@ -204,7 +227,11 @@ void WindowManager::remove(Window& window) {
         lastPenDown_ = {};
     }
     auto token = reinterpret_cast<uintptr_t>(hwnd);
-    byHandle_.erase(token);
+    std::size_t index = 0;
+    if (std::vector<Window*>* slots = slotsFor(token, index);
+        slots != nullptr && index < slots->size()) {
+        (*slots)[index] = nullptr;
+    }
     auto it = std::lower_bound(windows_.begin(), windows_.end(), token,
                                [](const auto& entry, uintptr_t t) { return entry.first < t; });
     if (it != windows_.end() && it->first == token) {
@@ -517,6 +544,7 @@ HWND WindowManager::nextActivationCandidate(const Window* leaving) const {
 
 void WindowManager::clear() {
     byHandle_.clear();
+    shellByHandle_.clear();
     windows_.clear();
     topLevel_.clear();
     std::erase_if(classes_, [](const auto& cls) { return cls->owner != nullptr; });
