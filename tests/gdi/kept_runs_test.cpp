@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kWidth = 160, kHeight = 30;
+constexpr std::size_t kPixels = std::size_t{kWidth} * kHeight;
 
 struct Case {
     const char* name;
@@ -59,8 +60,9 @@ std::vector<std::uint32_t> draw(const Case& c) {
         return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) |
                GetBValue(c);
     };
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-        const bool striped = c.stripe && i % kWidth >= 40 && i % kWidth < 44;
+    for (std::size_t i = 0; i < kPixels; ++i) {
+        const std::size_t column = i % std::size_t{kWidth};
+        const bool striped = c.stripe && column >= 40 && column < 44;
         px[i] = (c.top << 24) | (striped ? 0x00FF00u : rgb(c.back));
     }
     HDC dc = CreateCompatibleDC(nullptr);
@@ -73,7 +75,7 @@ std::vector<std::uint32_t> draw(const Case& c) {
     }
     ExtTextOutW(dc, 10, 8, 0, nullptr, reinterpret_cast<LPCWSTR>(c.text.c_str()),
                 static_cast<UINT>(c.text.size()), nullptr);
-    std::vector<std::uint32_t> out(px, px + kWidth * kHeight);
+    std::vector<std::uint32_t> out(px, px + kPixels);
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(section);
