@@ -13,6 +13,7 @@
 #include "pocket/device.h"
 #include "registry/registry.h"
 #include "registry/text.h"
+#include "renderer/renderer.h"
 
 // The ids of the installer's result and of Remove Programs, as their dialogs name them.
 #include "../../programs/unload/resource.h"
@@ -162,6 +163,46 @@ TEST(RemovePrograms, ChecksTheChosenProgramAndRemovesNoneThatIsRunning) {
     ASSERT_TRUE(t.device->waitIdle()) << t.device->error();
     EXPECT_EQ(t.device->processes().back().exitCode, 0);
     EXPECT_FALSE(fs::exists(program));
+}
+
+// The list shows what is left after a removal: the removed program's choice leaves the screen, as
+// Remove Programs shows a device with nothing installed (it stayed drawn, checked, under "No
+// programs are installed.").
+TEST(RemovePrograms, TheRemovedProgramLeavesTheScreen) {
+    auto listOnScreen = [](TestDevice& t, bool removeFirst) {
+        EXPECT_TRUE(t.device->start(u"unload"));
+        EXPECT_TRUE(t.device->waitIdle()) << t.device->error();
+        HWND list = GetForegroundWindow();
+        HWND choice = GetDlgItem(list, IDC_PROGRAM0);
+        RECT where{};
+        GetWindowRect(choice, &where);
+        if (removeFirst) {
+            tapWindow(*t.device, choice);
+            tapWindow(*t.device, GetDlgItem(list, IDC_REMOVE));
+            HWND question = GetForegroundWindow();
+            EXPECT_NE(question, list) << "Remove asks first";
+            PostMessageW(question, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(t.device->waitIdle()) << t.device->error();
+            EXPECT_FALSE(IsWindowVisible(choice));
+        }
+        pocket::gfx::Framebuffer screen;
+        pocket::renderScreen(screen);
+        std::vector<pocket::gfx::Color> pixels;
+        for (int y = where.top; y < where.bottom; ++y) {
+            for (int x = where.left; x < where.right; ++x) {
+                pixels.push_back(screen.pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    TestDevice removed;
+    ASSERT_TRUE(removed.install(goodCab).ok);
+    std::vector<pocket::gfx::Color> afterRemoval = listOnScreen(removed, true);
+    removed.device.reset();
+    TestDevice empty;
+    std::vector<pocket::gfx::Color> nothingInstalled = listOnScreen(empty, false);
+    ASSERT_FALSE(nothingInstalled.empty());
+    EXPECT_EQ(afterRemoval, nothingInstalled);
 }
 
 struct BadInstall {

@@ -393,6 +393,12 @@ static LRESULT onSetDefId(HWND hwnd, DialogState& state, WPARAM id) {
 static LRESULT eraseWithDialogBrush(HWND hwnd, HDC dc) {
     auto* brush = reinterpret_cast<HBRUSH>(SendMessageW(
         hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    // A procedure that answers with no brush gets the default one, so what a hidden control
+    // uncovers is erased rather than left as it was drawn.
+    if (brush == nullptr && IsWindow(hwnd)) {
+        brush = reinterpret_cast<HBRUSH>(DefWindowProcW(
+            hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    }
     if (brush == nullptr || dc == nullptr || !IsWindow(hwnd)) {
         return 0;
     }
