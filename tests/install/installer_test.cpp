@@ -202,7 +202,12 @@ TEST(RemovePrograms, TheRemovedProgramLeavesTheScreen) {
     TestDevice empty;
     std::vector<pocket::gfx::Color> nothingInstalled = listOnScreen(empty, false);
     ASSERT_FALSE(nothingInstalled.empty());
-    EXPECT_EQ(afterRemoval, nothingInstalled);
+    ASSERT_EQ(afterRemoval.size(), nothingInstalled.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < afterRemoval.size(); ++i) {
+        differing += afterRemoval[i] != nothingInstalled[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "pixels of the removed program's place still drawn";
 }
 
 struct BadInstall {
