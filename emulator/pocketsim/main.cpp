@@ -1,6 +1,7 @@
 // pocketsim: the emulated handheld. Opens it in a window with stashpoint running, or runs a
 // scenario script headless (--script), or takes scenario commands typed at a prompt (--console).
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "pocket/device.h"
 #include "pocket/expected.h"
 #include "script_parser.h"
+#include "stop_signals.h"
 
 #include "window/settings.h"
 #include "window/window_frontend.h"
@@ -163,9 +167,51 @@ int runConsole(const Options& o, pocket::DeviceOptions deviceOptions) {
     return powerOff(device, pocket::sim::runConsole(driver, std::cin, std::cout));
 }
 
+// Ended by a stop signal: the shell's code for it, after the clean end; a registry that could
+// not be saved is still the failure it is.
+int stoppedBy(const pocket::sim::StopSignals& stop, int result) {
+    if (stop.signal() == 0 || result != 0) {
+        return result;
+    }
+    std::fprintf(stderr, "pocketsim: stopped by signal %d; the device was switched off cleanly\n",
+                 stop.signal());
+    return 128 + stop.signal();
+}
+
+// The processes this one started. The start-up error box is one: SDL shows it from a child
+// process of its own, which would stay on the screen after pocketsim ended.
+void endChildren() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold blanks and parentheses.
+        const std::size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? "" : line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == ::getpid()) {
+            ::kill(std::stoi(entry.path().filename().string()), SIGKILL);
+        }
+    }
+}
+
+// While only the start-up error box shows there is nothing to save: a stop ends pocketsim at
+// once, the box with it (the box has a loop of its own that nothing else can end).
+void endAtOnce(int signo) {
+    endChildren();
+    std::fprintf(stderr, "pocketsim: stopped by signal %d\n", signo);
+    ::_exit(128 + signo);
+}
+
 // The window opens first, so that no device boots (and holds its hive) for a window that cannot
-// be shown, and a device that cannot boot is reported where the person looks.
+// be shown, and a device that cannot boot is reported where the person looks. SIGTERM and SIGINT
+// close the window as the person's close does, whatever it is showing.
 int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
+    pocket::sim::StopSignals stop;
     pocket::WindowOptions windowOptions;
     windowOptions.scale = o.scale.value_or(0);
     windowOptions.hostClipboard = o.hostClipboard;
@@ -181,18 +227,24 @@ int runWindow(const Options& o, pocket::DeviceOptions deviceOptions) {
     std::string error;
     std::unique_ptr<pocket::DeviceWindow> window = pocket::DeviceWindow::open(windowOptions, error);
     if (!window) {
+        stop.onStop(endAtOnce);
         pocket::showStartError(error);
         return kCannotRun;
     }
+    stop.onStop([](int) { pocket::DeviceWindow::requestClose(); });
     try {
         pocket::Device device(std::move(deviceOptions));
         pocket::sim::printInstalls(device.bootInstalls());
         // What arrived while the device was off installs before stashpoint starts, saying so
         // here; what arrives while the window runs shows its result on the device's screen.
         pocket::sim::printInstalls(device.installArrivals());
-        return powerOff(device, window->run(device));
+        const int result = powerOff(device, window->run(device));
+        stop.onStop({}); // the window goes; a later stop waits for the end already under way
+        return stoppedBy(stop, result);
     } catch (const pocket::BootError& e) {
-        window->hide(); // the message box stands alone, not over an empty window
+        stop.onStop({});
+        window.reset(); // the message box stands alone, not over an empty window
+        stop.onStop(endAtOnce);
         pocket::showStartError(std::string("the device cannot start: ") + e.what());
         return kCannotRun;
     }

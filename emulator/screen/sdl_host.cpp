@@ -196,6 +196,14 @@ struct SdlHost::Impl {
             return;
         }
         case SDL_WINDOWEVENT:
+            // The window manager's close is the person's close, whatever SDL makes of it
+            // besides (a quit only when this is its last window).
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Quit;
+                pending.push_back(e);
+                return;
+            }
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 place();
@@ -247,6 +255,9 @@ std::unique_ptr<SdlHost> SdlHost::open(int width, int height, int scale, const c
     // window that has just opened whenever both wait in the queue while the device boots or
     // draws.
     SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_OVERRIDE);
+    // SIGINT and SIGTERM are the program's to handle (pocketsim ends cleanly on them), never
+    // turned into a quit that waits for the event loop.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open display " + displayName() + " (" + SDL_GetError() + ")";
         return nullptr;
@@ -321,6 +332,30 @@ void SdlHost::setTitle(const std::string& utf8) {
 
 void SdlHost::hide() {
     SDL_HideWindow(impl_->window);
+}
+
+void SdlHost::requestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void SdlHost::wake() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+void SdlHost::waitForEvents(std::optional<std::chrono::milliseconds> timeout) {
+    if (!impl_->pending.empty()) {
+        return;
+    }
+    if (!timeout) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    const auto ms = std::min<std::chrono::milliseconds::rep>(timeout->count(), 1 << 30);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 int SdlHost::scale() const {

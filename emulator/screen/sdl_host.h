@@ -7,7 +7,9 @@
 #include "screen/host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pocket::screen {
@@ -57,6 +59,13 @@ class SdlHost final : public Host {
 
     void setTitle(const std::string& utf8);
     void hide();
+    // Returns when SDL has events waiting, or after `timeout` (none: no limit). Blocks in the
+    // display's connection, so a window with nothing to do uses no time.
+    void waitForEvents(std::optional<std::chrono::milliseconds> timeout);
+    // From any thread: a Quit for pollInput (a stop request), or only a return from
+    // waitForEvents.
+    static void requestQuit();
+    static void wake();
     // The whole scale the window opened with: the one asked for, or the largest that fits the
     // screen when that one does not (scaleNotice() then says so).
     int scale() const;

@@ -1,7 +1,8 @@
 // The window front end's loop, apart from SDL: the person's input (from any screen::Host) turned
 // into the device's pen, key and button input (each followed by waiting for idle), the frame's own
-// controls, clipboard sync around each input, the recording, and a redraw of screen and body
-// after every idle.
+// controls, clipboard sync around each input, the recording, the device's clock kept with the
+// host's, and the screen and body drawn again when input or a timer changed them (and shown only
+// when the picture differs). Between events it waits, for input or the device's next timer.
 #include "window/frontend.h"
 
 #include "gfx/look.h"
@@ -69,24 +70,38 @@ class Frontend {
         }
         std::fflush(stdout);
         redraw();
+        if (!offerArrivals()) {
+            return kWindowDeviceStuck;
+        }
         while (running_) {
-            std::optional<InputEvent> e = host_.pollInput();
-            if (!e) {
-                chrome_.waitForInput();
-                if (options_.whenIdle && options_.whenIdle(device_)) {
-                    if (!settle()) {
-                        return kWindowDeviceStuck;
-                    }
-                    redraw();
+            // All the input that is waiting goes in before the screen is drawn again, so a tap
+            // whose pen-up is already there is shown once, with its result.
+            bool acted = false;
+            while (running_) {
+                std::optional<InputEvent> e = host_.pollInput();
+                if (!e) {
+                    break;
                 }
-                host_.present(); // uncovered parts of the window are shown again
-                continue;
+                handle(*e);
+                if (stuck_) {
+                    return kWindowDeviceStuck;
+                }
+                acted = true;
             }
-            handle(*e);
-            if (stuck_) {
+            if (!running_) {
+                break;
+            }
+            if (!catchUpClock(&acted)) {
                 return kWindowDeviceStuck;
             }
-            redraw();
+            // Input may have closed an installer's result, with more cabinets waiting behind it.
+            if ((acted || chrome_.takeArrivals()) && !offerArrivals()) {
+                return kWindowDeviceStuck;
+            }
+            if (acted) {
+                redraw();
+            }
+            chrome_.waitForInput(untilNextTimer());
         }
         if (firstRun_) {
             keepSettings(); // the hint is shown on the first run only
@@ -121,7 +136,9 @@ class Frontend {
     bool resetPressed_ = false;
     bool ctrlHeld_ = false;
     std::set<std::uint32_t> keysDelivered_; // letter keys sent down, whose release is owed
-    std::chrono::steady_clock::time_point lastInput_ = chrome_.now();
+    // When the device's clock last matched the host's.
+    std::chrono::steady_clock::time_point clockSynced_ = chrome_.now();
+    gfx::Framebuffer presented_; // the frame last shown, so an unchanged one is not shown again
 
     // Runs the device to idle and brings the host clipboard up to date.
     bool settle() {
@@ -142,17 +159,68 @@ class Frontend {
         settle();
     }
 
-    // The device's clock follows the host's between inputs, so a double tap is as quick as the
-    // person's (and the recording keeps the pauses that matter).
-    void keepTime() {
-        auto now = chrome_.now();
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastInput_).count();
-        const auto passed = static_cast<std::uint32_t>(std::max<long long>(ms, 0));
+    // The device's clock follows the host's: timers fall due as they would on the handheld, in
+    // order (as a replay's `wait` lets them), and a double tap is as quick as the person's (the
+    // recording keeps the pauses that matter).
+    void keepTime() { catchUpClock(); }
+
+    // Moves the device's clock up to the host's; the programs run to idle at each timer that
+    // falls due on the way (`acted` is set then). False when they stopped settling.
+    bool catchUpClock(bool* acted = nullptr) {
+        if (stuck_) {
+            return false;
+        }
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(chrome_.now() - clockSynced_)
+                .count();
+        if (ms <= 0) {
+            return true;
+        }
+        const auto passed = static_cast<std::uint32_t>(ms);
+        clockSynced_ += std::chrono::milliseconds(passed);
         if (recorder_ != nullptr) {
             recorder_->elapsed(passed); // before the clock moves: it asks what falls due
         }
-        device_.advanceClock(passed);
-        lastInput_ = now;
+        const std::optional<std::uint32_t> due = device_.untilNextWake();
+        if (!due || *due > passed) {
+            device_.advanceClock(passed);
+            return true;
+        }
+        if (acted != nullptr) {
+            *acted = true;
+        }
+        if (!device_.passTime(passed)) {
+            std::fprintf(stderr, "pocketsim: %s\n", device_.error().c_str());
+            stuck_ = true;
+            return false;
+        }
+        bridge_.afterIdle(device_);
+        return true;
+    }
+
+    // How long the window may wait for input: until the device's next timer, or for as long as
+    // it takes when none is set.
+    std::optional<std::chrono::milliseconds> untilNextTimer() const {
+        const std::optional<std::uint32_t> due = device_.untilNextWake();
+        if (!due) {
+            return std::nullopt;
+        }
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(chrome_.now() - clockSynced_);
+        return std::max(std::chrono::milliseconds(*due) - since, std::chrono::milliseconds(0));
+    }
+
+    // Cabinets the Application Manager has handed over install now; false when the device then
+    // stopped settling.
+    bool offerArrivals() {
+        if (!options_.whenIdle || !options_.whenIdle(device_)) {
+            return true;
+        }
+        if (!settle()) {
+            return false;
+        }
+        redraw();
+        return true;
     }
 
     void recordClipboard() {
@@ -215,8 +283,15 @@ class Frontend {
 
     void handle(const InputEvent& e) {
         keepTime();
+        if (stuck_) {
+            return;
+        }
         switch (e.kind) {
         case InputEvent::Kind::Quit:
+            // Gone from the screen at once; the power-off and the files come after.
+            if (running_) {
+                chrome_.closing();
+            }
             running_ = false;
             return;
         case InputEvent::Kind::PenDown:
@@ -444,10 +519,17 @@ class Frontend {
         startMenu_.draw(screen_);
         const gfx::Rect& s = frameLayout().screen;
         frame_.blit(screen_.view(), {s.left, s.top});
+        if (frame_.width() == presented_.width() && frame_.samePixels(presented_)) {
+            return;
+        }
         gfx::Framebuffer& target = host_.beginFrame();
         target = frame_;
         host_.endFrame();
         host_.present();
+        presented_ = frame_;
+        if (options_.presented) {
+            options_.presented();
+        }
     }
 };
 

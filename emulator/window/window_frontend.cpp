@@ -1,7 +1,8 @@
-// The window front end on SDL: the window, the host's clipboard, and errors shown before the
-// window runs. The loop itself is frontend.cpp's.
+// The window front end on SDL: the window, the host's clipboard, waking the loop when cabinets
+// arrive, and errors shown before the window runs. The loop itself is frontend.cpp's.
 #include "window/window_frontend.h"
 
+#include "pocket/device.h"
 #include "screen/sdl_host.h"
 #include "window/frame.h"
 #include "window/frontend.h"
@@ -9,9 +10,18 @@
 #include "window/recorder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace pocket {
 
@@ -37,6 +47,67 @@ class SdlClipboard final : public window::HostClipboard {
         return out;
     }
     void setText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+};
+
+// Wakes the window when the device's install folder changes (the Application Manager renames
+// each cabinet into it): inotify, read by a thread of its own, which wakes the event loop. Where
+// the folder cannot be watched, take() is always true and the window looks four times a second.
+class ArrivalWatch {
+  public:
+    explicit ArrivalWatch(const std::filesystem::path& folder) {
+        if (folder.empty() || ::pipe2(stop_, O_CLOEXEC) != 0) {
+            return;
+        }
+        notify_ = ::inotify_init1(IN_CLOEXEC);
+        if (notify_ < 0 ||
+            ::inotify_add_watch(notify_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+            return;
+        }
+        try {
+            thread_ = std::thread([this] { watch(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~ArrivalWatch() {
+        if (thread_.joinable()) {
+            ::close(stop_[1]);
+            stop_[1] = -1;
+            thread_.join();
+        }
+        for (int fd : {notify_, stop_[0], stop_[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    ArrivalWatch(const ArrivalWatch&) = delete;
+    ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+    bool watching() const { return thread_.joinable(); }
+    bool take() { return !watching() || changed_.exchange(false); }
+
+  private:
+    void watch() {
+        std::array<pollfd, 2> fds{pollfd{notify_, POLLIN, 0}, pollfd{stop_[0], POLLIN, 0}};
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+                return;
+            }
+            if (fds[1].revents != 0) {
+                return;
+            }
+            if ((fds[0].revents & POLLIN) != 0 && ::read(notify_, buffer, sizeof buffer) > 0) {
+                changed_ = true;
+                screen::SdlHost::wake();
+            }
+        }
+    }
+
+    int notify_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<bool> changed_{true}; // the first look is owed
+    std::thread thread_;
 };
 
 } // namespace
@@ -75,17 +146,31 @@ DeviceWindow::~DeviceWindow() = default;
 int DeviceWindow::run(Device& device) {
     SdlClipboard clipboard;
     struct SdlChrome final : window::FrontendHost {
-        SdlChrome(screen::SdlHost& host, window::HostClipboard& clipboard)
-            : FrontendHost{host, clipboard}, sdl(host) {}
+        SdlChrome(screen::SdlHost& host, window::HostClipboard& clipboard,
+                  const std::filesystem::path& inbox)
+            : FrontendHost{host, clipboard}, sdl(host), arrivals(inbox) {}
         void setTitle(const std::string& title) override { sdl.setTitle(title); }
-        void waitForInput() override { SDL_WaitEventTimeout(nullptr, 250); }
+        void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
+            constexpr std::chrono::milliseconds kLook{250};
+            if (!arrivals.watching()) {
+                timeout = std::min(timeout.value_or(kLook), kLook);
+            }
+            sdl.waitForEvents(timeout);
+        }
+        bool takeArrivals() override { return arrivals.take(); }
+        void closing() override { sdl.hide(); }
         screen::SdlHost& sdl;
-    } chrome(*impl_->host, clipboard);
+        ArrivalWatch arrivals;
+    } chrome(*impl_->host, clipboard, device.installFolder());
     return window::runFrontend(device, chrome, impl_->options, impl_->recorder.get());
 }
 
 void DeviceWindow::hide() {
     impl_->host->hide();
+}
+
+void DeviceWindow::requestClose() {
+    screen::SdlHost::requestQuit();
 }
 
 void showStartError(const std::string& message) {

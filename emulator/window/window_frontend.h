@@ -19,9 +19,12 @@ struct WindowOptions {
     std::filesystem::path registryFile; // the device's hive, named in the title
     std::filesystem::path recordFile;   // where to write the recording; empty: none
     std::filesystem::path settingsFile; // the window's kept preferences; empty: none kept
-    // Called about four times a second while nothing happens (the device idle); true when it
-    // gave the device something to do, so the screen is brought up to date.
+    // Called with the device idle when cabinets may have arrived in its install folder (at the
+    // start, when the folder changes, and after input); true when it gave the device something
+    // to do, so the screen is brought up to date.
     std::function<bool(Device&)> whenIdle;
+    // Called after each frame is shown (the window's tests count them).
+    std::function<void()> presented;
 };
 
 // run()'s results besides 0 (the person closed the window: a clean power-off follows when the
@@ -43,6 +46,8 @@ class DeviceWindow {
     int run(Device& device);
     // Takes the window off the screen (before a start-up error is shown in its place).
     void hide();
+    // Closes the open window as the person's close would; from any thread (a signal's).
+    static void requestClose();
 
   private:
     struct Impl;

@@ -52,7 +52,8 @@ class Person final : public FrontendHost {
     std::chrono::steady_clock::time_point now() const override { return clock; }
     // The person waits before the next step.
     void pause(int milliseconds) { clock += std::chrono::milliseconds(milliseconds); }
-    void waitForInput() override {
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
+        waits.push_back(timeout);
         if (steps.empty()) {
             push(InputEvent::Kind::Quit);
             return;
@@ -111,6 +112,7 @@ class Person final : public FrontendHost {
     std::deque<std::function<void()>> steps;
     std::vector<std::string> titles;
     std::chrono::steady_clock::time_point clock; // the host's, as the person lets it pass
+    std::vector<std::optional<std::chrono::milliseconds>> waits; // each wait's limit
 
   private:
     screen::HeadlessHost& host_;
@@ -321,6 +323,83 @@ bool noticeShown(const screen::HeadlessHost& host) {
         }
     }
     return false;
+}
+
+// Between events the window waits with no limit while nothing on the device waits on its clock,
+// and shows nothing new when nothing changed; a tap whose pen-up came with its pen-down is shown
+// once, with its result.
+TEST_F(FrontendTest, AnIdleWindowWaitsWithoutLimitAndATapIsShownOnce) {
+    const gfx::Rect& frame = frameLayout().frame;
+    screen::HeadlessHost host(frame.width(), frame.height());
+    FakeClipboard clipboard;
+    Person person(host, clipboard);
+    using pocket::testing::controlCentre;
+    long atStart = 0, afterTap = 0, afterNothing = 0;
+    person.steps = {
+        [&] {
+            atStart = host.presentedFrames();
+            person.tapScreen(controlCentre(u"Stashpoint", IDC_SLOT2));
+        },
+        [&] { afterTap = host.presentedFrames(); }, // then a wake with nothing to do
+        [&] { afterNothing = host.presentedFrames(); },
+    };
+    ASSERT_EQ(run(person, WindowOptions{}, nullptr), 0);
+    EXPECT_EQ(atStart, 1) << "the first picture, once";
+    EXPECT_EQ(afterTap - atStart, 1) << "the tap's pen-down and pen-up shown as one picture";
+    EXPECT_EQ(afterNothing, afterTap) << "a wake that changed nothing shows nothing";
+    for (std::size_t i = 0; i < person.waits.size(); ++i) {
+        EXPECT_FALSE(person.waits[i]) << "wait " << i << " has a limit of "
+                                      << person.waits[i]->count() << " ms with no timer set";
+    }
+}
+
+// A program's timer on the device: 40 ms apart, three ticks, then none.
+int gTicks = 0;
+void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
+    if (++gTicks == 3) {
+        KillTimer(nullptr, id);
+    }
+}
+int WINAPI ticker(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    SetTimer(nullptr, 0, 40, tick);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        DispatchMessageW(&m);
+    }
+    return 0;
+}
+
+// While a device program's timer is set the window waits no longer than until it falls due, and
+// the timer ticks as the host's time passes with no input at all; once it is gone the wait has
+// no limit again.
+TEST_F(FrontendTest, TheWindowWaitsForTheDevicesNextTimerAndItTicksWithoutInput) {
+    const gfx::Rect& frame = frameLayout().frame;
+    screen::HeadlessHost host(frame.width(), frame.height());
+    FakeClipboard clipboard;
+    Person person(host, clipboard);
+    gTicks = 0;
+    int waited = 0;
+    std::function<void()> idle = [&] {
+        // The host's time passes as the window asked; no input.
+        if (person.waits.back()) {
+            person.pause(static_cast<int>(person.waits.back()->count()));
+        }
+        if (gTicks < 3 && ++waited < 200) {
+            person.steps.push_back(idle);
+        }
+    };
+    person.steps = {idle};
+    ASSERT_EQ(run(person, WindowOptions{}, nullptr,
+                  [](Device& device) {
+                      device.addProgram(u"ticker", ticker);
+                      ASSERT_TRUE(device.start(u"ticker"));
+                  }),
+              0);
+    EXPECT_EQ(gTicks, 3) << "after " << waited << " waits";
+    ASSERT_GE(person.waits.size(), 2u);
+    ASSERT_TRUE(person.waits.front()) << "the first wait is limited by the timer";
+    EXPECT_LE(person.waits.front()->count(), 40);
+    EXPECT_FALSE(person.waits.back()) << "with the timer gone, the wait has no limit";
 }
 
 TEST_F(FrontendTest, TheClipboardSwitchIsRememberedWithAHintOnTheFirstRunOnly) {

@@ -1,6 +1,7 @@
 // The window front end as a person starts it, for the window test: a device in a window on the
 // display in $DISPLAY, stashpoint started by the window. Arguments: [--host-clipboard]
-// [--scale N] [--device DIR]. With --device the window runs on that device folder as pocketsim
+// [--scale N] [--device DIR] [--count-presents]. With --count-presents each frame shown is a line
+// "presented" on standard output. With --device the window runs on that device folder as pocketsim
 // does (no package installed first; cabinets the Application Manager hands over install while it
 // runs). Exits with the window's result after the window is closed, 2 when it cannot open.
 #include <cstdio>
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
             options.scale = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
             deviceFolder = argv[++i];
+        } else if (std::strcmp(argv[i], "--count-presents") == 0) {
+            options.presented = [] {
+                std::fputs("presented\n", stdout);
+                std::fflush(stdout);
+            };
         }
     }
     pocket::DeviceOptions deviceOptions = testsupport::stashpointDevice();

@@ -177,6 +177,8 @@ class Device {
     // the person (later calls go on with the rest); else it works silently. Nothing is done
     // while an earlier install is still showing its result.
     std::vector<InstallReport> installArrivals(bool showResult = false);
+    // That folder on the host (empty when the store has none), for watching it.
+    std::filesystem::path installFolder() const;
     // What became of DeviceOptions::packages, after what became of installs that a crash or a
     // kill cut off (put right as the device starts, before any program runs).
     const std::vector<InstallReport>& bootInstalls() const;

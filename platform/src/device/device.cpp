@@ -249,6 +249,12 @@ void Device::installPackages(const std::vector<std::filesystem::path>& packages)
     }
 }
 
+std::filesystem::path Device::installFolder() const {
+    auto folder = kernel::kernel().store.hostPath(store::kInstallInboxFolder);
+    auto* path = std::get_if<std::filesystem::path>(&folder);
+    return path != nullptr ? *path : std::filesystem::path();
+}
+
 std::vector<InstallReport> Device::installArrivals(bool showResult) {
     std::vector<InstallReport> reports;
     Kernel& k = kernel::kernel();
