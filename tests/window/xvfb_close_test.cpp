@@ -4,6 +4,7 @@
 // recording that cannot be written is refused at once or reported with its reason.
 #include "xvfb_support.h"
 
+#include <sys/file.h>
 #include <sys/mount.h>
 
 #include <numeric>
@@ -345,6 +346,24 @@ TEST_F(XvfbEnding, ARecordingOnAFullDiskEndsWithOneAndTheReason) {
     }
 }
 
+// The window opens before its device boots, and a device is open only once it holds its lock (as
+// run.sh asks it): before that, run.sh rightly takes the folder for one nobody runs.
+bool deviceOpenWithin(const fs::path& device, std::chrono::steady_clock::duration budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = ::open((device / "device.lock").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+            ::close(fd);
+            if (held) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // `make run --device DIR` into a device whose window is open: the package goes to the device
 // through setuplauncher and the Application Manager, the open window installs it, and run ends
 // with 0 saying so; when nothing can be handed over it ends with 1.
@@ -359,6 +378,7 @@ TEST_F(XvfbEnding, MakeRunIntoAnOpenDeviceLeavesTheInstallToItsWindow) {
     const fs::path device = dir_ / "device";
     ASSERT_NO_FATAL_FAILURE(startWindow({POCKETSIM, "--device", device.string(), "--scale", "2"},
                                         userFolders(), true, "pocketsim"));
+    ASSERT_TRUE(deviceOpenWithin(device, kBudget)) << "the window's device never booted";
     std::string out;
     EXPECT_EQ(makeRun(device, out), 0) << out;
     EXPECT_NE(out.find("handed to the device in " + device.string()), std::string::npos) << out;
@@ -379,6 +399,7 @@ TEST_F(XvfbEnding, MakeRunIntoAnOpenDeviceLeavesTheInstallToItsWindow) {
     const fs::path blocked = dir_ / "blocked";
     ASSERT_NO_FATAL_FAILURE(startWindow({POCKETSIM, "--device", blocked.string(), "--scale", "2"},
                                         userFolders(), true, "pocketsim"));
+    ASSERT_TRUE(deviceOpenWithin(blocked, kBudget)) << "the window's device never booted";
     const fs::path inbox = blocked / "store" / "Windows" / "AppMgr" / "Install";
     fs::remove_all(inbox);
     std::ofstream(inbox) << "in the way";
