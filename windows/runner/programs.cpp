@@ -19,6 +19,7 @@ namespace {
 constexpr DWORD kSettleLimitMs = 20000; // an action that does not settle by then has hung
 constexpr DWORD kStepWaitMs = 5000;
 constexpr DWORD kFirstWindowMs = 5000; // a program shows its first window within this
+constexpr DWORD kRestackMs = 5000;     // the desktop restacks a newly active window within this
 
 std::wstring lower(std::wstring_view s) {
     std::wstring out(s);
@@ -67,6 +68,41 @@ void drain(HWND window, ULONGLONG deadline) {
     }
 }
 
+bool ownedBy(HWND window, HWND owner) {
+    for (HWND w = GetWindow(window, GW_OWNER); w != nullptr; w = GetWindow(w, GW_OWNER)) {
+        if (w == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Activation brings the active window in front of every other program's window, but for those
+// that stay on top (the shell's bars). Under load, Wine's desktop reports the new foreground
+// window a while before it restacks the windows, with every program's thread idle in between:
+// a tap then lands on the window that was in front before.
+bool inFront(HWND foreground, const std::set<DWORD>& programs) {
+    HWND root = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
+    DWORD active = 0;
+    GetWindowThreadProcessId(root, &active);
+    if (root == nullptr || programs.count(active) == 0) {
+        return true;
+    }
+    for (HWND w : topLevelWindows()) {
+        if (w == root) {
+            return true;
+        }
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        bool onTop = (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        if (IsWindowVisible(w) && !onTop && owner != active && programs.count(owner) != 0 &&
+            !ownedBy(w, root)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // What the runner compares to see that nothing changes any more.
@@ -74,6 +110,7 @@ struct Programs::Snapshot {
     std::vector<std::tuple<HWND, DWORD, bool, bool, std::wstring>> windows;
     HWND foreground = nullptr;
     HWND focus = nullptr;
+    bool foregroundInFront = true;
     std::vector<DWORD> running;
     bool operator==(const Snapshot&) const = default;
 };
@@ -211,14 +248,18 @@ Programs::Snapshot Programs::snapshot() {
     }
     s.foreground = GetForegroundWindow();
     s.focus = s.foreground != nullptr ? focusOfThread(s.foreground) : nullptr;
+    s.foregroundInFront = inFront(s.foreground, running);
     return s;
 }
 
 // Idle is a round in which every program's thread has taken all it was given (drain) and nothing
 // shown changed since the round before. A round proves a program idle only as of its drain, and
 // what one program does may reach another drained before it: the second round catches that.
+// A window made active is in front once the desktop has restacked it: until then (or for as long
+// as the desktop may take), nothing is idle.
 bool Programs::settle(std::string& error) {
     ULONGLONG deadline = GetTickCount64() + kSettleLimitMs;
+    ULONGLONG restacked = 0; // when an active window behind another stops counting as unsettled
     Snapshot previous;
     for (bool first = true;; first = false) {
         discover();
@@ -254,7 +295,10 @@ bool Programs::settle(std::string& error) {
         SendMessageTimeoutW(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, remaining(deadline),
                             &ignored);
         Snapshot now = snapshot();
-        if (!first && now == previous) {
+        if (!now.foregroundInFront && restacked == 0) {
+            restacked = GetTickCount64() + kRestackMs;
+        }
+        if (!first && now == previous && (now.foregroundInFront || GetTickCount64() >= restacked)) {
             return true;
         }
         previous = std::move(now);
