@@ -6,10 +6,10 @@
 // CPU time their messages need. A tap, a keystroke and a start also run with the whole benchmark
 // pinned to one core, as `taskset -c` would run it: the device should cost no more when the host
 // may spread it. A full repaint of the pad (every window of it invalidated, frames and backgrounds
-// too, until the device is idle) and the composing of the screen from the windows' pixels are timed
-// and printed. A one-line scenario run by pocketsim on a fresh temporary device against the same on
-// an installed device. Every ratio is measured in pairs of runs back to back (paired.h) and
-// printed after the times.
+// too, until the device is idle), the rows of a 2,000-character box painted again, and the
+// composing of the screen from the windows' pixels are timed and printed. A one-line scenario run
+// by pocketsim on a fresh temporary device against the same on an installed device. Every ratio is
+// measured in pairs of runs back to back (paired.h) and printed after the times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -501,6 +501,27 @@ void BM_FullRepaintOfThePad(benchmark::State& state) {
     kernel().trace.clear();
 }
 
+// What a keystroke at the start of a 2,000-character box repaints: every row the box shows,
+// their background and text (the caret and frame stay), until the device is idle.
+void BM_RepaintOfTheBoxRows(benchmark::State& state) {
+    g_boxLength = 2000;
+    g_caretAtStart = true;
+    pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
+    kernel().trace.recordMessages = false;
+    device.addProgram(u"keystrokes", editorMain);
+    device.start(u"keystrokes");
+    device.waitIdle();
+    for (auto _ : state) {
+        InvalidateRect(g_box, nullptr, FALSE);
+        device.waitIdle();
+    }
+    RECT left{};
+    if (GetUpdateRect(g_box, &left, FALSE)) {
+        state.SkipWithError("the box did not paint");
+    }
+    kernel().trace.clear();
+}
+
 // The screen composed from the windows' pixels, as the window front end and a screenshot take it.
 void BM_ComposeTheScreen(benchmark::State& state) {
     pocket::Device device(withPackage(pocket::DeviceOptions{POCKET_PROGRAMS_DIR}));
@@ -538,6 +559,7 @@ BENCHMARK(BM_OneLineScenarioOnFreshDevice)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_OneLineScenarioOnInstalledDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRepaintOfThePad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ComposeTheScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RepaintOfTheBoxRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 namespace {
 
@@ -573,7 +595,8 @@ const pocket::bench::Table kTable{
              "BM_OneLineScenarioOnFreshDevice/real_time",
              "BM_OneLineScenarioOnInstalledDevice/real_time", "goal: at most 1.5"},
         },
-    .timedOnly = {"BM_FullRepaintOfThePad/real_time", "BM_ComposeTheScreen/real_time"},
+    .timedOnly = {"BM_FullRepaintOfThePad/real_time", "BM_ComposeTheScreen/real_time",
+                  "BM_RepaintOfTheBoxRows/real_time"},
 };
 
 } // namespace
