@@ -184,17 +184,41 @@ struct RunKey {
     Rgb ink = 0;
     Rgb under = 0; // the background it was kept over
     std::u16string text;
-    friend bool operator==(const RunKey&, const RunKey&) = default;
 };
 
+// A run looked for by its text where it is, without a copy of it.
+struct RunLook {
+    const gfx::Font* font = nullptr;
+    Rgb ink = 0;
+    Rgb under = 0;
+    std::u16string_view text;
+};
+
+RunLook lookOf(const RunKey& k) {
+    return {k.font, k.ink, k.under, k.text};
+}
+RunLook lookOf(const RunLook& k) {
+    return k;
+}
+
 struct RunKeyHash {
-    std::size_t operator()(const RunKey& k) const {
-        std::size_t h = std::hash<std::u16string>()(k.text);
+    using is_transparent = void;
+    template <typename K> std::size_t operator()(const K& key) const {
+        const RunLook k = lookOf(key);
+        std::size_t h = std::hash<std::u16string_view>()(k.text);
         for (const std::size_t v :
              {std::hash<const void*>()(k.font), std::size_t{k.ink}, std::size_t{k.under}}) {
             h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         }
         return h;
+    }
+};
+
+struct RunKeyEqual {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        const RunLook x = lookOf(a), y = lookOf(b);
+        return x.font == y.font && x.ink == y.ink && x.under == y.under && x.text == y.text;
     }
 };
 
@@ -207,7 +231,7 @@ struct KeptRun {
 };
 
 struct RunStore {
-    std::unordered_map<RunKey, KeptRun, RunKeyHash> kept;
+    std::unordered_map<RunKey, KeptRun, RunKeyHash, RunKeyEqual> kept;
     std::unordered_set<std::size_t> seen; // runs drawn once, by their key's hash
     std::size_t pixels = 0;               // in all kept runs
     std::size_t laid = 0;                 // runs drawn from what was kept
@@ -383,23 +407,25 @@ bool drawKept(Target& t, const gfx::Font& font, Point pen, std::u16string_view t
         text.size() > kLongestKeptRun || !t.surface.bounds().contains(pen)) {
         return false;
     }
-    RunKey key{&font, ink, t.surface.row32(pen.y)[pen.x] & 0x00FFFFFFu, std::u16string(text)};
-    auto it = store.kept.find(key);
+    const RunLook look{&font, ink, t.surface.row32(pen.y)[pen.x] & 0x00FFFFFFu, text};
+    auto it = store.kept.find(look);
     if (it == store.kept.end()) {
-        const std::size_t hash = RunKeyHash()(key);
+        const std::size_t hash = RunKeyHash()(look);
         if (store.seen.insert(hash).second) {
             if (store.seen.size() > kSeenRuns) {
                 store.seen.clear();
             }
             return false;
         }
-        KeptRun run = keepRun(font, text, ink, key.under);
+        KeptRun run = keepRun(font, text, ink, look.under);
         if (store.pixels + run.pixels.size() > kKeptPixels) {
             store.kept.clear();
             store.pixels = 0;
         }
         store.pixels += run.pixels.size();
-        it = store.kept.emplace(std::move(key), std::move(run)).first;
+        it =
+            store.kept.emplace(RunKey{&font, ink, look.under, std::u16string(text)}, std::move(run))
+                .first;
     }
     if (!layKeptRun(t, it->second, pen, bound, it->first.under)) {
         return false;
