@@ -176,6 +176,37 @@ TEST_F(WindowRelations, SetParentMovesAChild) {
     });
 }
 
+// DefWindowProc's WM_CANCELMODE releases the capture the window holds itself, and no other: not
+// another top-level window's, nor its child's ("releases the mouse capture", WM_CANCELMODE,
+// Windows CE 1.0 and later; which window's: win.c test_cancel_mode).
+TEST_F(WindowRelations, CancelModeReleasesTheWindowsOwnCapture) {
+    struct Case {
+        const char* what;
+        int holder; // 0: the window; 1: another top-level window; 2: the window's child
+        bool released;
+    };
+    const Case cases[] = {
+        {"its own capture", 0, true},
+        {"another window's", 1, false},
+        {"its child's", 2, false},
+    };
+    inProgram([&cases](HWND w) {
+        HWND other = CreateWindowExW(0, u"RelationsTest", u"other", WS_VISIBLE, 20, 40, 100, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+        HWND inner = child(w, 1, 0, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const HWND holders[] = {w, other, inner};
+            SetCapture(holders[c.holder]);
+            ASSERT_EQ(GetCapture(), holders[c.holder]);
+            EXPECT_EQ(DefWindowProcW(w, WM_CANCELMODE, 0, 0), 0);
+            EXPECT_EQ(GetCapture(), c.released ? nullptr : holders[c.holder]);
+            ReleaseCapture();
+        }
+        DestroyWindow(other);
+    });
+}
+
 // The window under a point: the deepest visible child, a disabled child's parent
 // (WindowFromPoint); ChildWindowFromPoint looks one level down, in client coordinates.
 TEST_F(WindowRelations, TheWindowUnderAPoint) {

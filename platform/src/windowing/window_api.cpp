@@ -698,6 +698,13 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             setFocusTo(w);
         }
         return 0;
+    case WM_CANCELMODE:
+        // The window gives up the pen's capture if it is the one holding it; a parent's or
+        // another window's capture stays (WM_CANCELMODE, Windows CE; win.c test_cancel_mode).
+        if (GetCapture() == hWnd) {
+            ReleaseCapture();
+        }
+        return 0;
     default:
         return 0;
     }
