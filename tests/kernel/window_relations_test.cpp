@@ -207,6 +207,47 @@ TEST_F(WindowRelations, CancelModeReleasesTheWindowsOwnCapture) {
     });
 }
 
+// What a window can still do as it hears WM_NCDESTROY, its last message: it is moved, but not
+// placed with SetWindowPos, and it takes no child; both refusals say ERROR_INVALID_PARAMETER
+// (win.c ncdestroy_test_proc).
+LRESULT CALLBACK lastMessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCDESTROY) {
+        SetLastError(0xdead);
+        const BOOL placed = SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        g_log.push_back("placed " + std::to_string(placed) + " error " +
+                        std::to_string(GetLastError()));
+        g_log.push_back("moved " + std::to_string(MoveWindow(hwnd, 11, 12, 20, 30, FALSE)));
+        SetLastError(0xdead);
+        HWND made = CreateWindowExW(0, u"RelationsTest", u"", WS_CHILD, 0, 0, 10, 10, hwnd, nullptr,
+                                    nullptr, nullptr);
+        g_log.push_back(std::string("child ") + (made != nullptr ? "made" : "refused") + " error " +
+                        std::to_string(GetLastError()));
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowRelations, AWindowHearingItsLastMessageIsNotPlacedNorAParent) {
+    inProgram([](HWND) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = lastMessageProc;
+        wc.lpszClassName = u"LastMessageTest";
+        RegisterClassW(&wc);
+        HWND w = CreateWindowExW(0, u"LastMessageTest", u"", WS_POPUP, 10, 20, 100, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        SetLastError(0xdead);
+        EXPECT_TRUE(SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE))
+            << "placed while it lives";
+        DestroyWindow(w);
+    });
+    const std::vector<std::string> expected = {
+        "placed 0 error " + std::to_string(ERROR_INVALID_PARAMETER),
+        "moved 1",
+        "child refused error " + std::to_string(ERROR_INVALID_PARAMETER),
+    };
+    EXPECT_EQ(g_log, expected);
+}
+
 // The window under a point: the deepest visible child, a disabled child's parent
 // (WindowFromPoint); ChildWindowFromPoint looks one level down, in client coordinates.
 TEST_F(WindowRelations, TheWindowUnderAPoint) {

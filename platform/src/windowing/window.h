@@ -101,7 +101,9 @@ struct Window {
     bool frameDue = false;
     bool internalPaint = false;
     bool destroying = false;
-    LONG_PTR userData = 0;        // GWL_USERDATA
+    bool finalMessage =
+        false;             // WM_NCDESTROY is under way: the window is neither placed nor a parent
+    LONG_PTR userData = 0; // GWL_USERDATA
     std::vector<std::byte> extra; // the class's extra bytes, zeroed (a dialog's DWL_ values)
     ScrollBarState vscroll;
     std::unique_ptr<WindowExtension> extension;

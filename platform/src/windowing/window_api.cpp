@@ -211,6 +211,7 @@ static void removeTree(HWND hwnd) {
         removeTree(child);
     }
     if ((w = wm.find(hwnd)) != nullptr) {
+        w->finalMessage = true;
         callProcedure(*w, WM_NCDESTROY, 0, 0);
     }
     if ((w = wm.find(hwnd)) != nullptr) {
@@ -280,6 +281,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     }
     if (hWndParent != nullptr && k.windows.find(hWndParent) == nullptr) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    // A window hearing WM_NCDESTROY takes no children (win.c ncdestroy_test_proc).
+    if (const Window* parent = k.windows.find(hWndParent);
+        parent != nullptr && parent->finalMessage) {
+        setLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (hWndParent != nullptr && hWndParent == k.windows.desktop()) {

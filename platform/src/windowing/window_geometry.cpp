@@ -124,6 +124,12 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     if (w == nullptr) {
         return FALSE;
     }
+    // A window hearing WM_NCDESTROY is no longer placed (win.c ncdestroy_test_proc); MoveWindow
+    // still moves it.
+    if (w->finalMessage) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     const bool placing = (uFlags & SWP_NOZORDER) == 0;
     HWND desktop = kernel().windows.desktop();
     if (desktop != nullptr && (hWnd == desktop || (placing && hWndInsertAfter == desktop))) {
