@@ -293,6 +293,41 @@ TEST_F(WindowClasses, TheClassLongs) {
     });
 }
 
+// A class named "#" and a number is also named by that number as an integer atom, as the
+// dialog's "#32770" is MAKEINTATOM(32770) (win.c test_window_tree); other numbers and names
+// that are no number name nothing by atom.
+TEST_F(WindowClasses, AHashNumberNameIsAnIntegerAtom) {
+    struct Case {
+        const char16_t* registered; // null: the platform's dialog class
+        WORD atom;
+        bool made;
+    };
+    const Case cases[] = {
+        {nullptr, 32770, true},
+        {u"#4321", 4321, true},
+        {u"#4321", 4322, false},
+        {u"#12x", 12, false},
+    };
+    inProgram([&cases](HWND) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.atom);
+            if (c.registered != nullptr) {
+                WNDCLASSW wc{};
+                wc.lpfnWndProc = DefWindowProcW;
+                wc.lpszClassName = c.registered;
+                RegisterClassW(&wc);
+            }
+            HWND w = CreateWindowExW(0, MAKEINTRESOURCEW(c.atom), u"", WS_POPUP, 0, 0, 10, 10,
+                                     nullptr, nullptr, nullptr, nullptr);
+            EXPECT_EQ(w != nullptr, c.made);
+            DestroyWindow(w);
+            if (c.registered != nullptr) {
+                UnregisterClassW(c.registered, nullptr);
+            }
+        }
+    });
+}
+
 // The desktop window: every program may name it (clipboard.c test_ClipboardOwner opens the
 // clipboard for it), it covers the screen, and no one destroys it.
 TEST_F(WindowClasses, TheDesktopWindow) {

@@ -18,9 +18,26 @@ bool sameModule(HINSTANCE a, HINSTANCE b) {
            (reinterpret_cast<uintptr_t>(b) & kModuleBits);
 }
 
+// An integer atom also names the class whose name is that number after a "#" (the dialog's
+// "#32770" is MAKEINTATOM(32770); win.c test_window_tree makes dialogs so).
 bool namedAs(const WindowClass& cls, LPCWSTR name) {
     if (IS_INTRESOURCE(name)) {
-        return cls.atom == LOWORD(name);
+        const WORD atom = LOWORD(name);
+        if (cls.atom == atom) {
+            return true;
+        }
+        const std::u16string_view own(cls.name);
+        if (own.size() < 2 || own.front() != u'#') {
+            return false;
+        }
+        unsigned number = 0;
+        for (char16_t c : own.substr(1)) {
+            if (c < u'0' || c > u'9' || number > 0xFFFF) {
+                return false;
+            }
+            number = number * 10 + static_cast<unsigned>(c - u'0');
+        }
+        return number == atom;
     }
     std::u16string_view wanted(name);
     return cls.name.size() == wanted.size() && equalsIgnoreCase(cls.name, wanted);
