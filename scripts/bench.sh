@@ -3,7 +3,8 @@
 # write, stashpoint's paste, start-up, taps and keystrokes against their yardsticks, a one-line
 # scenario on a fresh device against an installed one, and a warm make run against pocketsim's
 # own start (each ratio measured in pairs of runs back to back and printed beside its goal,
-# bench/paired.h and bench/make_run.sh), then a monkey run for its steps per second. Extra
+# bench/paired.h and bench/make_run.sh), the idle window's frames and CPU, then a monkey run for
+# its steps per second. Extra
 # arguments go to both benchmark programs (e.g. --benchmark_filter=Paste); BENCH_PAIRS sets the
 # pairs of each ratio (7), MONKEY_STEPS the monkey run's length. A benchmark that could not run
 # fails the whole.
@@ -24,6 +25,19 @@ build/default/bin/stashpoint_bench "$@" || status=1
 echo
 echo "== make run: warm, to pocketsim's first frame"
 bash bench/make_run.sh || status=1
+
+echo
+echo "== the window, idle: frames shown and CPU used in an idle second, and a tap's frames"
+# The window test on an Xvfb display of its own counts what the window process shows and reads
+# its CPU time from the scheduler.
+if build/default/bin/window_tests --gtest_filter=XvfbEnding.AnIdleWindowShowsNoFrames >"$out" 2>&1 &&
+  idle=$(grep -m1 '^idle window: ' "$out"); then
+  printf '%s\n' "$idle"
+else
+  cat "$out"
+  echo "bench: the idle window could not be measured" >&2
+  status=1
+fi
 
 # The soak's scale: how many random steps, each checked, the monkey test runs in a second.
 monkey_steps=${MONKEY_STEPS:-20000}
