@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -173,9 +174,17 @@ void DeviceWindow::requestClose() {
     screen::SdlHost::requestQuit();
 }
 
+// A box needs a display: with none named, the helper SDL would start for it has nowhere to show
+// and may leave daemons behind that hold pocketsim's output open.
+static bool displayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 void showStartError(const std::string& message) {
     std::fprintf(stderr, "pocketsim: %s\n", message.c_str());
-    if (::isatty(STDERR_FILENO) == 0 &&
+    if (::isatty(STDERR_FILENO) == 0 && displayNamed() &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "pocketsim cannot start", message.c_str(),
                                  nullptr) != 0) {
         std::fprintf(stderr, "pocketsim: (no message box either: %s)\n", SDL_GetError());
