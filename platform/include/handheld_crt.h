@@ -23,7 +23,7 @@
 typedef __WINT_TYPE__ wint_t;
 
 /* Each name is declared here first, bound to the platform's function; the host's headers, read
-   next, repeat the declaration and keep the binding (C++ needs their exception specification
+   next, repeat the declaration and keep the binding (C++ needs their noexcept clause
    repeated). The names the host declares another way are set aside while its headers are read,
    and declared after them. */
 #ifdef __cplusplus

@@ -43,7 +43,7 @@ class Sink {
 
 enum class Size { Normal, Half, Char, Long, LongLong, Pointer, LongDouble, Wide };
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -53,78 +53,79 @@ struct Spec {
 };
 
 // Reads flags, width, precision and size after the '%'; the conversion letter last.
-const char16_t* readSpec(const char16_t* f, va_list* args, Spec& spec) {
+const char16_t* readDirective(const char16_t* f, va_list* args, Directive& directive) {
     for (; *f == '-' || *f == '+' || *f == ' ' || *f == '#' || *f == '0'; ++f) {
-        spec.flags.push_back(static_cast<char>(*f));
+        directive.flags.push_back(static_cast<char>(*f));
     }
     if (*f == '*') {
-        spec.width = va_arg(*args, int);
-        if (spec.width < 0) {
-            spec.flags.push_back('-');
-            spec.width = -spec.width;
+        directive.width = va_arg(*args, int);
+        if (directive.width < 0) {
+            directive.flags.push_back('-');
+            directive.width = -directive.width;
         }
         ++f;
     } else if (*f >= '0' && *f <= '9') {
-        spec.width = 0;
+        directive.width = 0;
         for (; *f >= '0' && *f <= '9'; ++f) {
-            spec.width = spec.width * 10 + (*f - '0');
+            directive.width = directive.width * 10 + (*f - '0');
         }
     }
     if (*f == '.') {
         ++f;
-        spec.precision = 0;
+        directive.precision = 0;
         if (*f == '*') {
-            spec.precision = va_arg(*args, int);
+            directive.precision = va_arg(*args, int);
             ++f;
         } else {
             for (; *f >= '0' && *f <= '9'; ++f) {
-                spec.precision = spec.precision * 10 + (*f - '0');
+                directive.precision = directive.precision * 10 + (*f - '0');
             }
         }
     }
     if (f[0] == 'I' && f[1] == '6' && f[2] == '4') {
-        spec.size = Size::LongLong;
+        directive.size = Size::LongLong;
         f += 3;
     } else if (f[0] == 'I' && f[1] == '3' && f[2] == '2') {
-        spec.size = Size::Normal;
+        directive.size = Size::Normal;
         f += 3;
     } else if (f[0] == 'l' && f[1] == 'l') {
-        spec.size = Size::LongLong;
+        directive.size = Size::LongLong;
         f += 2;
     } else if (f[0] == 'h' && f[1] == 'h') {
-        spec.size = Size::Char;
+        directive.size = Size::Char;
         f += 2;
     } else if (*f == 'h') {
-        spec.size = Size::Half;
+        directive.size = Size::Half;
         ++f;
     } else if (*f == 'l') {
-        spec.size = Size::Long;
+        directive.size = Size::Long;
         ++f;
     } else if (*f == 'w') {
-        spec.size = Size::Wide;
+        directive.size = Size::Wide;
         ++f;
     } else if (*f == 'q') {
-        spec.size = Size::LongLong;
+        directive.size = Size::LongLong;
         ++f;
     } else if (*f == 'L') {
-        spec.size = Size::LongDouble;
+        directive.size = Size::LongDouble;
         ++f;
     } else if (*f == 'I' || *f == 'z' || *f == 't' || *f == 'j') {
-        spec.size = Size::Pointer;
+        directive.size = Size::Pointer;
         ++f;
     }
-    spec.conversion = *f;
+    directive.conversion = *f;
     return f;
 }
 
 // The host library's layout of one number, in the given conversion.
-template <typename T> void putNumber(Sink& sink, const Spec& spec, char conversion, T value) {
-    std::string format = "%" + spec.flags;
-    if (spec.width >= 0) {
-        format += std::to_string(spec.width);
+template <typename T>
+void putNumber(Sink& sink, const Directive& directive, char conversion, T value) {
+    std::string format = "%" + directive.flags;
+    if (directive.width >= 0) {
+        format += std::to_string(directive.width);
     }
-    if (spec.precision >= 0) {
-        format += "." + std::to_string(spec.precision);
+    if (directive.precision >= 0) {
+        format += "." + std::to_string(directive.precision);
     }
     if constexpr (std::is_same_v<T, long double>) {
         format += "L";
@@ -142,56 +143,57 @@ template <typename T> void putNumber(Sink& sink, const Spec& spec, char conversi
     sink.putNarrow(text.c_str());
 }
 
-void putInteger(Sink& sink, const Spec& spec, va_list* args) {
-    const char conversion = static_cast<char>(spec.conversion);
+void putInteger(Sink& sink, const Directive& directive, va_list* args) {
+    const char conversion = static_cast<char>(directive.conversion);
     const bool isSigned = conversion == 'd' || conversion == 'i';
-    if (spec.size == Size::LongLong || spec.size == Size::Pointer) {
+    if (directive.size == Size::LongLong || directive.size == Size::Pointer) {
         unsigned long long bits = va_arg(*args, unsigned long long);
         if (isSigned) {
-            putNumber(sink, spec, conversion, static_cast<long long>(bits));
+            putNumber(sink, directive, conversion, static_cast<long long>(bits));
         } else {
-            putNumber(sink, spec, conversion, bits);
+            putNumber(sink, directive, conversion, bits);
         }
         return;
     }
     // int, short, char and the handheld's 32-bit long all arrive as an int.
     unsigned int bits = va_arg(*args, unsigned int);
-    if (spec.size == Size::Half) {
+    if (directive.size == Size::Half) {
         bits &= 0xFFFF;
-    } else if (spec.size == Size::Char) {
+    } else if (directive.size == Size::Char) {
         bits &= 0xFF;
     }
     if (isSigned) {
-        long long value = spec.size == Size::Half   ? static_cast<int16_t>(bits)
-                          : spec.size == Size::Char ? static_cast<int8_t>(bits)
-                                                    : static_cast<int32_t>(bits);
-        putNumber(sink, spec, conversion, value);
+        long long value = directive.size == Size::Half   ? static_cast<int16_t>(bits)
+                          : directive.size == Size::Char ? static_cast<int8_t>(bits)
+                                                         : static_cast<int32_t>(bits);
+        putNumber(sink, directive, conversion, value);
     } else {
-        putNumber(sink, spec, conversion, static_cast<unsigned long long>(bits));
+        putNumber(sink, directive, conversion, static_cast<unsigned long long>(bits));
     }
 }
 
 // Text padded to the width; the precision is the most characters shown.
-void putText(Sink& sink, const Spec& spec, const char16_t* wide, const char* narrow) {
+void putText(Sink& sink, const Directive& directive, const char16_t* wide, const char* narrow) {
     if (wide == nullptr && narrow == nullptr) {
         narrow = "(null)";
     }
     size_t length = 0;
-    size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+    size_t limit = directive.precision >= 0 ? static_cast<size_t>(directive.precision) : SIZE_MAX;
     while (length < limit && (wide != nullptr ? wide[length] != 0 : narrow[length] != 0)) {
         ++length;
     }
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
     size_t padding = width > length ? width - length : 0;
-    char16_t fill = spec.flags.find('0') != std::string::npos && !spec.leftAligned() ? '0' : ' ';
-    if (!spec.leftAligned()) {
+    char16_t fill =
+        directive.flags.find('0') != std::string::npos && !directive.leftAligned() ? '0' : ' ';
+    if (!directive.leftAligned()) {
         sink.pad(padding, fill);
     }
     for (size_t i = 0; i < length; ++i) {
         sink.put(wide != nullptr ? wide[i]
                                  : pocket::crt::ansiToWide(static_cast<unsigned char>(narrow[i])));
     }
-    if (spec.leftAligned()) {
+    if (directive.leftAligned()) {
         sink.pad(padding, ' ');
     }
 }
@@ -202,11 +204,11 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
             sink.put(*f);
             continue;
         }
-        Spec spec;
-        f = readSpec(f + 1, args, spec);
-        const bool narrowText = spec.size == Size::Half || spec.size == Size::Char;
-        const bool wideText = spec.size == Size::Long || spec.size == Size::Wide;
-        switch (spec.conversion) {
+        Directive directive;
+        f = readDirective(f + 1, args, directive);
+        const bool narrowText = directive.size == Size::Half || directive.size == Size::Char;
+        const bool wideText = directive.size == Size::Long || directive.size == Size::Wide;
+        switch (directive.conversion) {
         case 0:
             return;
         case 'd':
@@ -215,7 +217,7 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
         case 'o':
         case 'x':
         case 'X':
-            putInteger(sink, spec, args);
+            putInteger(sink, directive, args);
             break;
         case 'e':
         case 'E':
@@ -224,25 +226,28 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
         case 'G':
         case 'a':
         case 'A':
-            if (spec.size == Size::LongDouble) {
-                putNumber(sink, spec, static_cast<char>(spec.conversion),
+            if (directive.size == Size::LongDouble) {
+                putNumber(sink, directive, static_cast<char>(directive.conversion),
                           va_arg(*args, long double));
             } else {
-                putNumber(sink, spec, static_cast<char>(spec.conversion), va_arg(*args, double));
+                putNumber(sink, directive, static_cast<char>(directive.conversion),
+                          va_arg(*args, double));
             }
             break;
         case 'c':
         case 'C': {
             auto c = static_cast<char16_t>(va_arg(*args, int));
-            bool narrow = spec.conversion == 'C' ? !wideText : narrowText;
+            bool narrow = directive.conversion == 'C' ? !wideText : narrowText;
             char16_t one[2] = {narrow ? pocket::crt::ansiToWide(static_cast<unsigned char>(c)) : c,
                                0};
-            Spec single = spec;
+            Directive single = directive;
             single.precision = -1;
             if (one[0] == 0) {
-                sink.pad(spec.width > 1 && !spec.leftAligned() ? spec.width - 1 : 0, ' ');
+                sink.pad(directive.width > 1 && !directive.leftAligned() ? directive.width - 1 : 0,
+                         ' ');
                 sink.put(0);
-                sink.pad(spec.width > 1 && spec.leftAligned() ? spec.width - 1 : 0, ' ');
+                sink.pad(directive.width > 1 && directive.leftAligned() ? directive.width - 1 : 0,
+                         ' ');
             } else {
                 putText(sink, single, one, nullptr);
             }
@@ -250,12 +255,12 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
         }
         case 's':
         case 'S': {
-            bool narrow = spec.conversion == 'S' ? !wideText : narrowText;
+            bool narrow = directive.conversion == 'S' ? !wideText : narrowText;
             if (narrow) {
-                putText(sink, spec, nullptr, va_arg(*args, const char*));
+                putText(sink, directive, nullptr, va_arg(*args, const char*));
             } else {
                 const char16_t* text = va_arg(*args, const char16_t*);
-                putText(sink, spec, text, text == nullptr ? "(null)" : nullptr);
+                putText(sink, directive, text, text == nullptr ? "(null)" : nullptr);
             }
             break;
         }
@@ -263,9 +268,9 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
             auto value = reinterpret_cast<uintptr_t>(va_arg(*args, void*));
             char text[32];
             std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
-            Spec plain;
-            plain.width = spec.width;
-            plain.flags = spec.leftAligned() ? "-" : "";
+            Directive plain;
+            plain.width = directive.width;
+            plain.flags = directive.leftAligned() ? "-" : "";
             std::u16string wide(text, text + std::strlen(text));
             putText(sink, plain, wide.c_str(), nullptr);
             break;
@@ -274,7 +279,7 @@ void format(Sink& sink, const char16_t* f, va_list* args) {
             (void)va_arg(*args, void*);
             break;
         default:
-            sink.put(spec.conversion);
+            sink.put(directive.conversion);
             break;
         }
     }
