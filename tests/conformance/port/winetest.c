@@ -107,25 +107,25 @@ void port_format(char* out, size_t size, const char* format, va_list args) {
             out[used] = 0;
             continue;
         }
-        char spec[32];
+        char directive[32];
         size_t s = 0;
-        spec[s++] = *p++;
+        directive[s++] = *p++;
         while (*p != 0 && strchr("-+ #0", *p) != NULL && s < 20)
-            spec[s++] = *p++;
+            directive[s++] = *p++;
         if (*p == '*') {
-            s += (size_t)snprintf(spec + s, sizeof spec - s, "%d", va_arg(args, int));
+            s += (size_t)snprintf(directive + s, sizeof directive - s, "%d", va_arg(args, int));
             ++p;
         }
         while (*p >= '0' && *p <= '9' && s < 24)
-            spec[s++] = *p++;
+            directive[s++] = *p++;
         if (*p == '.') {
-            spec[s++] = *p++;
+            directive[s++] = *p++;
             if (*p == '*') {
-                s += (size_t)snprintf(spec + s, sizeof spec - s, "%d", va_arg(args, int));
+                s += (size_t)snprintf(directive + s, sizeof directive - s, "%d", va_arg(args, int));
                 ++p;
             }
             while (*p >= '0' && *p <= '9' && s < 28)
-                spec[s++] = *p++;
+                directive[s++] = *p++;
         }
         int bits = 32;
         int wide = 0;
@@ -159,36 +159,36 @@ void port_format(char* out, size_t size, const char* format, va_list args) {
         case 'X':
         case 'o':
             if (bits == 64) {
-                spec[s++] = 'l';
-                spec[s++] = 'l';
-                spec[s++] = conversion;
-                spec[s] = 0;
-                snprintf(piece, sizeof piece, spec, va_arg(args, long long));
+                directive[s++] = 'l';
+                directive[s++] = 'l';
+                directive[s++] = conversion;
+                directive[s] = 0;
+                snprintf(piece, sizeof piece, directive, va_arg(args, long long));
             } else {
-                spec[s++] = conversion;
-                spec[s] = 0;
-                snprintf(piece, sizeof piece, spec, va_arg(args, int));
+                directive[s++] = conversion;
+                directive[s] = 0;
+                snprintf(piece, sizeof piece, directive, va_arg(args, int));
             }
             break;
         case 'c':
         case 'C':
-            spec[s++] = 'c';
-            spec[s] = 0;
-            snprintf(piece, sizeof piece, spec, va_arg(args, int));
+            directive[s++] = 'c';
+            directive[s] = 0;
+            snprintf(piece, sizeof piece, directive, va_arg(args, int));
             break;
         case 'p':
-            spec[s++] = 'p';
-            spec[s] = 0;
-            snprintf(piece, sizeof piece, spec, va_arg(args, void*));
+            directive[s++] = 'p';
+            directive[s] = 0;
+            snprintf(piece, sizeof piece, directive, va_arg(args, void*));
             break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
         case 'G':
-            spec[s++] = conversion;
-            spec[s] = 0;
-            snprintf(piece, sizeof piece, spec, va_arg(args, double));
+            directive[s++] = conversion;
+            directive[s] = 0;
+            snprintf(piece, sizeof piece, directive, va_arg(args, double));
             break;
         case 's':
         case 'S':
@@ -197,9 +197,9 @@ void port_format(char* out, size_t size, const char* format, va_list args) {
                 snprintf(piece, sizeof piece, "%s", wine_dbgstr_w(text));
             } else {
                 const char* text = va_arg(args, const char*);
-                spec[s++] = 's';
-                spec[s] = 0;
-                snprintf(piece, sizeof piece, spec, text != NULL ? text : "(null)");
+                directive[s++] = 's';
+                directive[s] = 0;
+                snprintf(piece, sizeof piece, directive, text != NULL ? text : "(null)");
             }
             break;
         default:
